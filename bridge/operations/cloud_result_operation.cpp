@@ -1,0 +1,21 @@
+#include "bridge/operations/cloud_result_operation.h"
+
+CloudResultOperation::CloudResultOperation()
+    : not_owner_(0), results_(new CloudResultRecord[kMaxResults]), count_(0) {}
+
+CloudResultOperation::CloudResultOperation(const CloudResultOperation& owner, SharedCopy)
+    : not_owner_(1), text_(owner.text_), results_(owner.results_), count_(owner.count_) {}
+
+CloudResultOperation::~CloudResultOperation() {
+    if (!not_owner_) delete[] results_;
+}
+
+keyvane::IOperation* CloudResultOperation::clone() const {
+    return new CloudResultOperation(*this, SharedCopy{});
+}
+
+int CloudResultOperation::add_result(const CloudResultRecord& record) {
+    if (count_ >= kMaxResults) return 0;
+    results_[count_++] = record;
+    return 1;
+}
