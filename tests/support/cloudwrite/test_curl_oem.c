@@ -1,0 +1,2 @@
+/* The library the test recognition library needs; it only has to be there, loaded first. */
+int curl_oem_answer(void) { return 42; }
