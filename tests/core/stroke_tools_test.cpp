@@ -11,7 +11,9 @@ using Pairs = std::vector<uint16_t>;
 constexpr uint16_t U = kPenUpMarker;
 constexpr uint16_t E = kEndMarker;
 
-uint32_t pair_count(const Pairs& pairs) { return static_cast<uint32_t>(pairs.size() / 2); }
+uint32_t pair_count(const Pairs& pairs) {
+    return static_cast<uint32_t>(pairs.size() / 2);
+}
 
 // A straight stroke from (x0, y0) to (x1, y1) drawn as `steps` even steps.
 Pairs line(int x0, int y0, int x1, int y1, int steps) {
@@ -89,10 +91,11 @@ TEST(StrokeToolsTest, FillsGapsForTheRecogniser) {
     const StrokePoint b = {0xBBBB, 0xBBBB};
     const uint16_t A = 0xAAAA, B = 0xBBBB;
     const std::vector<GapRow> rows = {
-        {"closed last stroke", {1, 1, U, U, 2, 2, U, U, E, E},
-         {1, 1, A, A, 2, 2, A, A, B, B}, 5},
-        {"open last stroke is cut", {1, 1, U, U, 2, 2, 3, 3, E, E},
-         {1, 1, A, A, B, B, 3, 3, E, E}, 3},
+        {"closed last stroke", {1, 1, U, U, 2, 2, U, U, E, E}, {1, 1, A, A, 2, 2, A, A, B, B}, 5},
+        {"open last stroke is cut",
+         {1, 1, U, U, 2, 2, 3, 3, E, E},
+         {1, 1, A, A, B, B, 3, 3, E, E},
+         3},
         {"no pen lift", {1, 1, 2, 2, E, E}, {B, B, 2, 2, E, E}, 1},
         {"no end pair", {1, 1, U, U, 2, 2}, {1, 1, A, A, 2, 2}, 3},
         {"pen lift last, no end", {1, 1, U, U}, {1, 1, A, A}, 2},
