@@ -23,8 +23,8 @@ struct image_store {
     int (*write)(const void* src, uint32_t length, uint32_t offset, image_store* store);
     // Bytes beyond the end of the file read as zero.
     uint32_t (*read_bits)(image_store* store, uint32_t bit_pos, uint32_t width);
-    // 0, or -1 when the field cannot be written; null for a cached store. `value` must be
-    // below 2^width; it is not masked.
+    // 0, or -1 when the field cannot be written; null for a cached store. Bits of `value`
+    // above the width are dropped, so neighbouring fields keep theirs.
     int (*write_bits)(image_store* store, uint32_t bit_pos, uint32_t width, uint32_t value);
 };
 

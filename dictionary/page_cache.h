@@ -45,6 +45,6 @@ void page_cache_free(page_cache* cache);
 // The cached store's read: length, or -1 when the bytes are not all inside the file or a page
 // cannot be loaded. A read spanning more than two pages goes straight to the stream.
 int store_cached_read(void* dst, uint32_t length, uint32_t offset, image_store* store);
-// Reads the 4 bytes from byte p / 8 (bytes beyond the end of the file as zero); fields with
-// (p mod 8) + width above 32 are not supported.
+// Reads the 4 bytes from byte p / 8 (bytes beyond the end of the file as zero); a field with
+// (p mod 8) + width above 32 takes a fifth byte.
 uint32_t store_cached_read_bits(image_store* store, uint32_t bit_pos, uint32_t width);

@@ -1,0 +1,32 @@
+// The registration table of the dictionary modules: one row per type. A module fills in its
+// row when it is built; a row without build_ops has no module and never yields a handle.
+#include "dictionary/dictionary_modules.h"
+
+static const dictionary_module kModules[] = {
+    {VQ_DICTIONARY_TYPE_WESTERN, nullptr, nullptr, nullptr},         // nwd_
+    {VQ_DICTIONARY_TYPE_PINYIN, nullptr, nullptr, nullptr},          // ncd_
+    {VQ_DICTIONARY_TYPE_STROKE, nullptr, nullptr, nullptr},          // nbd_
+    {VQ_DICTIONARY_TYPE_KOREAN, nullptr, nullptr, nullptr},          // nkod_
+    {VQ_DICTIONARY_TYPE_ZHUYIN, nullptr, nullptr, nullptr},          // ncps_
+    {VQ_DICTIONARY_TYPE_CODE_TABLE, nullptr, nullptr, nullptr},      // ncad_
+    {VQ_DICTIONARY_TYPE_HINDI, nullptr, nullptr, nullptr},           // nhindi_
+    {VQ_DICTIONARY_TYPE_HINDI_TRANSLIT, nullptr, nullptr, nullptr},  // nht_
+};
+
+const dictionary_module* vq_find_module(uint32_t type) {
+    for (const dictionary_module& module : kModules) {
+        if (module.type == type && module.build_ops != nullptr) return &module;
+    }
+    return nullptr;
+}
+
+dictionary_handle* vq_open_dictionary(const dictionary_module* module, dictionary_file** files,
+                                      uint32_t count) {
+    if (module == nullptr || module->build_ops == nullptr) return nullptr;
+    dictionary_ops ops = {};
+    module->build_ops(&ops);
+    if (ops.initialize == nullptr) return nullptr;
+    dictionary_handle* handle = ops.initialize(files, count);
+    if (handle != nullptr) handle->ops = ops;
+    return handle;
+}
