@@ -1,0 +1,17 @@
+package com.quenlo.inkwarden5.engine;
+
+import kvtest.Recorded;
+
+/** A filter-list entry as the engine fills it in. */
+public class FilterItem extends Recorded {
+    public int index = -100;
+    public String text;
+    public int state;
+
+    public void setData(int index, String text, int state) {
+        record("setData", index, text, state);
+        this.index = index;
+        this.text = text;
+        this.state = state;
+    }
+}
