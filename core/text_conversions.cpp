@@ -2,6 +2,8 @@
 
 #include <android/log.h>
 
+#include "script/i_char_traits.h"
+
 #include <cstdarg>
 
 namespace {
@@ -145,4 +147,9 @@ void shared_release(SharedBlock** block) {
     if (--b->count != 0) return;
     delete b->object;
     delete b;
+}
+
+bool TraitsCharPredicate::test(uint16_t unit) const {
+    return traits_->is_input_character(traits_->to_lower_case(unit)) &&
+           traits_->is_output_character(unit);
 }

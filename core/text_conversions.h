@@ -55,3 +55,15 @@ public:
     virtual bool test(uint16_t unit) const = 0;
     virtual ~ICharPredicate() = default;
 };
+
+class ICharTraits;
+
+// A unit the language both types (in its lower-case form) and shows.
+class TraitsCharPredicate : public ICharPredicate {
+public:
+    explicit TraitsCharPredicate(ICharTraits* traits) : traits_(traits) {}
+    bool test(uint16_t unit) const override;
+
+private:
+    ICharTraits* traits_;
+};
