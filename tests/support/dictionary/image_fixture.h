@@ -2,6 +2,7 @@
 // 32-byte text header, whole images, and records over host files or memory buffers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 // as the host's files are. Counts the host calls and can be told to fail flush, msync or mremap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,43 @@
+// State shared by the natives and the string conversions they all use.
+#pragma once
+
+#include <jni.h>
+
+#include <string>
+
+#include "core/u16string.h"
+
+class Engine;
+class IDriver;
+
+// The one Engine; null before initialImeCore and after unInitialImeCore.
+extern Engine* imeCoreHandle;
+
+extern jclass s_jString;
+extern jmethodID s_jKeyInfo_update;
+extern jmethodID s_jCandidateItem_setData;
+extern jmethodID s_jFilterItem_setData;
+extern jmethodID s_jExplicitInfo_reset;
+extern jmethodID s_jExplicitInfo_setData;
+extern jmethodID jmethodSize;
+extern jmethodID jmethodGetWidth;
+extern jmethodID jmethodGetHeight;
+extern jmethodID jmethodGetX;
+extern jmethodID jmethodGetY;
+extern jmethodID jmethodGetAction;
+extern jmethodID s_jCloudFeedback_setData;
+extern jmethodID s_jCloudParameters_setData;
+extern jmethodID jmethodGetCandidate;
+extern jmethodID jmethodGetEvidence;
+extern jmethodID jmethodGetTag;
+
+// The core's Driver, or null without an Engine.
+IDriver* native_driver();
+
+// Every unit of the string, an embedded U+0000 included; null gives an empty string.
+u16string native_u16_argument(JNIEnv* env, jstring text);
+// The modified UTF-8 bytes up to the first zero byte; null gives an empty string.
+std::string native_utf_argument(JNIEnv* env, jstring text);
+// A Java string over the units; an empty text gives an empty string, never null.
+jstring native_u16_result(JNIEnv* env, const u16string& text);
+jstring native_utf_result(JNIEnv* env, const std::string& text);
