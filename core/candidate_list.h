@@ -13,7 +13,7 @@ class IWordHolder;
 
 class ICandidateList {
 public:
-    virtual int get_first_index() = 0;
+    virtual int get_first_index() const = 0;
     virtual ICandidateItem* get_item(int index) = 0;
     virtual ICandidateItem* get_default_item() = 0;
     virtual bool is_visible() const = 0;
@@ -34,7 +34,7 @@ public:
     CandidateList& operator=(const CandidateList&) = delete;
 
     // 0 on page 0, else the entry before the page plus 1.
-    int get_first_index() override;
+    int get_first_index() const override;
     // Fetches from the cursor first when index is not yet held; null when there is no such item.
     ICandidateItem* get_item(int index) override;
     ICandidateItem* get_default_item() override;
@@ -52,7 +52,7 @@ public:
     int get_last_index() const;
     bool is_first_page() const;
     bool is_last_page();
-    bool is_on_current_page(const ICandidateItem* item);
+    bool is_on_current_page(const ICandidateItem* item) const;
 
     void set_visible(uint8_t visible) { visible_ = visible; }
     int get_default_index() const { return default_index_; }

@@ -60,6 +60,9 @@ public:
     int get_text_length() override;
 
     void set_editor(keyvane::IEditorInfo* editor);
+    // A copy of the editor's allowed characters that stays valid until the next call, for the
+    // edit record that filters by them.
+    const u16string& hold_allow_chars();
     keyvane::IEditorInfo* get_editor() const { return editor_; }
     void invalidate() { loaded_ = 0; }
     bool is_loaded() const { return loaded_ != 0; }
@@ -90,4 +93,5 @@ private:
     uint32_t pending_before_ = 0;
     uint32_t pending_after_ = 0;
     uint8_t loaded_ = 0;
+    u16string held_allow_chars_;
 };

@@ -95,6 +95,9 @@ public:
     // 0 for a tone index outside 0-4 or without dictionaries.
     int is_bopomofo_tone(int index) const;
     LanguageConfig* get_current_language() const;
+    // The current language's settings category name i (the language argument of the long-form
+    // settings reads); empty without a current language.
+    std::string get_language_category(int index) const;
     DictionaryEngine* find_dictionary_by_handle(intptr_t handle) const;
     keyvane::IExternalEngine* find_external_engine(int type) const;
     // 1 for the double-pinyin schemes 6 to 8, which put a semicolon on the backquote key.
