@@ -17,6 +17,9 @@
 #include "core/filter_list.h"
 #include "core/ranged_text.h"
 #include "script/i_surface.h"
+#ifdef KV_HAVE_SCRIPT_HOST
+#include "script/lua_script_host.h"
+#endif
 
 static const char kTag[] = "jni/ENGINE";
 
@@ -43,6 +46,15 @@ static const char kCloudAppKey[] = "cloud.app_key";
 static const char kCloudDylibDigest[] = "cloud.sha256.libcloudwrite_oem.so";
 static const char kCloudExtlibDigest[] = "cloud.sha256.libcurl_oem.so";
 
+#ifdef KV_HAVE_SCRIPT_HOST
+static IScriptHost* create_lua_script_host(Environment* environment) {
+    return new LuaScriptHost(environment);
+}
+static constexpr ScriptHostFactory kScriptHostFactory = &create_lua_script_host;
+#else
+static constexpr ScriptHostFactory kScriptHostFactory = nullptr;
+#endif
+
 JavaVM* Engine::m_jvm = nullptr;
 
 template <class T>
@@ -52,16 +64,17 @@ static bool is_a(const keyvane::IOperation* op) {
 
 Engine::Engine(JNIEnv* env, jobject host, jobject settings, jobject storage, jobject config,
                jobject os) {
-    construct(env, host, settings, storage, config, os, create_core_holder());
+    construct(env, host, settings, storage, config, os, create_core_holder(kScriptHostFactory),
+              nullptr);
 }
 
 Engine::Engine(JNIEnv* env, jobject host, jobject settings, jobject storage, jobject config,
-               jobject os, ICoreHolder* core) {
-    construct(env, host, settings, storage, config, os, core);
+               jobject os, ICoreHolder* core, IDriver* driver) {
+    construct(env, host, settings, storage, config, os, core, driver);
 }
 
 void Engine::construct(JNIEnv* env, jobject host, jobject settings, jobject storage,
-                       jobject config, jobject os, ICoreHolder* core) {
+                       jobject config, jobject os, ICoreHolder* core, IDriver* driver) {
     jclass host_class = env->GetObjectClass(host);
     m_update_result = host_method(env, host_class, "updateResult", "(II)V");
     m_manual_operation = host_method(env, host_class, "onManualOperation", "()V");
@@ -84,7 +97,7 @@ void Engine::construct(JNIEnv* env, jobject host, jobject settings, jobject stor
     m_os = new OS(env, os);
     m_editor_info = new EditorInfo(env, host);
 
-    m_driver = m_core->get_driver();
+    m_driver = driver != nullptr ? driver : m_core->get_driver();
     m_handwrite_operation = new HandWriteOperation();
     m_cloud_result_operation = new CloudResultOperation();
 }
@@ -100,6 +113,7 @@ Engine::~Engine() {
     }
     unload_external_engine();
     delete m_core;
+    m_driver = nullptr;
     delete m_settings;
     delete m_storage;
     delete m_system_config;
@@ -154,37 +168,9 @@ int Engine::text_length(bool explicit_text) const {
     return text == nullptr ? 0 : static_cast<int>(text->get_text().size());
 }
 
-static bool holds_candidate_item(const keyvane::IOperation* op) {
-    if (is_a<CandidateOperation>(op)) {
-        return static_cast<const CandidateOperation*>(op)->item != nullptr;
-    }
-    if (is_a<DeleteUserwordOperation>(op)) {
-        return static_cast<const DeleteUserwordOperation*>(op)->item != nullptr;
-    }
-    if (is_a<AdjustWordpriorityOperation>(op)) {
-        return static_cast<const AdjustWordpriorityOperation*>(op)->item != nullptr;
-    }
-    return false;
-}
-
-static bool holds_filter_item(const keyvane::IOperation* op) {
-    return is_a<FilterOperation>(op) && static_cast<const FilterOperation*>(op)->item != nullptr;
-}
-
-void Engine::prune_candidate_operations() {
+void Engine::prune_queued_operations(uint32_t flags) {
     for (auto it = m_queue.begin(); it != m_queue.end();) {
-        if (holds_candidate_item(*it)) {
-            delete *it;
-            it = m_queue.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void Engine::prune_filter_operations() {
-    for (auto it = m_queue.begin(); it != m_queue.end();) {
-        if (holds_filter_item(*it)) {
+        if (Driver::drops_queued_operation(**it, flags)) {
             delete *it;
             it = m_queue.erase(it);
         } else {
@@ -237,10 +223,10 @@ void Engine::process_event() {
                 if (flags & kCandidatesChanged) {
                     ICandidateList* list = m_driver->get_candidate_list();
                     if (list != nullptr && list->is_visible()) list->get_item(kFirstPageProbe);
-                    prune_candidate_operations();
                 }
-                // Both lists may have changed at once; each prunes its own selections.
-                if (flags & kFiltersChanged) prune_filter_operations();
+                // Candidates and filters may both have changed: each prunes its own selections,
+                // and so do the queued operations that hold a candidate for other ends.
+                if (flags & (kCandidatesChanged | kFiltersChanged)) prune_queued_operations(flags);
                 m_env->CallVoidMethod(m_host_ref, m_update_result, static_cast<jint>(flags),
                                       static_cast<jint>(source));
                 host_call_failed(m_env, "updateResult");
@@ -367,10 +353,8 @@ keyvane::CloudwriteConfig Engine::get_cloud_config() {
     return config;
 }
 
-// Queued list operations carry the list's own item type.
-static CandidateItem* candidate_at(ICandidateList* list, int index) {
-    if (list == nullptr) return nullptr;
-    return dynamic_cast<CandidateItem*>(list->get_item(index));
+static CandidateItem* candidate_at(CandidateList* list, int index) {
+    return list == nullptr ? nullptr : list->get_candidate(index);
 }
 
 void Engine::fire_start_input_operation(int caps_mode, int input_type) {
@@ -452,13 +436,13 @@ void Engine::fire_add_candidate_operation(int action) {
 }
 
 void Engine::fire_filter_operation(int index, int action) {
-    IFilterList* list = m_driver->get_filter_list();
+    FilterList* list = m_driver->get_filter_list();
     FilterItem* item = list == nullptr ? nullptr : list->get_item(index);
     if (item != nullptr) post_operation(new FilterOperation(item, action));
 }
 
 void Engine::fire_mistype_correct_operation(int index, int action) {
-    IFilterList* list = m_driver->get_mistype_correct_list();
+    FilterList* list = m_driver->get_mistype_correct_list();
     FilterItem* item = list == nullptr ? nullptr : list->get_item(index);
     if (item != nullptr) post_operation(new FilterOperation(item, action));
 }

@@ -5,6 +5,7 @@
 
 #include <jni.h>
 
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -28,9 +29,10 @@ class Engine {
 public:
     Engine(JNIEnv* env, jobject host, jobject settings, jobject storage, jobject config,
            jobject os);
-    // Over a core made elsewhere (tests); the Engine owns it.
+    // Over a core made elsewhere (tests): the Engine owns core and talks to driver, or to the
+    // core's own Driver when driver is null.
     Engine(JNIEnv* env, jobject host, jobject settings, jobject storage, jobject config,
-           jobject os, ICoreHolder* core);
+           jobject os, ICoreHolder* core, IDriver* driver);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -122,13 +124,12 @@ private:
     };
 
     void construct(JNIEnv* env, jobject host, jobject settings, jobject storage, jobject config,
-                   jobject os, ICoreHolder* core);
+                   jobject os, ICoreHolder* core, IDriver* driver);
     std::string call_string(jobject target, jmethodID method, const char* what);
     std::string cloud_setting(jmethodID method, const char* name);
     int text_length(bool explicit_text) const;
-    // Deletes the queued operations that hold items of a list that has just changed.
-    void prune_candidate_operations();
-    void prune_filter_operations();
+    // Deletes the queued operations that select from a list the flags say was rebuilt.
+    void prune_queued_operations(uint32_t flags);
 
     jmethodID m_update_result = nullptr;
     jmethodID m_manual_operation = nullptr;

@@ -1,6 +1,8 @@
 // Read-back of the candidate lists, the shortcut entries, the active filter list and the cloud
 // request into the host's records. Without an Engine, a list, an item or a record, each answers
 // its "none" value and leaves the record untouched.
+#include <vector>
+
 #include "bridge/adapters/host_call.h"
 #include "bridge/engine.h"
 #include "bridge/natives/marovia_natives.h"
