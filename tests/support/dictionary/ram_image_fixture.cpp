@@ -32,7 +32,9 @@ std::vector<uint8_t> ram_image(const std::vector<RamPartSpec>& parts,
         put_u32_at(&file, entry + 4, static_cast<uint32_t>(part.data.size()));
         put_u32_at(&file, entry + 8, part.capacity);
         file.resize(VQ_RAM_BASE + offset + part.capacity, 0);
-        std::memcpy(file.data() + VQ_RAM_BASE + offset, part.data.data(), part.data.size());
+        if (!part.data.empty()) {
+            std::memcpy(file.data() + VQ_RAM_BASE + offset, part.data.data(), part.data.size());
+        }
         offset += part.capacity;
     }
     put_u32_at(&file, 40, static_cast<uint32_t>(file.size() - VQ_RAM_BASE));
@@ -60,16 +62,14 @@ std::vector<uint8_t> ram_part_data(const std::vector<uint8_t>& file, uint32_t pa
                                 file.begin() + static_cast<long>(start + length));
 }
 
-int LimitedHostFile::write(const void* buf, unsigned int n) {
-    if (budget_ < 0) return MemoryHostFile::write(buf, n);
-    unsigned int allowed = static_cast<long>(n) > budget_ ? static_cast<unsigned int>(budget_) : n;
-    budget_ -= allowed;
-    if (allowed == 0) {
-        ++writes;
+int FaultyHostFile::write(const void* buf, unsigned int n) {
+    if (fail_countdown_ > 0 && --fail_countdown_ == 0) {
+        unsigned int partial = fail_written_ < n ? fail_written_ : n;
+        if (partial > 0) MemoryHostFile::write(buf, partial);
         return -1;
     }
-    int written = MemoryHostFile::write(buf, allowed);
-    return allowed == n ? written : -1;
+    if (tell() >= 0 && static_cast<size_t>(tell()) + n > max_size_) return -1;
+    return MemoryHostFile::write(buf, n);
 }
 
 const char* ram_storage_name(RamStorage storage) {
@@ -86,14 +86,14 @@ RamFile::RamFile(RamStorage storage, const std::vector<uint8_t>& bytes) : storag
     uint32_t size = static_cast<uint32_t>(bytes.size());
     switch (storage) {
         case RamStorage::kStream:
-            host_ = std::make_unique<LimitedHostFile>(bytes, 3);
+            host_ = std::make_unique<FaultyHostFile>(bytes, 3);
             record_ = stream_record(host_.get(), VQ_RamFile);
             break;
         case RamStorage::kHeap:
             record_ = memory_record(heap_copy(bytes), size, VQ_MEMORY_HEAP, VQ_RamFile);
             break;
         case RamStorage::kMapped:
-            host_ = std::make_unique<LimitedHostFile>(bytes, 3);
+            host_ = std::make_unique<FaultyHostFile>(bytes, 3);
             record_ = memory_record(host_->window(), size, VQ_MEMORY_MAPPED, VQ_RamFile,
                                     host_.get());
             break;

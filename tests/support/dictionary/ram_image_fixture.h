@@ -37,16 +37,24 @@ RamTable read_ram_table(const std::vector<uint8_t>& file);
 std::vector<uint8_t> ram_part_data(const std::vector<uint8_t>& file, uint32_t part,
                                    uint32_t length);
 
-// A host file whose writes fail once `budget` more bytes have been written (a write that
-// crosses the budget writes up to it and reports the shortfall), as a full disk does.
-class LimitedHostFile : public MemoryHostFile {
+// A host file whose writes can be made to fail: one chosen write call (which may first write
+// part of its bytes, as a write cut short does), or every write that would make the file
+// longer than a limit (which writes nothing), as a full disk does.
+class FaultyHostFile : public MemoryHostFile {
 public:
     using MemoryHostFile::MemoryHostFile;
-    void limit_writes(long budget) { budget_ = budget; }
+    // The call-th write from now (1 = the next one) writes `written` of its bytes and fails.
+    void fail_write_call(int call, unsigned int written = 0) {
+        fail_countdown_ = call;
+        fail_written_ = written;
+    }
+    void limit_size(size_t max_size) { max_size_ = max_size; }
     int write(const void* buf, unsigned int n) override;
 
 private:
-    long budget_ = -1;  // no limit
+    int fail_countdown_ = 0;
+    unsigned int fail_written_ = 0;
+    size_t max_size_ = SIZE_MAX;
 };
 
 enum class RamStorage { kStream, kHeap, kMapped, kHostBuffer };
@@ -66,11 +74,11 @@ public:
     // Replaces the file's bytes at `offset` behind the engine's back (same size).
     void poke(size_t offset, const std::vector<uint8_t>& bytes);
     // Null unless the file is a stream or mapped.
-    LimitedHostFile* host() { return host_.get(); }
+    FaultyHostFile* host() { return host_.get(); }
 
 private:
     RamStorage storage_;
-    std::unique_ptr<LimitedHostFile> host_;
+    std::unique_ptr<FaultyHostFile> host_;
     std::vector<uint8_t> host_buffer_;
     dictionary_file record_;
 };
