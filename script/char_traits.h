@@ -69,9 +69,9 @@ private:
     };
 
     struct Answers {
-        uint8_t answer[kQuestionCount + 1];  // 0 not asked, 1 true, 255 false; one spare
-        uint16_t upper;                      // 0 not asked
-        uint16_t lower;
+        uint8_t answer[kQuestionCount + 1] = {};  // 0 not asked, 1 true, 255 false; one spare
+        uint16_t upper = 0;                       // 0 not asked
+        uint16_t lower = 0;
     };
 
     // Pushes the result of table[name](c), or nothing when the function is missing or fails;
@@ -82,6 +82,7 @@ private:
     // The table whose traits answer for c: the own one or the first chained one in which c is
     // legal; -1 when there is none.
     int table_for(uint16_t c);
+    bool legal_in(int table_ref, uint16_t c);
     bool cached(Question q, const char* name, uint16_t c, bool chained, bool fallback);
     // A numeric answer's low 16 bits, else c.
     uint16_t ask_unit(int table_ref, const char* name, uint16_t c);

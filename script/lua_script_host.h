@@ -2,6 +2,8 @@
 // owns the loader of language and surface scripts, and runs the current surface's handlers.
 #pragma once
 
+#include <string>
+
 #include "script/i_script_host.h"
 
 struct lua_State;
@@ -32,13 +34,16 @@ public:
     // is left as it was.
     static Environment* get_environment(lua_State* L);
     static EventPipeline* get_engine(lua_State* L);
-    // Posts the tri-status events that follow a script's input.
-    static void recheck_tri_status(lua_State* L);
 
 private:
-    // The handler's one result is at the top of the stack.
+    // The current surface's table pushed, or false with the stack unchanged.
+    bool push_current_surface_table();
+    // Calls table[handler name of action] with the table at the top as its argument, when it is
+    // a function; answers whether there was one.
+    bool call_key_handler(int action);
+    // Checks the one result of a key handler at the top of the stack.
     void check_result();
-    void fire_key_handler(int key_table_index, int action);
+    const std::string& current_language_id() const;
 
     FileCache* file_cache_ = nullptr;
     LuaConfigLoader* loader_ = nullptr;

@@ -1,0 +1,140 @@
+#include "script/script_fields.h"
+
+#include "bridge/interfaces/file.h"
+#include "core/file_cache.h"
+#include "core/text_conversions.h"
+#include "lua.h"
+
+bool script_read_string(lua_State* L, const char* key, std::string* out) {
+    lua_getfield(L, -1, key);
+    bool found = lua_isstring(L, -1) != 0;
+    if (found) *out = script_to_string(L, -1);
+    lua_pop(L, 1);
+    return found;
+}
+
+bool script_read_u16string(lua_State* L, const char* key, u16string* out) {
+    std::string bytes;
+    if (!script_read_string(L, key, &bytes)) return false;
+    *out = utf8_to_u16string(bytes.c_str());
+    return true;
+}
+
+int script_read_int(lua_State* L, const char* key, int fallback) {
+    lua_getfield(L, -1, key);
+    int value = lua_isnumber(L, -1) ? static_cast<int>(lua_tonumber(L, -1)) : fallback;
+    lua_pop(L, 1);
+    return value;
+}
+
+bool script_read_bool(lua_State* L, const char* key, bool fallback) {
+    lua_getfield(L, -1, key);
+    bool value = lua_isboolean(L, -1) ? lua_toboolean(L, -1) != 0 : fallback;
+    lua_pop(L, 1);
+    return value;
+}
+
+template <class Convert>
+static void read_list(lua_State* L, const char* key, Convert convert) {
+    lua_getfield(L, -1, key);
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {  // key at -2, value at -1
+            if (lua_isstring(L, -1)) convert(script_to_string(L, -1));
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+}
+
+void script_read_string_list(lua_State* L, const char* key, std::vector<std::string>* out) {
+    out->clear();
+    read_list(L, key, [out](std::string text) { out->push_back(std::move(text)); });
+}
+
+void script_read_u16string_list(lua_State* L, const char* key, std::vector<u16string>* out) {
+    out->clear();
+    read_list(L, key, [out](const std::string& text) {
+        out->push_back(utf8_to_u16string(text.c_str()));
+    });
+}
+
+int* script_read_int_list(lua_State* L, const char* key) {
+    lua_getfield(L, -1, key);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return new int[2]{1, 0};
+    }
+    int length = static_cast<int>(lua_objlen(L, -1));
+    int* list = new int[length + 2]();
+    list[0] = length + 1;
+    int stored = 0;
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        if (stored < length && lua_type(L, -1) == LUA_TNUMBER) {
+            list[1 + stored] = static_cast<int>(lua_tonumber(L, -1));
+            ++stored;
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return list;
+}
+
+int* script_read_additional_candidate(lua_State* L, const char* key) {
+    constexpr int kDefaultSlot = 2;  // source and position of a table that leaves them out
+    lua_getfield(L, -1, key);
+    bool present = lua_istable(L, -1);
+    int source = kDefaultSlot, position = kDefaultSlot;
+    if (present) {
+        source = script_read_int(L, "source", kDefaultSlot);
+        position = script_read_int(L, "position", kDefaultSlot);
+    }
+    lua_pop(L, 1);
+    // The third value of the records after the first is never read; it is 0, not garbage.
+    if (!present) return new int[4]{1, 2, 0, 0};
+    return new int[10]{3, 1, source, position, 3, 0, 0, 2, 0, 0};
+}
+
+std::string script_to_string(lua_State* L, int index) {
+    // A copy is converted, never the slot: converting a key in place breaks lua_next.
+    lua_pushvalue(L, index);
+    size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    std::string bytes = text ? std::string(text, length) : std::string();
+    lua_pop(L, 1);
+    return bytes;
+}
+
+ScriptFileResult script_read_file(FileCache* cache, const std::string& name, bool keep_open,
+                                  std::string* out_bytes) {
+    constexpr int kReadMode = 1;
+    cache->acquire(name, kReadMode, keep_open);
+    // Opened for reading only, so the host hands over a read file.
+    auto* file = static_cast<keyvane::IReadFile*>(cache->open(name));
+    if (file == nullptr) {
+        cache->release(name);
+        return kScriptFileMissing;
+    }
+    unsigned int size = file->size();
+    out_bytes->assign(size, '\0');
+    int got = size == 0 ? 0 : file->read(&(*out_bytes)[0], size);
+    cache->release(name);
+    if (got != static_cast<int>(size)) {
+        out_bytes->clear();
+        return kScriptFileShortRead;
+    }
+    return kScriptFileLoaded;
+}
+
+void script_log_error(lua_State* L) {
+    const char* message = lua_tostring(L, -1);
+    log_debug("%s", message ? message : "(error object is not a string)");
+    lua_pop(L, 1);
+}
+
+bool script_pcall(lua_State* L, int nargs, int nresults) {
+    if (lua_pcall(L, nargs, nresults, 0) == 0) return true;
+    script_log_error(L);
+    return false;
+}

@@ -1,0 +1,53 @@
+// Test host storage serving script files: the sample scripts of tests/script/scripts/ by name,
+// overridden or added to by in-memory texts. Counts opens per name.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bridge/interfaces/storage.h"
+#include "core/file_cache.h"
+
+struct lua_State;
+
+class ScriptStorage : public keyvane::IStorage {
+public:
+    keyvane::IFileBase* open_file(const std::string& name, int mode) override;
+    void close_file(keyvane::IFileBase* file) override;
+    int load_file(const std::string&, char**) override { return -1; }
+    void release_file(const std::string&) override {}
+    int get_installed_language_ids(std::string*, unsigned int) override { return 0; }
+    keyvane::IFileBase* get_recorder_file() override { return nullptr; }
+    keyvane::IFileBase* get_shortcut_file() override { return nullptr; }
+    keyvane::IFileBase* get_checker_file() override { return nullptr; }
+    void remove_checker_file() override {}
+
+    // A file whose reads come up short.
+    void add_short_file(const std::string& name) { short_files_[name] = true; files_[name] = "x"; }
+    void add_file(const std::string& name, const std::string& text) { files_[name] = text; }
+    int opens(const std::string& name) const;
+    int open_file_count() const { return open_count_; }
+
+private:
+    std::map<std::string, std::string> files_;
+    std::map<std::string, bool> short_files_;
+    std::map<std::string, int> opens_;
+    int open_count_ = 0;
+};
+
+// A fresh interpreter with the standard libraries over a cache of a ScriptStorage, for the
+// loader, surface and traits tests that need no script host.
+struct ScriptFixture {
+    ScriptFixture();
+    ~ScriptFixture();
+
+    // Runs chunk; fails the test on an error.
+    void run(const std::string& chunk);
+    // The global name as an int (0 when not a number).
+    int global_int(const char* name);
+
+    ScriptStorage storage;
+    FileCache cache;
+    lua_State* L;
+};

@@ -1,0 +1,2 @@
+-- Startup configuration: optional, its failure is silent.
+config_ran = 1
