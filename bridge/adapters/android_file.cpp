@@ -53,9 +53,10 @@ bool AndroidFile::skip_header() {
                       uint64_t(raw[3]) << 24;
     uint64_t skipped = kHeaderLengthSize + header;
     if (skipped > length_) return false;
+    // The window must lie inside the file too, or a mapping of it would fault past the end.
     struct stat st;
     if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<uint64_t>(start_) + skipped > static_cast<uint64_t>(st.st_size)) {
+        static_cast<uint64_t>(start_) + length_ > static_cast<uint64_t>(st.st_size)) {
         return false;
     }
     start_ += static_cast<long>(skipped);

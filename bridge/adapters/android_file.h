@@ -17,8 +17,8 @@ public:
     AndroidFile(const AndroidFile&) = delete;
     AndroidFile& operator=(const AndroidFile&) = delete;
 
-    // False when a data file's header block does not fit in the window and the file: such a
-    // file must not be used.
+    // False when a data file's header block does not fit in its window, or the window not in
+    // the file: such a file must not be used.
     bool valid() const { return valid_; }
     const std::string& get_filename() const { return name_; }
 

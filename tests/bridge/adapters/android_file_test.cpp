@@ -83,6 +83,7 @@ TEST(AndroidFileTest, AHeaderThatDoesNotFitMakesTheFileInvalid) {
         {"header fills the window", header_block(8), 12, true, 0},
         {"length past the window", header_block(8) + "abc", 11, false, 0},
         {"length past the end of the file", header_block(8).substr(0, 7), 4000, false, 0},
+        {"window past the end of the file", header_block(8) + "abcd", 100, false, 0},
         {"huge length", std::string("\xff\xff\xff\xff", 4) + "abcd", 8, false, 0},
         {"file shorter than the length field", std::string("\x01\x00", 2), 2, false, 0},
         {"window shorter than the length field", header_block(0) + "rest", 3, false, 0},
