@@ -81,6 +81,32 @@ TEST(StorageTest, ADataFileOpensAsTheWindowAfterItsHeader) {
     EXPECT_EQ(call_count(host.get(), "closeFile"), 0);  // the host is told of openings only
 }
 
+// The window of a file the host serves at an offset: origins 0 current, 1 end, 2 start.
+TEST(StorageTest, SeeksOnAServedFileStayInItsWindow) {
+    kvtest::TempFile fixture(std::string(300, 's'));
+    HostStorage host;
+    host.serve("w.bin", fixture.path(), 100, 50);
+    Storage storage(jni_env(), host.get());
+    FilePtr file(storage.open_file("w.bin", 1));
+    ASSERT_NE(file, nullptr);
+    auto* window = as_android_file(file);
+    struct Row {
+        int offset;
+        int origin;
+        bool answer;
+        long tell;
+    };
+    const Row rows[] = {
+        {0, 2, true, 0}, {49, 2, true, 49}, {0, 1, false, 50}, {-1, 0, true, 49}, {-1, 1, true, 49},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(window->seek(row.offset, static_cast<keyvane::IReadFile::SeekOrigin>(row.origin)),
+                  row.answer)
+            << row.offset << ", " << row.origin;
+        EXPECT_EQ(window->tell(), row.tell) << row.offset << ", " << row.origin;
+    }
+}
+
 TEST(StorageTest, TheOwnDescriptorIsIndependentOfTheHosts) {
     kvtest::TempFile fixture(std::string(64, 'a'));
     HostStorage host;
