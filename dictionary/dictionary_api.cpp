@@ -180,8 +180,8 @@ int VQ_LearnSentence(dictionary_handle* handle, const vqunicode_t* text, int32_t
 
 int VQ_SimpToTrad(dictionary_handle* handle, const vqunicode_t* text, int32_t length,
                   int32_t max_results, result_page* page) {
-    if (text == nullptr || handle == nullptr || page == nullptr || length < 1 ||
-        max_results < 1 || handle->ops.simp_to_trad == nullptr) {
+    if (text == nullptr || handle == nullptr || page == nullptr || length < 1 || max_results < 1 ||
+        handle->ops.simp_to_trad == nullptr) {
         return -1;
     }
     return handle->ops.simp_to_trad(handle, text, length, max_results, page);
@@ -189,8 +189,8 @@ int VQ_SimpToTrad(dictionary_handle* handle, const vqunicode_t* text, int32_t le
 
 int VQ_TradToSimp(dictionary_handle* handle, const vqunicode_t* text, int32_t length,
                   int32_t max_results, result_page* page) {
-    if (text == nullptr || handle == nullptr || page == nullptr || length < 1 ||
-        max_results < 1 || handle->ops.trad_to_simp == nullptr) {
+    if (text == nullptr || handle == nullptr || page == nullptr || length < 1 || max_results < 1 ||
+        handle->ops.trad_to_simp == nullptr) {
         return -1;
     }
     return handle->ops.trad_to_simp(handle, text, length, max_results, page);
@@ -210,8 +210,8 @@ int VQ_BatchAddWord(dictionary_handle* handle, candidate_item* items,
     return handle->ops.batch_add_word(handle, items, evidences, count);
 }
 
-int VQ_GetSpellCheckSuggestions(dictionary_handle* handle, const vqunicode_t* text,
-                                int32_t offset, int32_t request_size, int32_t* out_word_start,
+int VQ_GetSpellCheckSuggestions(dictionary_handle* handle, const vqunicode_t* text, int32_t offset,
+                                int32_t request_size, int32_t* out_word_start,
                                 int32_t* out_word_end, result_page* page, uint32_t option) {
     if (text == nullptr || handle == nullptr || page == nullptr || out_word_start == nullptr ||
         out_word_end == nullptr || offset < 0 || request_size < 0 ||
@@ -234,8 +234,8 @@ int VQ_CurveSearchDictionary(dictionary_handle* handle, const curve_input* input
 
 int VQ_QueryChinesePronunciation(dictionary_handle* handle, const vqunicode_t* chinese_word,
                                  int32_t query_size, result_page* page) {
-    if (chinese_word == nullptr || handle == nullptr || page == nullptr ||
-        page->items == nullptr || query_size <= 0) {
+    if (chinese_word == nullptr || handle == nullptr || page == nullptr || page->items == nullptr ||
+        query_size <= 0) {
         return -1;
     }
     uint32_t type = handle->dictionary_type;

@@ -57,8 +57,8 @@ int VQ_TradToSimp(dictionary_handle* handle, const vqunicode_t* text, int32_t le
 int VQ_DumpUserDictionary(dictionary_handle* handle, int32_t max_count, result_page* page);
 int VQ_BatchAddWord(dictionary_handle* handle, candidate_item* items,
                     const vqunicode_t (*evidences)[VQ_EVIDENCE_SIZE], int32_t count);
-int VQ_GetSpellCheckSuggestions(dictionary_handle* handle, const vqunicode_t* text,
-                                int32_t offset, int32_t request_size, int32_t* out_word_start,
+int VQ_GetSpellCheckSuggestions(dictionary_handle* handle, const vqunicode_t* text, int32_t offset,
+                                int32_t request_size, int32_t* out_word_start,
                                 int32_t* out_word_end, result_page* page, uint32_t option);
 int VQ_CurveSearchDictionary(dictionary_handle* handle, const curve_input* input,
                              result_page* page);

@@ -13,8 +13,7 @@ struct dictionary_module {
     void (*build_ops)(dictionary_ops* out_ops);
     // Outside the table; null when the type has none.
     int (*import_v4_user_dictionary)(dictionary_handle* handle, dictionary_file* file);
-    int (*set_subdictionary_priority)(dictionary_handle* handle, int32_t index,
-                                      uint32_t priority);
+    int (*set_subdictionary_priority)(dictionary_handle* handle, int32_t index, uint32_t priority);
 };
 
 // The row of a type with a built module, or null.

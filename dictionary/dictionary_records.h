@@ -15,12 +15,12 @@ typedef uint16_t vqunicode_t;
 
 // Limits every module and caller keep.
 enum {
-    VQ_MAX_INPUT_CODES = 63,     // input_codes holds one more for a terminator
+    VQ_MAX_INPUT_CODES = 63,  // input_codes holds one more for a terminator
     VQ_MAX_HISTORY = 5,
-    VQ_WORD_SIZE = 64,           // 63 units and the terminator
+    VQ_WORD_SIZE = 64,  // 63 units and the terminator
     VQ_EVIDENCE_SIZE = 128,
     VQ_KEY_LETTERS_SIZE = 30,
-    VQ_FILTER_SIZE = 8,          // 7 units and the terminator
+    VQ_FILTER_SIZE = 8,  // 7 units and the terminator
     VQ_STROKE_CODES_SIZE = 64,
     VQ_SPELLING_SIZE = 7,
     VQ_SPELLING_LIST_SIZE = 30,
@@ -86,8 +86,8 @@ struct dictionary_file {
 };
 
 struct candidate_item {
-    uint32_t idx;  // the producing module's identity of the word, handed back unchanged
-    uint32_t tag;  // modules see bits 0-13 only during word operations; 14-31 are the caller's
+    uint32_t idx;      // the producing module's identity of the word, handed back unchanged
+    uint32_t tag;      // modules see bits 0-13 only during word operations; 14-31 are the caller's
     int32_t priority;  // 0..7 on result pages, 0..255 inside the modules
     vqunicode_t word[VQ_WORD_SIZE];
 };
@@ -123,7 +123,7 @@ struct result_page {
 };
 
 struct word_history {
-    uint32_t history_size;  // 0..5
+    uint32_t history_size;                         // 0..5
     candidate_item history_items[VQ_MAX_HISTORY];  // item 0 is the most recent word
 };
 
@@ -138,7 +138,7 @@ typedef int (*key_callback)(uint32_t code, void* context, key_letters* precise_r
                             key_letters* correction_result, key_letters* symbol_result);
 
 struct chinese_info {
-    vqunicode_t filter[VQ_FILTER_SIZE];  // a fixed reading prefix
+    vqunicode_t filter[VQ_FILTER_SIZE];                // a fixed reading prefix
     uint32_t bihua_input_codes[VQ_STROKE_CODES_SIZE];  // U+31D0, U+31D1, U+31D3, U+31CF, U+31D5
     uint32_t bihua_input_codes_size;
     uint32_t py_options;
@@ -150,10 +150,10 @@ struct dictionary_input {
     ::key_callback key_callback;
     void* key_callback_context;
     word_history history;
-    uint32_t options;  // bits defined by the module that reads them
-    chinese_info* chinese;  // may be null
+    uint32_t options;         // bits defined by the module that reads them
+    chinese_info* chinese;    // may be null
     uint8_t* reserved_block;  // 8 bytes the core zero-fills; no module reads them
-    uint16_t request_size;  // size of the first page
+    uint16_t request_size;    // size of the first page
 };
 
 // A gesture trace point, in the 480 x 324 units of the gesture layouts.
@@ -179,63 +179,62 @@ struct curve_input {
 // 18 to 20. Results are 0 or a count, negative on failure, except: slot 0 returns the handle or
 // null; slots 6, 9, 15 answer 1 or 0; slot 17 answers 38310; slot 18 answers 1 (suits) or 0.
 struct dictionary_ops {
-    dictionary_handle* (*initialize)(dictionary_file** files, uint32_t count);        // 0
-    int (*deinitialize)(dictionary_handle* handle);                                   // 1
+    dictionary_handle* (*initialize)(dictionary_file** files, uint32_t count);  // 0
+    int (*deinitialize)(dictionary_handle* handle);                             // 1
     int (*search)(dictionary_handle* handle, const dictionary_input* input,
-                  result_page* page);                                                 // 2
-    int (*retrieve_next_word_candidates)(dictionary_handle* handle,
-                                         const word_history* history,
-                                         uint32_t request_size, result_page* page);   // 3
-    int (*next_phrase)(dictionary_handle* handle, const word_history* history,
-                       uint32_t option, int32_t request_size, result_page* page);     // 4
-    int (*adjust_priority)(dictionary_handle* handle, candidate_item* item,
-                           int8_t adjust_flag, int32_t value);                        // 5
-    int (*is_word_exists)(dictionary_handle* handle, candidate_item* item);           // 6
+                  result_page* page);  // 2
+    int (*retrieve_next_word_candidates)(dictionary_handle* handle, const word_history* history,
+                                         uint32_t request_size, result_page* page);  // 3
+    int (*next_phrase)(dictionary_handle* handle, const word_history* history, uint32_t option,
+                       int32_t request_size, result_page* page);  // 4
+    int (*adjust_priority)(dictionary_handle* handle, candidate_item* item, int8_t adjust_flag,
+                           int32_t value);                                   // 5
+    int (*is_word_exists)(dictionary_handle* handle, candidate_item* item);  // 6
     int (*add_word)(dictionary_handle* handle, candidate_item* item,
-                    const vqunicode_t* evidence);                                     // 7
-    int (*remove_word)(dictionary_handle* handle, candidate_item* item);              // 8
-    int (*has_linked_words)(dictionary_handle* handle, candidate_item* item);         // 9
-    int (*get_linked_words)(dictionary_handle* handle, candidate_item* item,
-                            uint32_t request_size, result_page* page);                // 10
+                    const vqunicode_t* evidence);                              // 7
+    int (*remove_word)(dictionary_handle* handle, candidate_item* item);       // 8
+    int (*has_linked_words)(dictionary_handle* handle, candidate_item* item);  // 9
+    int (*get_linked_words)(dictionary_handle* handle, candidate_item* item, uint32_t request_size,
+                            result_page* page);  // 10
     // index: 1 left, 2 right, 3 top, 4 other
     int (*get_linked_words_by_index)(dictionary_handle* handle, candidate_item* item,
-                                     uint32_t index, result_page* page);              // 11
+                                     uint32_t index, result_page* page);  // 11
     int (*attach_secondary_dictionary)(dictionary_handle* handle,
-                                       dictionary_handle* secondary);                 // 12
+                                       dictionary_handle* secondary);  // 12
     int (*detach_secondary_dictionary)(dictionary_handle* handle,
-                                       dictionary_handle* secondary);                 // 13
+                                       dictionary_handle* secondary);  // 13
     int (*retrieve_next_page)(dictionary_handle* handle, uint32_t request_size,
-                              result_page* page);                                     // 14
-    int (*is_user_word)(dictionary_handle* handle, candidate_item* item);             // 15
+                              result_page* page);                          // 14
+    int (*is_user_word)(dictionary_handle* handle, candidate_item* item);  // 15
     int (*after_word_selected)(dictionary_handle* handle,
-                               const word_history* committed);                        // 16
-    int (*get_dictionary_version)(dictionary_handle* handle);                         // 17
-    int (*check_image_match)(uint32_t type, dictionary_file* file);                   // 18
-    int (*get_support_struct_version)(uint32_t type, char* out);                      // 19
-    int (*get_current_data_version)(uint32_t type, dictionary_file* file, char* out); // 20
-    int (*import)(dictionary_handle* handle, dictionary_file* text);                  // 21
+                               const word_history* committed);                         // 16
+    int (*get_dictionary_version)(dictionary_handle* handle);                          // 17
+    int (*check_image_match)(uint32_t type, dictionary_file* file);                    // 18
+    int (*get_support_struct_version)(uint32_t type, char* out);                       // 19
+    int (*get_current_data_version)(uint32_t type, dictionary_file* file, char* out);  // 20
+    int (*import)(dictionary_handle* handle, dictionary_file* text);                   // 21
     // `export` is a keyword.
-    int (*export_)(dictionary_handle* handle, dictionary_file* text);                 // 22
+    int (*export_)(dictionary_handle* handle, dictionary_file* text);  // 22
     int (*query_pronunciation)(dictionary_handle* handle, const vqunicode_t* chinese_word,
-                               int32_t query_size, result_page* page);                // 23
+                               int32_t query_size, result_page* page);  // 23
     int (*learn_text)(dictionary_handle* handle, const vqunicode_t* text, int32_t length,
-                      uint32_t option);                                               // 24
-    int (*learn_sentence)(dictionary_handle* handle, const vqunicode_t* text,
-                          int32_t length, uint32_t option);                           // 25
-    int (*simp_to_trad)(dictionary_handle* handle, const vqunicode_t* text,
-                        int32_t length, int32_t max_results, result_page* page);      // 26
-    int (*trad_to_simp)(dictionary_handle* handle, const vqunicode_t* text,
-                        int32_t length, int32_t max_results, result_page* page);      // 27
-    int (*dump)(dictionary_handle* handle, int32_t max_count, result_page* page);     // 28
+                      uint32_t option);  // 24
+    int (*learn_sentence)(dictionary_handle* handle, const vqunicode_t* text, int32_t length,
+                          uint32_t option);  // 25
+    int (*simp_to_trad)(dictionary_handle* handle, const vqunicode_t* text, int32_t length,
+                        int32_t max_results, result_page* page);  // 26
+    int (*trad_to_simp)(dictionary_handle* handle, const vqunicode_t* text, int32_t length,
+                        int32_t max_results, result_page* page);                   // 27
+    int (*dump)(dictionary_handle* handle, int32_t max_count, result_page* page);  // 28
     int (*batch_add_word)(dictionary_handle* handle, candidate_item* items,
                           const vqunicode_t (*evidences)[VQ_EVIDENCE_SIZE],
-                          int32_t count);                                             // 29
+                          int32_t count);  // 29
     int (*get_spell_check_suggestions)(dictionary_handle* handle, const vqunicode_t* text,
                                        int32_t offset, uint32_t request_size,
                                        int32_t* out_word_start, int32_t* out_word_end,
-                                       result_page* page, uint32_t option);           // 30
+                                       result_page* page, uint32_t option);  // 30
     int (*curve_search)(dictionary_handle* handle, const curve_input* input,
-                        result_page* page);                                           // 31
+                        result_page* page);  // 31
 };
 
 static_assert(sizeof(dictionary_ops) == VQ_OPS_SLOTS * sizeof(void (*)()),

@@ -36,7 +36,9 @@ static inline uint64_t merge_field(uint64_t covering, uint32_t bit_pos, uint32_t
     return (covering & ~mask) | ((static_cast<uint64_t>(value) << shift) & mask);
 }
 
-static inline bool valid_width(uint32_t width) { return width >= 1 && width <= 32; }
+static inline bool valid_width(uint32_t width) {
+    return width >= 1 && width <= 32;
+}
 
 static bool is_writable(const dictionary_file* file) {
     return file->data.file != nullptr && (file->data.file->get_open_mode() & kWriteBit) != 0;
@@ -138,8 +140,7 @@ uint32_t store_memory_read_bits(image_store* store, uint32_t bit_pos, uint32_t w
     return static_cast<uint32_t>(covering >> (bit_pos & 7)) & field_mask(width);
 }
 
-int store_memory_write_bits(image_store* store, uint32_t bit_pos, uint32_t width,
-                            uint32_t value) {
+int store_memory_write_bits(image_store* store, uint32_t bit_pos, uint32_t width, uint32_t value) {
     const dictionary_file* file = store->file;
     if (!valid_width(width)) return -1;
     uint32_t byte = bit_pos / 8;
@@ -155,14 +156,16 @@ int store_memory_write_bits(image_store* store, uint32_t bit_pos, uint32_t width
 
 int store_stream_read(void* dst, uint32_t length, uint32_t offset, image_store* store) {
     dictionary_file* file = store->file;
-    if (offset > INT_MAX || store_file_seek(file, offset, VQ_SEEK_SET) != static_cast<long>(offset)) return -1;
+    if (offset > INT_MAX || store_file_seek(file, offset, VQ_SEEK_SET) != static_cast<long>(offset))
+        return -1;
     return store_file_read(dst, length, file);
 }
 
 int store_stream_write(const void* src, uint32_t length, uint32_t offset, image_store* store) {
     dictionary_file* file = store->file;
     if (!is_writable(file)) return -1;
-    if (offset > INT_MAX || store_file_seek(file, offset, VQ_SEEK_SET) != static_cast<long>(offset)) return -1;
+    if (offset > INT_MAX || store_file_seek(file, offset, VQ_SEEK_SET) != static_cast<long>(offset))
+        return -1;
     return store_file_write(src, length, file);
 }
 
@@ -185,8 +188,7 @@ uint32_t store_stream_read_bits(image_store* store, uint32_t bit_pos, uint32_t w
     return static_cast<uint32_t>(load_le(bytes, n) >> (bit_pos & 7)) & field_mask(width);
 }
 
-int store_stream_write_bits(image_store* store, uint32_t bit_pos, uint32_t width,
-                            uint32_t value) {
+int store_stream_write_bits(image_store* store, uint32_t bit_pos, uint32_t width, uint32_t value) {
     if (!valid_width(width) || !is_writable(store->file)) return -1;
     uint32_t byte = bit_pos / 8;
     uint32_t n = covering_bytes(bit_pos, width);
@@ -199,9 +201,8 @@ int store_stream_write_bits(image_store* store, uint32_t bit_pos, uint32_t width
 int store_file_read(void* dst, uint32_t length, dictionary_file* file) {
     if (file->data.file == nullptr || length > INT_MAX) return -1;
     if (length == 0) return 0;
-    return file->data.file->read(dst, length) == static_cast<int>(length)
-               ? static_cast<int>(length)
-               : -1;
+    return file->data.file->read(dst, length) == static_cast<int>(length) ? static_cast<int>(length)
+                                                                          : -1;
 }
 
 long store_file_seek(dictionary_file* file, long offset, int origin) {
@@ -209,10 +210,17 @@ long store_file_seek(dictionary_file* file, long offset, int origin) {
     if (host == nullptr) return -1;
     keyvane::IReadFile::SeekOrigin host_origin;
     switch (origin) {
-        case VQ_SEEK_SET: host_origin = keyvane::IReadFile::kBegin; break;
-        case VQ_SEEK_CUR: host_origin = keyvane::IReadFile::kCurrent; break;
-        case VQ_SEEK_END: host_origin = keyvane::IReadFile::kEnd; break;
-        default: return host->tell();
+        case VQ_SEEK_SET:
+            host_origin = keyvane::IReadFile::kBegin;
+            break;
+        case VQ_SEEK_CUR:
+            host_origin = keyvane::IReadFile::kCurrent;
+            break;
+        case VQ_SEEK_END:
+            host_origin = keyvane::IReadFile::kEnd;
+            break;
+        default:
+            return host->tell();
     }
     if (offset >= INT_MIN && offset <= INT_MAX) host->seek(static_cast<int>(offset), host_origin);
     return host->tell();

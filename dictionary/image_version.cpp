@@ -47,17 +47,24 @@ int nerith_read_image_version(image_version* version, dictionary_file* file) {
     return parse_image_header(header, version);
 }
 
-int nerith_utils_read_dictionary_file_version(dictionary_handle* handle,
-                                              dictionary_file** files, uint32_t count) {
+int nerith_utils_read_dictionary_file_version(dictionary_handle* handle, dictionary_file** files,
+                                              uint32_t count) {
     if (handle == nullptr || files == nullptr) return 0;
     for (uint32_t i = 0; i < count && i < 3; ++i) {
         dictionary_file* file = files[i];
         if (file == nullptr) continue;
         switch (file->role) {
-            case VQ_RomFile: nerith_read_image_version(&handle->rom_version, file); break;
-            case VQ_RamFile: nerith_read_image_version(&handle->ram_version, file); break;
-            case VQ_UsrFile: nerith_read_image_version(&handle->usr_version, file); break;
-            default: break;
+            case VQ_RomFile:
+                nerith_read_image_version(&handle->rom_version, file);
+                break;
+            case VQ_RamFile:
+                nerith_read_image_version(&handle->ram_version, file);
+                break;
+            case VQ_UsrFile:
+                nerith_read_image_version(&handle->usr_version, file);
+                break;
+            default:
+                break;
         }
     }
     return 0;
@@ -92,8 +99,14 @@ int nerith_utils_check_image_match_general(dictionary_file* file, const char* mi
         // A bound that has ended counts as 0 from there on.
         char low = minimum_ended ? 0 : *minimum;
         char high = maximum_ended ? 0 : *maximum;
-        if (low == 0) minimum_ended = true; else ++minimum;
-        if (high == 0) maximum_ended = true; else ++maximum;
+        if (low == 0)
+            minimum_ended = true;
+        else
+            ++minimum;
+        if (high == 0)
+            maximum_ended = true;
+        else
+            ++maximum;
         if (*v > low) {
             above_minimum = true;
         } else if (*v < low && !above_minimum) {
@@ -113,10 +126,17 @@ int check_image_shortname(const image_version* version, const char* prefix) {
 int check_image_suffix(const image_version* version, uint32_t role) {
     const char* suffix;
     switch (role) {
-        case VQ_RomFile: suffix = "rom"; break;
-        case VQ_RamFile: suffix = "ram"; break;
-        case VQ_UsrFile: suffix = "usr"; break;
-        default: return 0;
+        case VQ_RomFile:
+            suffix = "rom";
+            break;
+        case VQ_RamFile:
+            suffix = "ram";
+            break;
+        case VQ_UsrFile:
+            suffix = "usr";
+            break;
+        default:
+            return 0;
     }
     const char* dot = std::strchr(version->short_name, '.');
     if (dot == nullptr) return 0;
@@ -128,9 +148,8 @@ int check_image_suffix(const image_version* version, uint32_t role) {
     return 1;
 }
 
-int nerith_utils_check_image_shortname_and_type(const dictionary_handle* handle,
-                                                const char* prefix, const char* type_word,
-                                                int skip_usr) {
+int nerith_utils_check_image_shortname_and_type(const dictionary_handle* handle, const char* prefix,
+                                                const char* type_word, int skip_usr) {
     if (!check_image_shortname(&handle->rom_version, prefix) ||
         !check_image_shortname(&handle->ram_version, prefix) ||
         !check_image_suffix(&handle->rom_version, VQ_RomFile) ||

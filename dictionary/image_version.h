@@ -32,8 +32,8 @@ int nerith_read_image_version(image_version* version, dictionary_file* file);
 
 // Reads the version of each of the first three files (null entries skipped, at most `count`)
 // into the handle by role: rom, ram, usr; other roles are ignored. Answers 0.
-int nerith_utils_read_dictionary_file_version(dictionary_handle* handle,
-                                              dictionary_file** files, uint32_t count);
+int nerith_utils_read_dictionary_file_version(dictionary_handle* handle, dictionary_file** files,
+                                              uint32_t count);
 
 // Copies the data version with its terminator to `out` (room for VQ_DATA_VERSION_SIZE):
 // 0, or -1 with nothing copied when the header does not parse. A stream is left at 0.
@@ -52,12 +52,13 @@ int check_image_suffix(const image_version* version, uint32_t role);
 
 // 1 when the handle's rom and ram short names begin with prefix and carry the rom and ram
 // suffixes and, unless skip_usr, the usr short name begins with type_word and carries "usr".
-int nerith_utils_check_image_shortname_and_type(const dictionary_handle* handle,
-                                                const char* prefix, const char* type_word,
-                                                int skip_usr);
+int nerith_utils_check_image_shortname_and_type(const dictionary_handle* handle, const char* prefix,
+                                                const char* type_word, int skip_usr);
 
 // The cell number 0..999 of a cell image ("abc.012"), or -1.
 int read_cell_idx(dictionary_file* file);
 
 // Where every image's data begins.
-inline uint32_t vq_img_init_offset(const dictionary_file*) { return VQ_IMAGE_HEADER_SIZE; }
+inline uint32_t vq_img_init_offset(const dictionary_file*) {
+    return VQ_IMAGE_HEADER_SIZE;
+}

@@ -15,14 +15,22 @@ int32_t convert_pri255_to_pri7(int32_t priority) {
 
 int32_t convert_pri7_to_pri255(int32_t priority) {
     switch (priority) {
-        case 7: return 210;
-        case 6: return 26;
-        case 5: return 20;
-        case 4: return 17;
-        case 3: return 14;
-        case 2: return 10;
-        case 1: return 6;
-        default: return 0;
+        case 7:
+            return 210;
+        case 6:
+            return 26;
+        case 5:
+            return 20;
+        case 4:
+            return 17;
+        case 3:
+            return 14;
+        case 2:
+            return 10;
+        case 1:
+            return 6;
+        default:
+            return 0;
     }
 }
 
@@ -39,8 +47,7 @@ uint32_t calculate_evidence_count(const vqunicode_t* evidence) {
     return count;
 }
 
-int get_qwerty_precise_string(const dictionary_input* input, vqunicode_t* out,
-                              uint32_t capacity) {
+int get_qwerty_precise_string(const dictionary_input* input, vqunicode_t* out, uint32_t capacity) {
     if (input == nullptr || out == nullptr || input->key_callback == nullptr) return -1;
     uint32_t size = input->input_codes_size;
     if (size > VQ_MAX_INPUT_CODES || capacity < size + 1) return -1;

@@ -16,5 +16,4 @@ uint32_t calculate_evidence_count(const vqunicode_t* evidence);
 // For each input code, the first unit of its precise letters in U+0060..U+007A (0 when none),
 // then a terminator. `out` holds `capacity` units, at least input_codes_size + 1. 0, or -1 when
 // the callback fails, is missing, or out is too small.
-int get_qwerty_precise_string(const dictionary_input* input, vqunicode_t* out,
-                              uint32_t capacity);
+int get_qwerty_precise_string(const dictionary_input* input, vqunicode_t* out, uint32_t capacity);

@@ -2,8 +2,14 @@
 
 #include <cstdlib>
 
-void* nerith_malloc(size_t size) { return std::malloc(size); }
+void* nerith_malloc(size_t size) {
+    return std::malloc(size);
+}
 
-void nerith_free(void* pointer) { std::free(pointer); }
+void nerith_free(void* pointer) {
+    std::free(pointer);
+}
 
-void* nerith_realloc(void* pointer, size_t size) { return std::realloc(pointer, size); }
+void* nerith_realloc(void* pointer, size_t size) {
+    return std::realloc(pointer, size);
+}

@@ -14,8 +14,8 @@ enum {
 };
 
 struct page_node {
-    uint32_t page;   // file offset / 256
-    uint8_t* data;   // 256 bytes; null while the node is a ghost
+    uint32_t page;  // file offset / 256
+    uint8_t* data;  // 256 bytes; null while the node is a ghost
     page_node* next;
     page_node* prev;
 };

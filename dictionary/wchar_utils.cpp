@@ -77,7 +77,9 @@ void wchar_nreverse(vqunicode_t* s, int n) {
     }
 }
 
-void wchar_reverse(vqunicode_t* s) { wchar_nreverse(s, wchar_len(s)); }
+void wchar_reverse(vqunicode_t* s) {
+    wchar_nreverse(s, wchar_len(s));
+}
 
 int wchar_union(vqunicode_t* s) {
     if (s[0] == 0) return 0;
@@ -165,15 +167,25 @@ vqunicode_t vq_upper_case(vqunicode_t c) {
     return (c >= 'a' && c <= 'z') ? static_cast<vqunicode_t>(c - ('a' - 'A')) : c;
 }
 
-int is_white_space(vqunicode_t c) { return c == '\r' || c == ' ' || c == '\t' || c == '\n'; }
+int is_white_space(vqunicode_t c) {
+    return c == '\r' || c == ' ' || c == '\t' || c == '\n';
+}
 
-int is_lower(vqunicode_t c) { return c >= 'a' && c <= 'z'; }
+int is_lower(vqunicode_t c) {
+    return c >= 'a' && c <= 'z';
+}
 
-int is_upper(vqunicode_t c) { return c >= 'A' && c <= 'Z'; }
+int is_upper(vqunicode_t c) {
+    return c >= 'A' && c <= 'Z';
+}
 
-int is_alpha(vqunicode_t c) { return is_lower(c) || is_upper(c); }
+int is_alpha(vqunicode_t c) {
+    return is_lower(c) || is_upper(c);
+}
 
-int isAlphaNum(vqunicode_t c) { return is_alpha(c) || (c >= '0' && c <= '9'); }
+int isAlphaNum(vqunicode_t c) {
+    return is_alpha(c) || (c >= '0' && c <= '9');
+}
 
 int is_upper_word(const vqunicode_t* w) {
     for (; *w != 0; ++w) {
@@ -191,7 +203,7 @@ int is_lower_word(const vqunicode_t* w) {
 
 // Sorted, for the search by halving.
 static const vqunicode_t kPunctuation[32] = {
-    '!', '"', '#', '$', '%', '&', '\'', '(', ')', '*', '+', ',', '-', '.', '/', ':',
+    '!', '"', '#', '$', '%', '&', '\'', '(',  ')', '*', '+', ',', '-', '.', '/', ':',
     ';', '<', '=', '>', '?', '@', '[',  '\\', ']', '^', '_', '`', '{', '|', '}', '~',
 };
 

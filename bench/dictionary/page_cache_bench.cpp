@@ -22,7 +22,7 @@ constexpr size_t kOffsets = 1 << 16;
 
 // A read-only host file over a descriptor, positioned with lseek like the host's own files.
 class DiskFile : public keyvane::IReadFile {
-public:
+  public:
     DiskFile(int fd, unsigned int size) : fd_(fd), size_(size) {}
     int get_platform_handle() const override { return fd_; }
     int read(void* buf, unsigned int n) override {
@@ -40,7 +40,7 @@ public:
 
     long reads = 0;
 
-private:
+  private:
     int fd_;
     unsigned int size_;
 };
@@ -108,8 +108,12 @@ void run_store(benchmark::State& state, int cached) {
     store_close(store);
 }
 
-void BM_PageCacheRead(benchmark::State& state) { run_store(state, 1); }
-void BM_UncachedStreamRead(benchmark::State& state) { run_store(state, 0); }
+void BM_PageCacheRead(benchmark::State& state) {
+    run_store(state, 1);
+}
+void BM_UncachedStreamRead(benchmark::State& state) {
+    run_store(state, 0);
+}
 
 void BM_PlainPread(benchmark::State& state) {
     Image& img = image();

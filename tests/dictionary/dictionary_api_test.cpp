@@ -20,7 +20,9 @@ struct FakeHandle {
     uint32_t seen_tag;
 };
 
-FakeHandle* fake(dictionary_handle* handle) { return reinterpret_cast<FakeHandle*>(handle); }
+FakeHandle* fake(dictionary_handle* handle) {
+    return reinterpret_cast<FakeHandle*>(handle);
+}
 
 int seen(dictionary_handle* h) {
     ++fake(h)->calls;
@@ -35,7 +37,9 @@ int seen_item(dictionary_handle* h, candidate_item* item) {
 
 void fill_all_slots(dictionary_ops* ops) {
     ops->deinitialize = [](dictionary_handle* h) { return seen(h); };
-    ops->search = [](dictionary_handle* h, const dictionary_input*, result_page*) { return seen(h); };
+    ops->search = [](dictionary_handle* h, const dictionary_input*, result_page*) {
+        return seen(h);
+    };
     ops->retrieve_next_word_candidates = [](dictionary_handle* h, const word_history*, uint32_t,
                                             result_page*) { return seen(h); };
     ops->next_phrase = [](dictionary_handle* h, const word_history*, uint32_t, int32_t,
@@ -75,8 +79,9 @@ void fill_all_slots(dictionary_ops* ops) {
     };
     ops->import = [](dictionary_handle* h, dictionary_file*) { return seen(h); };
     ops->export_ = [](dictionary_handle* h, dictionary_file*) { return seen(h); };
-    ops->query_pronunciation = [](dictionary_handle* h, const vqunicode_t*, int32_t,
-                                  result_page*) { return seen(h); };
+    ops->query_pronunciation = [](dictionary_handle* h, const vqunicode_t*, int32_t, result_page*) {
+        return seen(h);
+    };
     ops->learn_text = [](dictionary_handle* h, const vqunicode_t*, int32_t, uint32_t) {
         return seen(h);
     };
@@ -98,7 +103,9 @@ void fill_all_slots(dictionary_ops* ops) {
     };
 }
 
-int answer_key(uint32_t, void*, key_letters*, key_letters*, key_letters*) { return 0; }
+int answer_key(uint32_t, void*, key_letters*, key_letters*, key_letters*) {
+    return 0;
+}
 
 // Arguments that pass every check; each row spoils one of them.
 struct Request {
@@ -129,7 +136,8 @@ struct Row {
 std::vector<Row> rows() {
     auto no_spoil = [](Request&) {};
     return {
-        {"Deinitialize", nullptr, [](Request& r) { return VQ_DeinitializeDictionary(r.handle); }, -1},
+        {"Deinitialize", nullptr, [](Request& r) { return VQ_DeinitializeDictionary(r.handle); },
+         -1},
         {"SearchNoInput", [](Request& r) { r.input.input_codes_size = 0; },
          [](Request& r) { return VQ_SearchDictionary(r.handle, &r.input, &r.page); }, -1},
         {"Search64Codes", [](Request& r) { r.input.input_codes_size = 64; },
@@ -140,9 +148,12 @@ std::vector<Row> rows() {
          [](Request& r) { return VQ_SearchDictionary(r.handle, &r.input, &r.page); }, -1},
         {"SearchNullInput", no_spoil,
          [](Request& r) { return VQ_SearchDictionary(r.handle, nullptr, &r.page); }, -1},
-        {"NextPage", nullptr, [](Request& r) { return VQ_RetrieveNextPage(r.handle, 30, &r.page); }, -1},
+        {"NextPage", nullptr, [](Request& r) { return VQ_RetrieveNextPage(r.handle, 30, &r.page); },
+         -1},
         {"NextWord", nullptr,
-         [](Request& r) { return VQ_RetrieveNextWordCandidates(r.handle, &r.history, 30, &r.page); },
+         [](Request& r) {
+             return VQ_RetrieveNextWordCandidates(r.handle, &r.history, 30, &r.page);
+         },
          -1},
         {"NextPhrase", nullptr,
          [](Request& r) {
@@ -156,7 +167,8 @@ std::vector<Row> rows() {
          [](Request& r) { return VQ_AddWordToDictionary(r.handle, &r.item, nullptr); }, -1},
         {"RemoveWord", nullptr,
          [](Request& r) { return VQ_RemoveWordFromDictionary(r.handle, &r.item); }, -1},
-        {"HasLinkedWords", nullptr, [](Request& r) { return VQ_HasLinkedWords(r.handle, &r.item); }, 0},
+        {"HasLinkedWords", nullptr, [](Request& r) { return VQ_HasLinkedWords(r.handle, &r.item); },
+         0},
         {"GetLinkedWords", nullptr,
          [](Request& r) { return VQ_GetLinkedWords(r.handle, &r.item, 30, &r.page); }, -1},
         {"GetLinkedWordsByIndex", nullptr,
@@ -165,16 +177,20 @@ std::vector<Row> rows() {
          [](Request& r) { return VQ_AttachSecondaryDictionary(r.handle, r.secondary); }, -1},
         {"DetachNoSecondary", [](Request& r) { r.secondary = nullptr; },
          [](Request& r) { return VQ_DetachSecondaryDictionary(r.handle, r.secondary); }, -1},
-        {"IsUserWord", nullptr, [](Request& r) { return VQ_IsUserDefinedWord(r.handle, &r.item); }, 0},
+        {"IsUserWord", nullptr, [](Request& r) { return VQ_IsUserDefinedWord(r.handle, &r.item); },
+         0},
         {"AfterWordSelected", nullptr,
          [](Request& r) { return VQ_AfterWordSelected(r.handle, &r.history); }, -1},
-        {"DictionaryVersion", nullptr, [](Request& r) { return VQ_GetDictionaryVersion(r.handle); }, -1},
+        {"DictionaryVersion", nullptr, [](Request& r) { return VQ_GetDictionaryVersion(r.handle); },
+         -1},
         {"ImportNullFile", no_spoil,
          [](Request& r) { return VQ_ImportUserDictionary(r.handle, nullptr); }, -1},
         {"ExportNullFile", no_spoil,
          [](Request& r) { return VQ_ExportUserDictionary(r.handle, nullptr); }, -1},
-        {"LearnTextEmpty", no_spoil, [](Request& r) { return VQ_LearnText(r.handle, r.text, 0, 0); }, -1},
-        {"LearnTextNull", no_spoil, [](Request& r) { return VQ_LearnText(r.handle, nullptr, 3, 0); }, -1},
+        {"LearnTextEmpty", no_spoil,
+         [](Request& r) { return VQ_LearnText(r.handle, r.text, 0, 0); }, -1},
+        {"LearnTextNull", no_spoil,
+         [](Request& r) { return VQ_LearnText(r.handle, nullptr, 3, 0); }, -1},
         {"LearnSentenceEmpty", no_spoil,
          [](Request& r) { return VQ_LearnSentence(r.handle, r.text, 0, 0); }, -1},
         {"SimpToTradNoMaximum", no_spoil,
@@ -183,22 +199,26 @@ std::vector<Row> rows() {
          [](Request& r) { return VQ_SimpToTrad(r.handle, r.text, 3, 5, nullptr); }, -1},
         {"TradToSimpEmpty", no_spoil,
          [](Request& r) { return VQ_TradToSimp(r.handle, r.text, 0, 5, &r.page); }, -1},
-        {"DumpNullPage", no_spoil, [](Request& r) { return VQ_DumpUserDictionary(r.handle, 0, nullptr); }, -1},
+        {"DumpNullPage", no_spoil,
+         [](Request& r) { return VQ_DumpUserDictionary(r.handle, 0, nullptr); }, -1},
         {"BatchAddNone", no_spoil,
          [](Request& r) { return VQ_BatchAddWord(r.handle, &r.item, r.evidences, 0); }, -1},
         {"SpellCheckNegativeOffset", no_spoil,
          [](Request& r) {
-             return VQ_GetSpellCheckSuggestions(r.handle, r.text, -1, 5, &r.start, &r.end, &r.page, 0);
+             return VQ_GetSpellCheckSuggestions(r.handle, r.text, -1, 5, &r.start, &r.end, &r.page,
+                                                0);
          },
          -1},
         {"SpellCheckNegativeSize", no_spoil,
          [](Request& r) {
-             return VQ_GetSpellCheckSuggestions(r.handle, r.text, 0, -1, &r.start, &r.end, &r.page, 0);
+             return VQ_GetSpellCheckSuggestions(r.handle, r.text, 0, -1, &r.start, &r.end, &r.page,
+                                                0);
          },
          -1},
         {"SpellCheckNoWordEnd", no_spoil,
          [](Request& r) {
-             return VQ_GetSpellCheckSuggestions(r.handle, r.text, 0, 5, &r.start, nullptr, &r.page, 0);
+             return VQ_GetSpellCheckSuggestions(r.handle, r.text, 0, 5, &r.start, nullptr, &r.page,
+                                                0);
          },
          -1},
         {"CurveNullInput", no_spoil,
@@ -269,26 +289,39 @@ TEST(DictionaryApiTest, ValidCallsReachTheHandlesSlotAndReturnItsResult) {
         int result;
     };
     const std::vector<Call> calls = {
-        {"Search", [](Request& r) { return VQ_SearchDictionary(r.handle, &r.input, &r.page); }, kModuleResult},
-        {"Search63", [](Request& r) {
+        {"Search", [](Request& r) { return VQ_SearchDictionary(r.handle, &r.input, &r.page); },
+         kModuleResult},
+        {"Search63",
+         [](Request& r) {
              r.input.input_codes_size = 63;
              r.input.history.history_size = 5;
              return VQ_SearchDictionary(r.handle, &r.input, &r.page);
-         }, kModuleResult},
-        {"IsWordExists", [](Request& r) { return VQ_IsWordExists(r.handle, &r.item); }, kModuleResult},
-        {"Attach", [](Request& r) { return VQ_AttachSecondaryDictionary(r.handle, r.secondary); }, kModuleResult},
+         },
+         kModuleResult},
+        {"IsWordExists", [](Request& r) { return VQ_IsWordExists(r.handle, &r.item); },
+         kModuleResult},
+        {"Attach", [](Request& r) { return VQ_AttachSecondaryDictionary(r.handle, r.secondary); },
+         kModuleResult},
         {"Version", [](Request& r) { return VQ_GetDictionaryVersion(r.handle); }, 38310},
-        {"LearnText", [](Request& r) { return VQ_LearnText(r.handle, r.text, 3, 0); }, kModuleResult},
-        {"SimpToTrad", [](Request& r) { return VQ_SimpToTrad(r.handle, r.text, 1, 1, &r.page); }, kModuleResult},
-        {"BatchAdd", [](Request& r) { return VQ_BatchAddWord(r.handle, &r.item, r.evidences, 1); }, kModuleResult},
-        {"SpellCheck", [](Request& r) {
-             return VQ_GetSpellCheckSuggestions(r.handle, r.text, 0, 0, &r.start, &r.end, &r.page, 0);
-         }, kModuleResult},
-        {"Curve", [](Request& r) { return VQ_CurveSearchDictionary(r.handle, &r.curve, &r.page); }, kModuleResult},
-        {"Pronunciation", [](Request& r) {
-             return VQ_QueryChinesePronunciation(r.handle, r.text, 5, &r.page);
-         }, kModuleResult},
-        {"Dump", [](Request& r) { return VQ_DumpUserDictionary(r.handle, 0, &r.page); }, kModuleResult},
+        {"LearnText", [](Request& r) { return VQ_LearnText(r.handle, r.text, 3, 0); },
+         kModuleResult},
+        {"SimpToTrad", [](Request& r) { return VQ_SimpToTrad(r.handle, r.text, 1, 1, &r.page); },
+         kModuleResult},
+        {"BatchAdd", [](Request& r) { return VQ_BatchAddWord(r.handle, &r.item, r.evidences, 1); },
+         kModuleResult},
+        {"SpellCheck",
+         [](Request& r) {
+             return VQ_GetSpellCheckSuggestions(r.handle, r.text, 0, 0, &r.start, &r.end, &r.page,
+                                                0);
+         },
+         kModuleResult},
+        {"Curve", [](Request& r) { return VQ_CurveSearchDictionary(r.handle, &r.curve, &r.page); },
+         kModuleResult},
+        {"Pronunciation",
+         [](Request& r) { return VQ_QueryChinesePronunciation(r.handle, r.text, 5, &r.page); },
+         kModuleResult},
+        {"Dump", [](Request& r) { return VQ_DumpUserDictionary(r.handle, 0, &r.page); },
+         kModuleResult},
     };
     for (const Call& c : calls) {
         Fixture f;
@@ -299,7 +332,8 @@ TEST(DictionaryApiTest, ValidCallsReachTheHandlesSlotAndReturnItsResult) {
 
 TEST(DictionaryApiTest, MaskedCallsShowBits0To13AndRestoreTheCallersTag) {
     const std::vector<std::pair<const char*, std::function<int(Request&)>>> masked = {
-        {"AdjustPriority", [](Request& r) { return VQ_AdjustWordPriority(r.handle, &r.item, 1, 2); }},
+        {"AdjustPriority",
+         [](Request& r) { return VQ_AdjustWordPriority(r.handle, &r.item, 1, 2); }},
         {"IsWordExists", [](Request& r) { return VQ_IsWordExists(r.handle, &r.item); }},
         {"AddWord", [](Request& r) { return VQ_AddWordToDictionary(r.handle, &r.item, nullptr); }},
         {"RemoveWord", [](Request& r) { return VQ_RemoveWordFromDictionary(r.handle, &r.item); }},
@@ -337,7 +371,9 @@ void fake_build_ops(dictionary_ops* ops) {
         std::free(h);
         return 0;
     };
-    ops->search = [](dictionary_handle* h, const dictionary_input*, result_page*) { return seen(h); };
+    ops->search = [](dictionary_handle* h, const dictionary_input*, result_page*) {
+        return seen(h);
+    };
     ops->check_image_match = [](uint32_t, dictionary_file*) { return 1; };
 }
 

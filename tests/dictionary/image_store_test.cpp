@@ -41,9 +41,13 @@ struct Field {
 };
 
 const std::vector<Field> kFields = {
-    {7, 32, 0xDEADBEEF},       // spans five bytes
-    {0, 1, 1},   {13, 5, 0x15},  {31, 32, 0x80000001}, {8 * 3 + 7, 25, 0x1ABCDEF},
-    {64, 32, 0xFFFFFFFF}, {100, 12, 0},
+    {7, 32, 0xDEADBEEF},  // spans five bytes
+    {0, 1, 1},
+    {13, 5, 0x15},
+    {31, 32, 0x80000001},
+    {8 * 3 + 7, 25, 0x1ABCDEF},
+    {64, 32, 0xFFFFFFFF},
+    {100, 12, 0},
 };
 
 // Each writable variant over a copy of `image`; `bytes()` reads the file back.
@@ -186,7 +190,8 @@ TEST(ImageStoreTest, MappedFileGrowsThroughMremapAndReachesTheDisk) {
     ASSERT_TRUE(disk.valid());
     uint8_t* mapped = static_cast<uint8_t*>(disk.mmap());
     ASSERT_NE(mapped, nullptr);
-    dictionary_file record = kvtest::memory_record(mapped, 100, VQ_MEMORY_MAPPED, VQ_UsrFile, &disk);
+    dictionary_file record =
+        kvtest::memory_record(mapped, 100, VQ_MEMORY_MAPPED, VQ_UsrFile, &disk);
     image_store* store = store_open(&record, 32, 0);
 
     std::vector<uint8_t> tail(5000, 0x3C);
@@ -203,8 +208,8 @@ TEST(ImageStoreTest, MappedFileGrowsThroughMremapAndReachesTheDisk) {
 
 TEST(ImageStoreTest, FailedRemapAndMsyncAreReported) {
     MemoryHostFile mapping(kvtest::patterned_bytes(16), 3);
-    dictionary_file record = kvtest::memory_record(mapping.window(), 16, VQ_MEMORY_MAPPED,
-                                                   VQ_UsrFile, &mapping);
+    dictionary_file record =
+        kvtest::memory_record(mapping.window(), 16, VQ_MEMORY_MAPPED, VQ_UsrFile, &mapping);
     image_store* store = store_open(&record, 0, 0);
     const uint8_t byte = 1;
     mapping.fail_mremap(true);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-
 #include <string>
 #include <vector>
 
@@ -52,8 +51,8 @@ TEST(ImageVersionTest, ParsesTheThreeFields) {
          "5.008", "12345678d"},
         {"PairEndingAtByte31Skipped", raw_header("abcdefghij.rom s=5.008 1234567d="), -1,
          "abcdefghij.rom", "5.008", "1234567"},
-        {"SeparatorAtByte31", with_byte(raw_header("abcdefghij.rom s=5.008 12345678x"), 31, ' '),
-         0, "abcdefghij.rom", "5.008", "12345678"},
+        {"SeparatorAtByte31", with_byte(raw_header("abcdefghij.rom s=5.008 12345678x"), 31, ' '), 0,
+         "abcdefghij.rom", "5.008", "12345678"},
     };
     for (const ParseRow& r : rows) {
         image_version version;
@@ -101,13 +100,18 @@ TEST(ImageVersionTest, StructureVersionRangeTest) {
         int match;
     };
     const std::vector<Row> rows = {
-        {"5.008", "5.009", "5.008", 1}, {"5.008", "5.009", "5.009", 1},
-        {"5.008", "5.009", "5.007", 0}, {"5.008", "5.009", "5.010", 0},
-        {"5.008", "5.009", "6.000", 0}, {"5.008", "5.009", "4.999", 0},
+        {"5.008", "5.009", "5.008", 1},
+        {"5.008", "5.009", "5.009", 1},
+        {"5.008", "5.009", "5.007", 0},
+        {"5.008", "5.009", "5.010", 0},
+        {"5.008", "5.009", "6.000", 0},
+        {"5.008", "5.009", "4.999", 0},
         {"5.008", "5.009", "", 1},
         // A bound that has ended counts as 0: a longer version passes a shorter minimum but not
         // a shorter maximum it equals so far; a shorter version passes.
-        {"5", "6", "5.008", 1}, {"5", "5", "5.008", 0}, {"5.008", "6", "5.010", 1},
+        {"5", "6", "5.008", 1},
+        {"5", "5", "5.008", 0},
+        {"5.008", "6", "5.010", 1},
         {"5.008", "5.009", "5.00", 1},
     };
     for (const Row& r : rows) {
@@ -152,10 +156,10 @@ TEST(ImageVersionTest, SuffixTest) {
         int pass;
     };
     const std::vector<Row> rows = {
-        {"py.rom", VQ_RomFile, 1}, {"py.rom", VQ_RamFile, 0}, {"py.ram", VQ_RamFile, 1},
-        {"w_en.usr", VQ_UsrFile, 1}, {"py.", VQ_UsrFile, 1}, {"py.ro", VQ_RomFile, 1},
-        {"py.romx", VQ_RomFile, 1}, {"py.rxm", VQ_RomFile, 0}, {"pyrom", VQ_RomFile, 0},
-        {"", VQ_RomFile, 0}, {"py.rom", VQ_CellFile, 0},
+        {"py.rom", VQ_RomFile, 1},   {"py.rom", VQ_RamFile, 0},  {"py.ram", VQ_RamFile, 1},
+        {"w_en.usr", VQ_UsrFile, 1}, {"py.", VQ_UsrFile, 1},     {"py.ro", VQ_RomFile, 1},
+        {"py.romx", VQ_RomFile, 1},  {"py.rxm", VQ_RomFile, 0},  {"pyrom", VQ_RomFile, 0},
+        {"", VQ_RomFile, 0},         {"py.rom", VQ_CellFile, 0},
     };
     for (const Row& r : rows) {
         image_version version = named(r.short_name);
@@ -190,8 +194,8 @@ TEST(ImageVersionTest, CellIndex) {
         int index;
     };
     const std::vector<Row> rows = {
-        {"abc.012", 12}, {"abc.999", 999}, {"abc.000", 0}, {"abcd.012", -1}, {"abc.01", -1},
-        {"abc.0x2", -1}, {"ab.0123", -1},
+        {"abc.012", 12}, {"abc.999", 999}, {"abc.000", 0},  {"abcd.012", -1},
+        {"abc.01", -1},  {"abc.0x2", -1},  {"ab.0123", -1},
     };
     for (const Row& r : rows) {
         std::vector<uint8_t> header = raw_header(std::string(r.short_name) + " s=1 d=1");

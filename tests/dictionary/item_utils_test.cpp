@@ -12,8 +12,8 @@ TEST(ItemUtilsTest, Priority255To7AtItsThresholds) {
         int32_t out;
     };
     const std::vector<Row> rows = {
-        {-5, 0}, {0, 0}, {3, 0}, {4, 1}, {7, 1}, {8, 2}, {11, 2}, {12, 3}, {15, 3}, {16, 4},
-        {18, 4}, {19, 5}, {21, 5}, {22, 6}, {209, 6}, {210, 7}, {255, 7},
+        {-5, 0}, {0, 0},  {3, 0},  {4, 1},  {7, 1},  {8, 2},   {11, 2},  {12, 3},  {15, 3},
+        {16, 4}, {18, 4}, {19, 5}, {21, 5}, {22, 6}, {209, 6}, {210, 7}, {255, 7},
     };
     for (Row r : rows) EXPECT_EQ(convert_pri255_to_pri7(r.in), r.out) << r.in;
 }
@@ -42,10 +42,21 @@ TEST(ItemUtilsTest, EvidenceCountStopsAtTwoZeros) {
 int letters_of(uint32_t code, void* context, key_letters* precise, key_letters*, key_letters*) {
     ++*static_cast<int*>(context);
     switch (code) {
-        case 1: precise->letters[0] = 'A'; precise->letters[1] = 'b'; precise->count = 2; return 0;
-        case 2: precise->letters[0] = '1'; precise->count = 1; return 0;
-        case 3: precise->letters[0] = '`'; precise->count = 1; return 0;
-        default: return 1;
+        case 1:
+            precise->letters[0] = 'A';
+            precise->letters[1] = 'b';
+            precise->count = 2;
+            return 0;
+        case 2:
+            precise->letters[0] = '1';
+            precise->count = 1;
+            return 0;
+        case 3:
+            precise->letters[0] = '`';
+            precise->count = 1;
+            return 0;
+        default:
+            return 1;
     }
 }
 

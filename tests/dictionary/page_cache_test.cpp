@@ -13,7 +13,8 @@ namespace {
 // Page numbers of a list, most recently used first.
 std::vector<uint32_t> pages(const page_list* list) {
     std::vector<uint32_t> out;
-    for (const page_node* n = list->head.next; n != &list->tail; n = n->next) out.push_back(n->page);
+    for (const page_node* n = list->head.next; n != &list->tail; n = n->next)
+        out.push_back(n->page);
     return out;
 }
 

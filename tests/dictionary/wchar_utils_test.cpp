@@ -84,8 +84,8 @@ TEST(WcharUtilsTest, ToInt32AtItsLimits) {
         int32_t value;
     };
     const std::vector<Row> rows = {
-        {u"2147483647", 0, 2147483647}, {u"0", 0, 0}, {u"0042", 0, 42},
-        {u"2147483648", -1, 0}, {u"21474836470", -1, 0}, {u"12a", -1, 0}, {u"", -1, 0},
+        {u"2147483647", 0, 2147483647}, {u"0", 0, 0},    {u"0042", 0, 42}, {u"2147483648", -1, 0},
+        {u"21474836470", -1, 0},        {u"12a", -1, 0}, {u"", -1, 0},
     };
     for (const Row& r : rows) {
         int32_t value = -7;
@@ -109,8 +109,10 @@ TEST(WcharUtilsTest, Utf8ToUtf16) {
         {"\xC3\xA9t\xC3\xA9", u"\x00E9t\x00E9"},
         {"\xE4\xB8\xAD\xE6\x96\x87", u"\x4E2D\x6587"},
         // A four-byte lead is skipped; its continuation bytes then decode as two-byte pairs.
-        {"a\xF0\x9F\x98\x80" "b", u"a\x07D8\""},
-        {"x\xE4\xB8", u"x"},                             // cut short by the end
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         u"a\x07D8\""},
+        {"x\xE4\xB8", u"x"},  // cut short by the end
     };
     for (const Row& r : rows) {
         std::vector<vqunicode_t> out(std::strlen(r.in) + 1, 0xFFFF);

@@ -13,8 +13,7 @@ std::vector<uint8_t> raw_header(const std::string& text) {
     return header;
 }
 
-std::vector<uint8_t> image_header(const std::string& short_name,
-                                  const std::string& struct_version,
+std::vector<uint8_t> image_header(const std::string& short_name, const std::string& struct_version,
                                   const std::string& data_version) {
     return raw_header(short_name + " s=" + struct_version + " d=" + data_version);
 }

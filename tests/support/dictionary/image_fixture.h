@@ -12,8 +12,7 @@
 namespace kvtest {
 
 // "<short name> s=<struct version> d=<data version>" padded with zero bytes to 32 bytes.
-std::vector<uint8_t> image_header(const std::string& short_name,
-                                  const std::string& struct_version,
+std::vector<uint8_t> image_header(const std::string& short_name, const std::string& struct_version,
                                   const std::string& data_version);
 // Exactly 32 bytes: the text, cut or padded with zero bytes.
 std::vector<uint8_t> raw_header(const std::string& text);
@@ -22,7 +21,9 @@ std::vector<uint8_t> image_bytes(const std::vector<uint8_t>& header,
                                  const std::vector<uint8_t>& data);
 // `size` bytes whose value at offset i is a fixed function of i, so any read can be checked.
 std::vector<uint8_t> patterned_bytes(size_t size);
-inline uint8_t pattern_byte(size_t i) { return static_cast<uint8_t>((i * 131 + (i >> 8)) & 0xFF); }
+inline uint8_t pattern_byte(size_t i) {
+    return static_cast<uint8_t>((i * 131 + (i >> 8)) & 0xFF);
+}
 
 dictionary_file stream_record(keyvane::IReadFile* file, uint32_t role = VQ_RomFile);
 // A memory record over bytes the caller keeps (host kind) or hands over (heap kind: the bytes

@@ -50,7 +50,9 @@ bool MappedTempFile::seek(int offset, SeekOrigin origin) {
     return p >= 0 && p <= static_cast<off_t>(length_);
 }
 
-long MappedTempFile::tell() { return lseek(fd_, 0, SEEK_CUR); }
+long MappedTempFile::tell() {
+    return lseek(fd_, 0, SEEK_CUR);
+}
 
 void* MappedTempFile::mmap() {
     if (mapping_ != nullptr || length_ == 0) return mapping_;
@@ -77,7 +79,9 @@ int MappedTempFile::write(const void* buf, unsigned int n) {
     return static_cast<int>(w);
 }
 
-bool MappedTempFile::flush() { return fsync(fd_) == 0; }
+bool MappedTempFile::flush() {
+    return fsync(fd_) == 0;
+}
 
 void* MappedTempFile::mremap(void* addr, unsigned int new_size) {
     if (addr == nullptr || addr != mapping_ || new_size == 0) return nullptr;

@@ -11,7 +11,7 @@
 namespace kvtest {
 
 class MappedTempFile : public keyvane::IReadWriteFile {
-public:
+  public:
     explicit MappedTempFile(const std::vector<uint8_t>& bytes);
     ~MappedTempFile() override;
     MappedTempFile(const MappedTempFile&) = delete;
@@ -34,7 +34,7 @@ public:
     void* mremap(void* addr, unsigned int new_size) override;
     bool msync(void* addr) override;
 
-private:
+  private:
     std::string path_;
     int fd_ = -1;
     unsigned int length_ = 0;

@@ -20,8 +20,8 @@ int MemoryHostFile::read(void* buf, unsigned int n) {
 
 bool MemoryHostFile::seek(int offset, SeekOrigin origin) {
     ++seeks;
-    long from = origin == kBegin ? 0 : (origin == kEnd ? static_cast<long>(window_length())
-                                                       : position_);
+    long from =
+        origin == kBegin ? 0 : (origin == kEnd ? static_cast<long>(window_length()) : position_);
     position_ = from + offset;
     return position_ >= 0 && static_cast<size_t>(position_) <= window_length();
 }

@@ -11,7 +11,7 @@
 namespace kvtest {
 
 class MemoryHostFile : public keyvane::IReadWriteFile {
-public:
+  public:
     // The window starts `window_start` bytes into `bytes` and runs to its end. Mode 1 is a
     // read-only file, 3 a read-write one.
     explicit MemoryHostFile(std::vector<uint8_t> bytes, int mode = 3, size_t window_start = 0);
@@ -45,7 +45,7 @@ public:
     int msyncs = 0;
     int mremaps = 0;
 
-private:
+  private:
     size_t window_length() const { return bytes_.size() - window_start_; }
 
     std::vector<uint8_t> bytes_;
