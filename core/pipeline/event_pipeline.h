@@ -9,13 +9,16 @@
 
 #include "core/events/event.h"
 #include "core/pipeline/processor.h"
+#include "core/u16string.h"
 
 class Environment;
 class DictionaryEngine;
 class LanguageConfig;
+class ISurface;
+class ISurface;
 
 class EventPipeline {
-  public:
+public:
     using Handler = bool (EventPipeline::*)(IEvent&, ProcessorList&);
 
     // One language on which user-dictionary events act. An owned dictionary was opened by the
@@ -55,22 +58,33 @@ class EventPipeline {
         return background_languages_;
     }
 
-    // Registers a handler for the user-dictionary road.
+    // Handlers of event types whose classes live with their posters (the script bindings).
+    void register_pre_handler(const char* type, Handler handler);
     void register_user_dictionary_handler(const char* type, Handler handler);
 
-  private:
+    // What the pre-handlers of the bindings' events do with their payloads.
+    // The surface is owned by the environment until the pop-up is dismissed.
+    void show_popup_surface(ISurface* surface);
+    // 1 begins userword mode; 2 adds the collected text as a user word and ends it.
+    void run_userword_command(int command);
+    void set_accessibility_text(const u16string& text);
+
+    // Checks the user-dictionary images of one language, appending each failed name and a space.
+    bool check_language_user_files(const LanguageConfig& language, std::string& failed_names);
+    // Records a failed image check (warning, code 12 with the names) when names is not empty.
+    void report_image_check_failures(const std::string& failed_names);
+
+private:
     void register_pre_handlers();
-    void clear_background_languages();
-    bool check_image_file(const std::string& name, int file_type, int dict_type);
+    static bool dismisses_popup(const IEvent& event);
+    int run_event(IEvent& event);
+    void record_in_history(const IEvent& event);
 
     bool on_init(IEvent& event, ProcessorList& processors);
     bool on_start_input(IEvent& event, ProcessorList& processors);
     bool on_finish_input(IEvent& event, ProcessorList& processors);
-    bool on_popup_surface(IEvent& event, ProcessorList& processors);
-    bool on_userword(IEvent& event, ProcessorList& processors);
     bool on_transaction(IEvent& event, ProcessorList& processors);
     bool on_delete_commit(IEvent& event, ProcessorList& processors);
-    bool on_accessibility_string(IEvent& event, ProcessorList& processors);
     bool on_check_image(IEvent& event, ProcessorList& processors);
 
     Environment* environment_;

@@ -47,7 +47,7 @@ extern const uint32_t kProcessorInputMasks[kProcessorCount];
 extern const int kProcessorDestructionOrder[kProcessorCount];
 
 class IProcessor {
-  public:
+public:
     virtual ~IProcessor() = default;
 
     virtual int get_type() const = 0;
@@ -67,7 +67,7 @@ class IProcessor {
     void clear_failed() { failed_ = 0; }
     uint32_t get_input_mask() const { return input_mask_; }
 
-  protected:
+protected:
     IProcessor(Environment* environment, uint32_t input_mask)
         : environment_(environment), input_mask_(input_mask) {}
     IProcessor(const IProcessor&) = delete;
@@ -78,7 +78,7 @@ class IProcessor {
 
     Environment* environment_;
 
-  private:
+private:
     uint8_t failed_ = 0;
     uint8_t pending_ = 0;
     uint32_t input_mask_;

@@ -1,0 +1,192 @@
+// The read-back queries the host makes after an operation. The objects answered stay the core's.
+#include "bridge/interfaces/external_engine.h"
+#include "bridge/interfaces/settings.h"
+#include "core/candidate_list.h"
+#include "core/driver/driver.h"
+#include "core/editor_context.h"
+#include "core/environment.h"
+#include "core/error_record.h"
+#include "core/filter_list.h"
+#include "core/pending_input.h"
+#include "core/pipeline/image_check.h"
+#include "script/i_surface.h"
+#include "script/language_config.h"
+
+static constexpr int kSettingCellDictionaries = 16;
+static constexpr int kCellDictionaryCategory = 3;
+static constexpr int kRoleCellDictionary = 4;
+// Longer names in the cell-dictionary setting cannot be files and fail the check.
+static constexpr size_t kMaxCellNameBytes = 127;
+
+uint32_t Driver::get_changed_flags() {
+    return environment_->get_changed();
+}
+ISurface* Driver::get_current_surface() {
+    return environment_->current_surface;
+}
+keyvane::IInlineString* Driver::get_inline_text() {
+    return environment_->inline_text;
+}
+keyvane::IInlineString* Driver::get_explicit_text() {
+    return environment_->explicit_text;
+}
+CommitList* Driver::get_commit_list() {
+    return environment_->commit_list;
+}
+CandidateList* Driver::get_candidate_list() {
+    return environment_->main_candidates;
+}
+FilterList* Driver::get_mistype_correct_list() {
+    return environment_->correction_filters;
+}
+SurfaceList* Driver::get_surface_list() {
+    return environment_->surface_list;
+}
+CandidateList* Driver::get_userword_list() {
+    return environment_->userword_candidates;
+}
+CandidateList* Driver::get_dialect_list() {
+    return environment_->dialect_candidates;
+}
+CandidateList* Driver::get_cloud_candidate_list() {
+    return environment_->cloud_candidates;
+}
+CloudParameters* Driver::get_cloud_parameters() {
+    return environment_->get_cloud_parameters();
+}
+CloudFeedback* Driver::get_cloud_feedback() {
+    return environment_->get_cloud_feedback();
+}
+ErrorRecord* Driver::get_error() {
+    return environment_->error_record;
+}
+bool Driver::is_userword_mode() {
+    return environment_->userword_mode != 0;
+}
+int Driver::is_bopomofo_tone(int tone) {
+    return environment_->is_bopomofo_tone(tone - 1);
+}
+StatisticTable* Driver::get_statistic_data() {
+    return environment_->statistic_table;
+}
+const u16string* Driver::get_accessibility_string() {
+    return &environment_->accessibility_text;
+}
+int Driver::get_input_view_state() {
+    return environment_->input_view_state;
+}
+LanguageConfig* Driver::get_current_language() {
+    return environment_->get_current_language();
+}
+
+int Driver::get_word_filter() {
+    return environment_->pending_input != nullptr ? environment_->pending_input->get_word_filter()
+                                                  : 0;
+}
+
+int Driver::get_input_type() {
+    return environment_->editor_context != nullptr ? environment_->editor_context->get_input_type()
+                                                   : 0;
+}
+
+static bool has_items(FilterList* list) {
+    return list != nullptr && list->get_size() > 0;
+}
+
+FilterList* Driver::get_filter_list() {
+    Environment& env = *environment_;
+    if (has_items(env.handwriting_filters)) return env.handwriting_filters;
+    if (has_items(env.spelling_filters)) return env.spelling_filters;
+    return env.alternative_filters;
+}
+
+// The shortcut store refills this list with every entry once it exists.
+CandidateList* Driver::get_shortcut_list() {
+    return environment_->shortcut_candidates;
+}
+
+// The tri-status processor publishes the statuses; until it runs every status is 0.
+int Driver::get_tri_status(int) {
+    return 0;
+}
+
+// The language lists are the language manager's; without one there are no languages.
+uint32_t Driver::get_filtered_languages(LanguageConfig**, uint32_t) {
+    return 0;
+}
+LanguageConfig* Driver::get_pre_used_language() {
+    return nullptr;
+}
+uint32_t Driver::get_language_count() {
+    return 0;
+}
+LanguageConfig* Driver::get_language(uint32_t) {
+    return nullptr;
+}
+uint32_t Driver::get_enabled_language_count() {
+    return 0;
+}
+LanguageConfig* Driver::get_enabled_language(uint32_t) {
+    return nullptr;
+}
+
+// Titles come from the key-title builder of the key groups.
+PreviewInfo Driver::get_preview_info(ISoftKeyScript*, int) {
+    return PreviewInfo();
+}
+
+// The word checker answers once it exists; without it no two words join.
+bool Driver::is_word_contact(const u16string&, const u16string&) {
+    return false;
+}
+
+// Answers 0 while no dictionary is published.
+int Driver::query_chinese_pronunciation(const u16string&, int, u16string*) {
+    return 0;
+}
+
+int Driver::is_handwrite_mask_visible() {
+    Environment& env = *environment_;
+    LanguageConfig* language = env.get_current_language();
+    if (language == nullptr || env.current_surface == nullptr) return 0;
+    keyvane::IExternalEngine* engine =
+        env.find_external_engine(language->get_handwrite_files().engine_type);
+    if (engine == nullptr || !engine->is_ready()) return 0;
+    if (!env.current_surface->is_handwrite_mask()) return 0;
+    return env.handwrite_mask;
+}
+
+bool Driver::check_image(const std::string& name, int file_type, int dict_type) {
+    return check_image_file(environment_->file_cache, name, file_type, dict_type);
+}
+
+int Driver::check_language_images(LanguageConfig* language) {
+    if (language == nullptr) return 0;
+    const EngineFileSet& files = language->get_dictionary_files();
+    bool passed = true;
+    for (const FileSpec& file : files.files) {
+        if (!check_image(file.file_name, file.file_type, files.dict_type)) passed = false;
+    }
+    if (environment_->settings == nullptr) return passed ? 1 : 0;
+
+    // Called through the interface: the language's implementation lives with the scripts.
+    const ILanguageConfig& described = *language;
+    const std::string cells = environment_->settings->get_string_setting(
+        kSettingCellDictionaries, kCellDictionaryCategory,
+        described.get_category_name(kCellDictionaryCategory));
+    size_t position = 0;
+    while (position < cells.size()) {
+        if (cells[position] == ' ') {
+            ++position;
+            continue;
+        }
+        const size_t end = cells.find(' ', position);
+        const size_t length = (end == std::string::npos ? cells.size() : end) - position;
+        if (length > kMaxCellNameBytes ||
+            !check_image(cells.substr(position, length), kRoleCellDictionary, files.dict_type)) {
+            passed = false;
+        }
+        position += length;
+    }
+    return passed ? 1 : 0;
+}
