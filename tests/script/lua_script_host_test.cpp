@@ -1,0 +1,240 @@
+// The script host: start-up, module loading, dofile, the registry, and the handlers of the
+// current surface.
+#include "script/lua_script_host.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "bridge/operations/operations.h"
+#include "core/change_flags.h"
+#include "core/commit_list.h"
+#include "core/environment.h"
+#include "core/error_record.h"
+#include "core/file_cache.h"
+#include "lauxlib.h"
+#include "lua.h"
+#include "platform/log_capture.h"
+#include "script/i_language_loader.h"
+#include "script/script_surface.h"
+#include "script_storage.h"
+
+namespace {
+
+struct HostTest : ::testing::Test {
+    HostTest() { cache.set_storage(&storage); }
+    ~HostTest() override { cache.close_all(); }
+
+    // Runs chunk in the host's interpreter and answers its one result as a string.
+    std::string eval(const char* chunk) {
+        lua_State* L = host.get_state();
+        EXPECT_EQ(luaL_loadstring(L, chunk), 0) << lua_tostring(L, -1);
+        std::string out;
+        if (lua_pcall(L, 0, 1, 0) != 0) {
+            out = std::string("error: ") + lua_tostring(L, -1);
+        } else if (lua_isstring(L, -1)) {
+            out = lua_tostring(L, -1);
+        } else {
+            out = lua_typename(L, lua_type(L, -1));
+        }
+        lua_settop(L, 0);
+        return out;
+    }
+    void start() { ASSERT_EQ(host.init(pipeline(), &cache), 1); }
+    EventPipeline* pipeline() { return reinterpret_cast<EventPipeline*>(&pipeline_stand_in); }
+    // Loads a surface and makes it the current one.
+    ScriptSurface* show(const char* name) {
+        surface.reset(static_cast<ScriptSurface*>(host.load_surface(name)));
+        environment.current_surface = surface.get();
+        return surface.get();
+    }
+    ISoftKeyScript* key(const char* name) { return surface->get_key(surface->get_key_id(name)); }
+    int global_int(const char* name) {
+        return std::atoi(eval((std::string("return ") + name + " or 0").c_str()).c_str());
+    }
+
+    int pipeline_stand_in = 0;
+    ScriptStorage storage;
+    FileCache cache;
+    Environment environment;
+    LuaScriptHost host{&environment};
+    std::unique_ptr<ScriptSurface> surface;  // destroyed before the host closes the interpreter
+};
+
+TEST_F(HostTest, InitStartsOnce) {
+    EXPECT_EQ(host.get_language_loader(), nullptr);
+    EXPECT_EQ(host.init(pipeline(), nullptr), 0);
+    EXPECT_EQ(host.get_state(), nullptr);
+    EXPECT_EQ(host.init(pipeline(), &cache), 1);
+    EXPECT_NE(host.get_language_loader(), nullptr);
+    lua_State* L = host.get_state();
+    EXPECT_EQ(host.init(pipeline(), &cache), 0);
+    EXPECT_EQ(host.get_state(), L);
+}
+
+TEST_F(HostTest, StartupScriptsRunAndModulesJoinTheProductTable) {
+    start();
+    EXPECT_EQ(global_int("config_ran"), 1);
+    EXPECT_EQ(global_int("product_ran"), 1);
+    for (const char* name : {"pending_input", "candidates", "filter_list", "current_focus",
+                             "tri_status"}) {
+        EXPECT_EQ(eval((std::string("return type(") + name + ")").c_str()), "nil") << name;
+        EXPECT_EQ(eval((std::string("return type(inkwarden.") + name + ")").c_str()), "table")
+            << name;
+    }
+    // The product script's own sub-module table is kept and extended.
+    EXPECT_EQ(eval("return inkwarden.pending_input.product_own()"), "1");
+    EXPECT_EQ(eval("return inkwarden.version"), "3");
+    EXPECT_EQ(environment.error_record->code, 0);
+}
+
+TEST_F(HostTest, RegistryTokensAndLoaders) {
+    start();
+    lua_State* L = host.get_state();
+    EXPECT_EQ(LuaScriptHost::get_environment(L), &environment);
+    EXPECT_EQ(LuaScriptHost::get_engine(L), pipeline());
+    EXPECT_EQ(lua_gettop(L), 0);
+    // The tokens are keys by address: no string key of their names exists.
+    lua_getfield(L, LUA_REGISTRYINDEX, "environment");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_settop(L, 0);
+    EXPECT_EQ(eval("return #package.loaders .. type(package.loaders[1])"), "1function");
+}
+
+TEST_F(HostTest, MissingOrBrokenModulesAreNotFound) {
+    storage.add_file("broken.lua", "return {");
+    start();
+    EXPECT_EQ(eval("return select(2, pcall(require, 'absent'))"), "module 'absent' not found:");
+    EXPECT_EQ(eval("return select(2, pcall(require, 'broken'))"), "module 'broken' not found:");
+    storage.add_file("good.lua", "return { answer = 42 }");
+    EXPECT_EQ(eval("return require('good').answer"), "42");
+    EXPECT_EQ(storage.opens("good"), 0);  // modules get the suffix
+}
+
+TEST_F(HostTest, DofileReadsThroughTheCache) {
+    storage.add_file("chunk", "return 1, 2, 3");
+    storage.add_file("bad", "return (");
+    storage.add_short_file("short");
+    start();
+    int open_before = storage.open_file_count();
+    EXPECT_EQ(eval("return select('#', dofile('chunk'))"), "3");
+    EXPECT_EQ(eval("return select('#', dofile('absent'))"), "0");
+    EXPECT_EQ(eval("return select(2, pcall(dofile, 'short'))"), "read file failed");
+    EXPECT_NE(eval("return select(2, pcall(dofile, 'bad'))").find("bad"), std::string::npos);
+    EXPECT_EQ(storage.open_file_count(), open_before);  // dofile keeps nothing open
+}
+
+TEST_F(HostTest, NonTableGlobalOfAModuleNameIsAnErrorRecord) {
+    storage.add_file("config.lua", "candidates = 5");
+    platform::LogCapture log;
+    EXPECT_EQ(host.init(pipeline(), &cache), 1);  // no panic: the host is started
+    EXPECT_EQ(environment.error_record->code, kErrorScript);
+    EXPECT_EQ(environment.error_record->message, error_text::kLuaCallWarn);
+    EXPECT_NE(environment.get_changed() & kChangedWarning, 0u);
+    EXPECT_EQ(log.count("MAROVIA:", "name conflict for module 'candidates'"), 1);
+    EXPECT_NE(host.get_language_loader(), nullptr);
+}
+
+TEST_F(HostTest, BrokenProductScriptIsLoggedAndStartGoesOn) {
+    storage.add_file("inkwarden.lua", "inkwarden = {");
+    platform::LogCapture log;
+    EXPECT_EQ(host.init(pipeline(), &cache), 1);
+    EXPECT_EQ(log.count("MAROVIA:", "module 'inkwarden' not found:"), 1);
+    EXPECT_EQ(eval("return type(inkwarden.candidates)"), "table");
+    EXPECT_EQ(environment.error_record->code, 0);
+}
+
+TEST_F(HostTest, SoftKeyHandlerResults) {
+    start();
+    ASSERT_NE(show("qwerty"), nullptr);
+    struct Row {
+        const char* key;
+        int action;
+        int internal_code;  // 0: nothing recorded
+    };
+    const std::vector<Row> rows = {
+        {"q", 0, 5},          // answers 5
+        {"sk_auto_1", 0, 5},  // answers the string "5"
+        {"a", 0, 0},          // answers 0
+        {"a", 3, 0},          // no on_double_click
+        {"a", 14, 0},         // no such action
+        {"a", -1, 0},
+        {"broken", 0, 0},     // raises: logged only
+    };
+    for (const Row& row : rows) {
+        environment.reset_for_operation();
+        platform::LogCapture log;
+        host.fire_softkey(SoftKeyOperation(key(row.key), row.action, 2));
+        EXPECT_EQ(environment.key_extra_value, 2);
+        EXPECT_EQ(environment.error_record->internal_code, row.internal_code) << row.key;
+        EXPECT_EQ(environment.error_record->code, row.internal_code ? kErrorScript : 0) << row.key;
+        EXPECT_EQ(environment.get_changed(), row.internal_code ? kChangedWarning : 0u) << row.key;
+        if (row.internal_code != 0) {
+            EXPECT_EQ(environment.error_record->message, error_text::kLuaCallWarn);
+        }
+        EXPECT_EQ(log.lines().size(), std::string(row.key) == "broken" ? 1u : 0u) << row.key;
+        EXPECT_EQ(lua_gettop(host.get_state()), 0) << row.key;
+    }
+    EXPECT_EQ(eval("return clicked"), "a");  // the key's own table is the argument
+}
+
+TEST_F(HostTest, HardKeyWithoutHandlerIsCommitted) {
+    start();
+    ASSERT_NE(show("qwerty"), nullptr);
+    host.fire_hardkey(HardKeyOperation(66, 0, 0));
+    EXPECT_EQ(global_int("hard_calls"), 1);
+    EXPECT_EQ(environment.commit_list->get_count(), 0);
+    EXPECT_EQ(environment.get_changed(), 0u);
+
+    host.fire_hardkey(HardKeyOperation(67, 0, 0));
+    EXPECT_EQ(environment.commit_list->get_count(), 1);
+    EXPECT_EQ(environment.get_changed(), kChangedCommit | kChangedWarning);
+    EXPECT_EQ(environment.error_record->code, kErrorScript);
+    EXPECT_EQ(environment.error_record->internal_code, 0);
+    EXPECT_EQ(environment.error_record->message, error_text::kHardkeyWarn);
+
+    environment.reset_for_operation();
+    host.fire_hardkey(HardKeyOperation(66, 5, 0));  // no on_slide_down for that key
+    EXPECT_EQ(environment.commit_list->get_count(), 1);
+    EXPECT_EQ(lua_gettop(host.get_state()), 0);
+}
+
+TEST_F(HostTest, GesturesNamedFunctionsAndOnLoad) {
+    start();
+    ASSERT_NE(show("qwerty"), nullptr);
+    host.fire_gesture(SurfaceOperation(0));
+    host.fire_gesture(SurfaceOperation(3));  // on_curve is no function
+    host.fire_gesture(SurfaceOperation(7));
+    EXPECT_EQ(global_int("slips"), 1);
+    host.call_function("after_cand_op");
+    host.call_function("after_hw_op");
+    host.call_function(nullptr);
+    EXPECT_EQ(global_int("after_calls"), 1);
+    host.fire_load(surface.get());
+    host.fire_load(nullptr);
+    EXPECT_EQ(global_int("loads"), 1);
+    EXPECT_EQ(lua_gettop(host.get_state()), 0);
+}
+
+TEST_F(HostTest, SurfacesLoadOverTheCurrentOne) {
+    start();
+    std::unique_ptr<ISurface> alone(host.load_surface("numbers"));
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->get_key_id("extra"), -1);
+    ASSERT_NE(show("qwerty"), nullptr);
+    std::unique_ptr<ISurface> over(host.load_surface("numbers"));
+    ASSERT_NE(over, nullptr);
+    EXPECT_GE(over->get_key_id("extra"), 0);
+    EXPECT_EQ(host.load_surface("absent"), nullptr);
+}
+
+TEST_F(HostTest, NothingRunsWithoutACurrentSurface) {
+    start();
+    host.call_function("after_cand_op");
+    host.fire_gesture(SurfaceOperation(0));
+    EXPECT_EQ(global_int("after_calls") + global_int("slips"), 0);
+}
+
+}  // namespace
