@@ -1,0 +1,69 @@
+#include "dictionary/trie/candidate_buffer.h"
+
+#include <cstring>
+
+#include "dictionary/nerith_memory.h"
+
+candidate_buffer* nwd_candidate_buffer_get_instance() {
+    auto* buffer = static_cast<candidate_buffer*>(nerith_malloc(sizeof(candidate_buffer)));
+    if (buffer == nullptr) return nullptr;
+    const size_t bytes = sizeof(local_candidate_item*) * CANDIDATE_BUFFER_INITIAL;
+    buffer->items = static_cast<local_candidate_item**>(nerith_malloc(bytes));
+    if (buffer->items == nullptr) {
+        nerith_free(buffer);
+        return nullptr;
+    }
+    memset(buffer->items, 0, bytes);
+    buffer->count = 0;
+    buffer->capacity = CANDIDATE_BUFFER_INITIAL;
+    return buffer;
+}
+
+void nwd_free_local_candidate_item(local_candidate_item* item) {
+    if (item == nullptr) return;
+    if (item->display != nullptr && item->display != item->word) nerith_free(item->display);
+    nerith_free(item->word);
+    nerith_free(item);
+}
+
+void nwd_candidate_buffer_empty(candidate_buffer* buffer) {
+    if (buffer == nullptr) return;
+    for (int32_t i = 0; i < buffer->count; ++i) {
+        nwd_free_local_candidate_item(buffer->items[i]);
+        buffer->items[i] = nullptr;
+    }
+    buffer->count = 0;
+}
+
+void nwd_candidate_buffer_deinit(candidate_buffer* buffer) {
+    if (buffer == nullptr) return;
+    nwd_candidate_buffer_empty(buffer);
+    nerith_free(buffer->items);
+    nerith_free(buffer);
+}
+
+static int grow(candidate_buffer* buffer) {
+    if (buffer->capacity >= CANDIDATE_BUFFER_MAX) return -1;
+    const int32_t grown = buffer->capacity * 2;
+    auto* items = static_cast<local_candidate_item**>(
+        nerith_realloc(buffer->items, sizeof(local_candidate_item*) * grown));
+    if (items == nullptr) return -1;
+    memset(items + buffer->capacity, 0,
+           sizeof(local_candidate_item*) * (grown - buffer->capacity));
+    buffer->items = items;
+    buffer->capacity = grown;
+    return 0;
+}
+
+int candidate_buffer_add(candidate_buffer* buffer, local_candidate_item* item) {
+    if (buffer == nullptr) {
+        nwd_free_local_candidate_item(item);
+        return -1;
+    }
+    if (buffer->count >= buffer->capacity && grow(buffer) != 0) {
+        nwd_free_local_candidate_item(item);
+        return -1;
+    }
+    buffer->items[buffer->count++] = item;
+    return 0;
+}

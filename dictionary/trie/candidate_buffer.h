@@ -1,0 +1,50 @@
+// The growable list of word candidates that the trie-image dictionaries, the pinyin module's
+// western words and the gesture search fill before ranking. It owns its items from the append
+// until they are released or a consumer takes them out (emptying the slot).
+#pragma once
+
+#include <cstdint>
+
+#include "dictionary/dictionary_records.h"
+
+struct dictionary_handle;
+
+enum {
+    CANDIDATE_BUFFER_INITIAL = 20,
+    CANDIDATE_BUFFER_MAX = 640,
+};
+
+// flags
+enum : uint8_t {
+    CANDIDATE_FLAG_TWO_WORD_CONTEXT = 0x01,
+    CANDIDATE_FLAG_POS_FOLLOWER = 0x02,
+    CANDIDATE_FLAG_FITTING_FOLLOWER = 0x04,
+    CANDIDATE_FLAG_INPUT_LENGTH = 0x08,
+    CANDIDATE_FLAG_CORRECTED = 0x80,
+};
+
+struct local_candidate_item {
+    uint32_t dn;  // image word below 240,000, user word 240,000 and above
+    vqunicode_t* word;  // typed form, owned
+    vqunicode_t* display;  // shown form, owned; null when none; may equal `word`
+    int32_t score;
+    dictionary_handle* source;
+    uint16_t priority;  // bits 0-11 priority, bits 12-15 missed input positions
+    uint8_t flags;
+    uint8_t kind;
+    uint8_t length;  // typed units before "#", or the word's length
+};
+
+struct candidate_buffer {
+    local_candidate_item** items;  // slots at count and beyond are null
+    int32_t count;
+    int32_t capacity;
+};
+
+// Null when memory runs out.
+candidate_buffer* nwd_candidate_buffer_get_instance();
+void nwd_candidate_buffer_empty(candidate_buffer* buffer);
+void nwd_candidate_buffer_deinit(candidate_buffer* buffer);
+void nwd_free_local_candidate_item(local_candidate_item* item);
+// 0 when stored; -1 when the buffer is full (640) or cannot grow, the item then released.
+int candidate_buffer_add(candidate_buffer* buffer, local_candidate_item* item);

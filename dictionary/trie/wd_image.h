@@ -1,0 +1,225 @@
+// The western-type dictionary image: a compressed letter trie whose words are numbered by the
+// preorder rank of their terminal nodes (the dn), per-word value fields kept in attached files,
+// and optionally a second trie with a per-word list of references into it. Everything is read
+// bit by bit from the file when it is needed; only the trie blocks, jump bounds and alphabets
+// are held in memory. An image read from outside is checked before it is trusted: every index
+// taken from it is tested against the image, so a damaged file fails to open or ends a walk with
+// an error instead of reaching outside its buffers.
+#pragma once
+
+#include <cstdint>
+
+#include "dictionary/dictionary_records.h"
+#include "dictionary/image_store.h"
+
+struct wd_search_slot;
+
+enum {
+    WD_TRIE_BLOCK_WORDS = 1555,
+    WD_TRIE_BLOCK_BYTES = WD_TRIE_BLOCK_WORDS * 4,
+    WD_ALPHABET_SIZE = 256,
+    WD_ALPHABET_BYTES = 4 + WD_ALPHABET_SIZE * 2,
+    WD_MAX_TEXT = 80,
+    WD_HEADER_WORDS = 6,
+    WD_CONTEXT_SLOTS = 6,
+    WD_MAX_DEPTH = 256,       // letters of one word
+    WD_JUMP_STACK = 16,       // nested jumps a walk may follow
+    WD_LETTER_TABLES = 6,
+    WD_MAX_FIELD_WIDTH = 25,  // what the cached bit reader serves at any bit offset
+    WD_DN_BUCKET = 50,        // dns per bucket of the dn-list section
+};
+
+// Words of the trie block.
+enum {
+    WD_W_DISTANCE_WIDTH = 2,
+    WD_W_JUMP_WIDTH = 3,
+    WD_W_NODE_WIDTH = 7,
+    WD_W_FIRST_JUMP = 8,
+    WD_W_JUMP_COUNT = 9,
+    WD_W_FIRST_RECORD = 10,
+    WD_W_COUNT_WIDTH = 11,
+    WD_W_THRESHOLD1 = 12,  // t1..t5 at 12..16
+    WD_W_TERMINAL_LIMIT = 17,
+    WD_W_LETTER_TABLES = 18,  // six tables of 256 words
+    WD_W_BOUND_COUNT = 1554,  // J
+};
+
+struct wd_trie {
+    image_store* store;  // the main store, shared by both tries
+    uint32_t offset;     // h1 or h2 (kept; the node data position is what is read)
+    uint32_t base;       // P: bit position of the branch records
+    uint32_t block[WD_TRIE_BLOCK_WORDS];
+    uint32_t* bounds;  // J + 1 jump bounds
+    uint32_t letter_count;  // A; 256 means byte mode
+    vqunicode_t alphabet[WD_ALPHABET_SIZE];
+    // Derived at open from the block and the file's size.
+    uint32_t record_width;  // w2 + w11
+    uint64_t jump_base;     // bit position of jump record 0
+    uint64_t node_base;     // bit position of node 0
+    uint32_t node_limit;    // nodes that lie inside the file
+};
+
+struct wd_value_table {
+    image_store* store;  // over the attached file, uncached; null for a slot without a field
+    uint32_t width;
+    uint32_t base;  // Bk, byte offset in the attached file
+    uint32_t attribute;  // the tag's attribute number
+};
+
+struct wd_dn_list_section {
+    image_store* store;
+    uint32_t offset;  // h3
+    uint32_t header[WD_HEADER_WORDS];  // NB, (unused), V, NS, LMIN, L
+};
+
+struct wd_image {
+    uint32_t header[WD_HEADER_WORDS];  // h0..h5 with base x 8 added
+    uint32_t tag_count;
+    uint8_t* tags;  // 4 x tag_count bytes
+    uint32_t text_length;
+    char text[WD_MAX_TEXT + 1];
+    wd_trie first;
+    wd_trie second;
+    wd_dn_list_section dn_lists;
+    wd_value_table* values;  // tag_count slots; slot k - 1 holds field k
+    uint32_t field_count;
+    wd_search_slot* slots;  // WD_CONTEXT_SLOTS
+    int no_second_block;
+};
+
+// A value or text attribute of a word (kind 0 or 1).
+enum { WD_ATTRIBUTE_VALUE = 0, WD_ATTRIBUTE_TEXT = 1 };
+
+struct wd_attribute {
+    uint32_t kind;
+    uint32_t number;  // attribute number of the tag, or the last byte of a linked word
+    uint32_t value;   // kind 0
+    uint32_t length;  // kind 1: bytes of text
+    char* text;       // kind 1: owned, terminated
+};
+
+// A result of wd_lookup, with the attributes the lookup's mask selected.
+struct wd_lookup_item {
+    char text[256];
+    uint32_t dn;
+    wd_attribute** attributes;  // owned, attribute_count entries
+    uint32_t attribute_count;
+    uint32_t attribute_capacity;
+};
+
+// files[0]/offsets[0] is the image and its base byte offset; files[k]/offsets[k] the attached
+// file of the k-th "fw" tag. Null when the image is damaged, a tag names a file beyond `count`,
+// or memory runs out (nothing is left allocated then).
+wd_image* wd_image_open(dictionary_file** files, const uint32_t* offsets, uint32_t count);
+void wd_image_close(wd_image* image);
+
+// 0, or -1 for a field the image does not have or a dn outside the field's reach.
+int wd_read_dn_value(wd_image* image, uint32_t dn, uint32_t field, uint32_t* out);
+// Writes pair[1], masked to the field's width, as the field's value of dn. 0 or -1.
+int wd_write_dn_value(wd_image* image, uint32_t dn, uint32_t field, const uint32_t* pair);
+// The UTF-8 text (bytes in byte mode) of the first trie's word dn, cut to size - 1 bytes and
+// terminated: 0, or -1 when no word has that dn.
+int wd_get_word(wd_image* image, uint32_t dn, char* buffer, uint32_t size);
+// Appends to the item's attribute list the attributes of its dn selected by mask. 0, or -1
+// when memory runs out or the dn-list section is damaged (what was appended stays).
+int wd_dn_attributes(wd_image* image, wd_lookup_item* item, uint32_t mask);
+void wd_free_attribute(wd_attribute* attribute);
+
+// Node accessors over one trie. Node values come straight from the file.
+
+// Error marker of wd_node_value: no node value reaches it (widths are at most 25 bits).
+constexpr uint32_t WD_BAD_NODE = 0xFFFFFFFFu;
+
+uint32_t wd_read_field(const wd_trie* trie, uint64_t bit_pos, uint32_t width);
+
+inline uint32_t wd_node_value(const wd_trie* trie, uint32_t node) {
+    if (node >= trie->node_limit) return WD_BAD_NODE;
+    return wd_read_field(trie, trie->node_base + static_cast<uint64_t>(node) *
+                                                     trie->block[WD_W_NODE_WIDTH],
+                         trie->block[WD_W_NODE_WIDTH]);
+}
+
+inline bool wd_is_jump(const wd_trie* trie, uint32_t v) { return v >= trie->block[WD_W_FIRST_JUMP]; }
+
+inline int wd_node_class(const wd_trie* trie, uint32_t v) {
+    const uint32_t* t = trie->block + WD_W_THRESHOLD1;
+    if (v < t[0]) return 0;
+    if (v < t[1]) return 1;
+    if (v < t[2]) return 2;
+    if (v < t[3]) return 3;
+    if (v < t[4]) return 4;
+    return 5;
+}
+
+// Letter code 0..255 of a letter node value.
+uint32_t wd_node_letter(const wd_trie* trie, uint32_t v);
+
+inline bool wd_is_terminal(const wd_trie* trie, uint32_t v) {
+    const uint32_t* t = trie->block + WD_W_THRESHOLD1;
+    return (v >= t[0] && v < t[2]) || (v >= t[3] && v < trie->block[WD_W_TERMINAL_LIMIT]);
+}
+
+inline bool wd_has_children(const wd_trie* trie, uint32_t v) {
+    const int c = wd_node_class(trie, v);
+    return c != 1 && c != 4;
+}
+
+inline bool wd_has_record(const wd_trie* trie, uint32_t v) {
+    return v >= trie->block[WD_W_FIRST_RECORD] && v < trie->block[WD_W_FIRST_JUMP];
+}
+
+// Branch record of a value with one: distance to the next sibling and words of the subtree.
+inline uint32_t wd_record_distance(const wd_trie* trie, uint32_t v) {
+    const uint64_t r = v - trie->block[WD_W_FIRST_RECORD];
+    return wd_read_field(trie, trie->base + r * trie->record_width,
+                         trie->block[WD_W_DISTANCE_WIDTH]);
+}
+
+inline uint32_t wd_record_words(const wd_trie* trie, uint32_t v) {
+    const uint64_t r = v - trie->block[WD_W_FIRST_RECORD];
+    return wd_read_field(trie, trie->base + r * trie->record_width +
+                                   trie->block[WD_W_DISTANCE_WIDTH],
+                         trie->block[WD_W_COUNT_WIDTH]);
+}
+
+// Target node and run length of a jump value; false for a record beyond the jump records.
+bool wd_jump(const wd_trie* trie, uint32_t v, uint32_t* out_target, uint32_t* out_length);
+
+inline vqunicode_t wd_letter_char(const wd_trie* trie, uint32_t letter) {
+    return trie->alphabet[letter & 0xFF];
+}
+
+inline bool wd_byte_mode(const wd_trie* trie) { return trie->letter_count == WD_ALPHABET_SIZE; }
+
+// Letter code of a character, -1 when the alphabet lacks it (byte mode: the byte itself).
+int wd_letter_of(const wd_trie* trie, uint32_t ch);
+
+// The walk's jump state: return points of the runs being followed.
+struct wd_jump_entry {
+    uint32_t node;
+    uint32_t remaining;
+};
+
+struct wd_jump_stack {
+    wd_jump_entry entries[WD_JUMP_STACK];
+    int32_t top;
+};
+
+// Follows jump nodes from `node` until a letter node, pushing return points as runs begin.
+// Returns the letter node's value (its index in *node, the run count in *remaining), or
+// WD_BAD_NODE when the image is damaged or the jumps nest too deep.
+uint32_t wd_resolve(const wd_trie* trie, wd_jump_stack* stack, uint32_t* node,
+                    uint32_t* remaining);
+// First child of letter node `node` (value v, run count remaining): false when the image is
+// damaged (a run that ends on a node with children but has nowhere to return to).
+bool wd_first_child(const wd_trie* trie, wd_jump_stack* stack, uint32_t node,
+                    uint32_t remaining, uint32_t* out_child, uint32_t* out_remaining);
+// Nodes of the expanded subtree of `node`, counted up to `cap`; WD_BAD_NODE when damaged.
+uint32_t wd_subtree_size(const wd_trie* trie, uint32_t node, uint32_t cap);
+// Moves from letter node *node (value v) to its next sibling, adding the words skipped to *dn
+// and shrinking a run count. 1 moved, 0 the list ends, -1 damaged.
+int wd_next_sibling(const wd_trie* trie, uint32_t v, uint32_t* node, uint32_t* remaining,
+                    uint32_t* dn);
+
+// UTF-8 of one letter (one byte in byte mode); returns the bytes written (1..3).
+int wd_letter_utf8(const wd_trie* trie, uint32_t letter, char* out);

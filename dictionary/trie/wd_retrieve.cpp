@@ -1,0 +1,210 @@
+// The exact search of a word's dn, the retrieval of words by dn and the candidate sort.
+#include <cstring>
+
+#include "dictionary/trie/wd_search.h"
+
+// Letter codes of a UTF-8 word through the alphabet: the count, or -1 for a letter outside it
+// or a word longer than a walk can go.
+static int word_letters(const wd_trie* trie, const char* word, uint8_t* out) {
+    int n = 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(word);
+    while (*p != 0) {
+        uint32_t ch;
+        if (wd_byte_mode(trie) || p[0] < 0x80) {
+            ch = *p++;
+        } else if ((p[0] & 0xE0) == 0xC0) {
+            if (p[1] == 0) return -1;
+            ch = (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+            p += 2;
+        } else if ((p[0] & 0xF0) == 0xE0) {
+            if (p[1] == 0 || p[2] == 0) return -1;
+            ch = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+            p += 3;
+        } else {
+            return -1;
+        }
+        const int code = wd_letter_of(trie, ch);
+        if (code < 0 || n >= WD_MAX_DEPTH - 1) return -1;
+        out[n++] = static_cast<uint8_t>(code);
+    }
+    return n;
+}
+
+int32_t wd_dn_of_word(wd_image* image, const char* word) {
+    if (image == nullptr || word == nullptr) return -1;
+    const wd_trie* trie = &image->first;
+    uint8_t letters[WD_MAX_DEPTH];
+    const int n = word_letters(trie, word, letters);
+    if (n < 0) return -1;
+
+    wd_jump_stack stack;
+    stack.top = 0;
+    uint32_t node = 0;
+    uint32_t remaining = 0;
+    uint32_t dn = 0;
+    uint32_t v = wd_resolve(trie, &stack, &node, &remaining);
+    for (int depth = 0; depth < n; ++depth) {
+        if (v == WD_BAD_NODE || !wd_has_children(trie, v)) return -1;
+        if (wd_is_terminal(trie, v)) ++dn;
+        uint32_t child;
+        uint32_t child_remaining;
+        if (!wd_first_child(trie, &stack, node, remaining, &child, &child_remaining)) return -1;
+        for (;;) {
+            v = wd_resolve(trie, &stack, &child, &child_remaining);
+            if (v == WD_BAD_NODE) return -1;
+            if (wd_node_letter(trie, v) == letters[depth]) break;
+            if (wd_next_sibling(trie, v, &child, &child_remaining, &dn) != 1) return -1;
+        }
+        node = child;
+        remaining = child_remaining;
+    }
+    if (v == WD_BAD_NODE || !wd_is_terminal(trie, v) || dn > INT32_MAX) return -1;
+    return static_cast<int32_t>(dn);
+}
+
+namespace {
+
+struct curve_walk {
+    wd_image* image;
+    const wd_trie* trie;
+    wd_jump_stack stack;
+    const uint32_t* dns;
+    int32_t count;
+    int32_t next;  // index of the next wanted dn
+    char* buffer;
+    uint32_t capacity;
+    uint32_t used;
+    int32_t written;
+    char path[WD_MAX_DEPTH * 3];
+    uint32_t path_length[WD_MAX_DEPTH + 1];
+    bool done;
+};
+
+}  // namespace
+
+// Appends a text and its 0 byte when both fit; a full buffer ends the retrieval.
+static bool append_text(curve_walk* w, const char* text, uint32_t length) {
+    if (static_cast<uint64_t>(w->used) + length >= w->capacity) {
+        w->done = true;
+        return false;
+    }
+    memcpy(w->buffer + w->used, text, length);
+    w->buffer[w->used + length] = 0;
+    w->used += length + 1;
+    ++w->written;
+    return true;
+}
+
+// A terminal node of dn `dn` whose text is the path of `depth` letters.
+static void emit_terminal(curve_walk* w, uint32_t dn, int depth) {
+    while (!w->done && w->next < w->count && w->dns[w->next] <= dn) {
+        const uint32_t wanted = w->dns[w->next];
+        if (wanted == dn) {
+            if (!append_text(w, w->path, w->path_length[depth])) return;
+        } else {
+            // Out of order or repeated: fetched on its own, never answered by a later word.
+            char text[WD_MAX_DEPTH * 3 + 1];
+            if (wd_get_word(w->image, wanted, text, sizeof(text)) == 0 &&
+                !append_text(w, text, static_cast<uint32_t>(strlen(text))))
+                return;
+        }
+        ++w->next;
+    }
+    if (w->next >= w->count) w->done = true;
+}
+
+static void visit(curve_walk* w, uint32_t node, uint32_t v, uint32_t remaining, uint32_t dn,
+                  int depth) {
+    const wd_trie* trie = w->trie;
+    if (wd_is_terminal(trie, v)) {
+        emit_terminal(w, dn, depth);
+        if (w->done) return;
+        ++dn;
+    }
+    if (!wd_has_children(trie, v) || depth + 1 >= WD_MAX_DEPTH) return;
+    uint32_t child;
+    uint32_t child_remaining;
+    if (!wd_first_child(trie, &w->stack, node, remaining, &child, &child_remaining)) {
+        w->done = true;
+        return;
+    }
+    for (;;) {
+        const uint32_t cv = wd_resolve(trie, &w->stack, &child, &child_remaining);
+        if (cv == WD_BAD_NODE) {
+            w->done = true;
+            return;
+        }
+        const bool skip = wd_has_record(trie, cv) && wd_record_distance(trie, cv) != 0 &&
+                          static_cast<uint64_t>(dn) + wd_record_words(trie, cv) <=
+                              w->dns[w->next];
+        if (!skip) {
+            char bytes[3];
+            const int n = wd_letter_utf8(trie, wd_node_letter(trie, cv), bytes);
+            const uint32_t at = w->path_length[depth];
+            memcpy(w->path + at, bytes, n);
+            w->path_length[depth + 1] = at + n;
+            visit(w, child, cv, child_remaining, dn, depth + 1);
+            if (w->done) return;
+        }
+        const int moved = wd_next_sibling(trie, cv, &child, &child_remaining, &dn);
+        if (moved < 0) w->done = true;
+        if (moved != 1) return;
+    }
+}
+
+int32_t wd_curve_search(wd_image* image, const uint32_t* dns, int32_t count, char* buffer,
+                        uint32_t capacity) {
+    if (image == nullptr || dns == nullptr || buffer == nullptr || count <= 0) return 0;
+    curve_walk w;
+    memset(&w, 0, sizeof(w));
+    w.image = image;
+    w.trie = &image->first;
+    w.dns = dns;
+    w.count = count;
+    w.buffer = buffer;
+    w.capacity = capacity;
+    uint32_t node = 0;
+    uint32_t remaining = 0;
+    const uint32_t v = wd_resolve(w.trie, &w.stack, &node, &remaining);
+    if (v != WD_BAD_NODE) visit(&w, node, v, remaining, 0, 0);
+    return w.written;
+}
+
+void wd_sort_candidates(int32_t count, void** array, wd_compare compare) {
+    if (count < 2 || array == nullptr || compare == nullptr) return;
+    // The smaller part is sorted first and the larger one waits on the stack, so the stack
+    // stays within log2(count) ranges.
+    struct range {
+        int32_t lo;
+        int32_t hi;
+    };
+    range stack[64];
+    int top = 0;
+    stack[top++] = {0, count - 1};
+    while (top > 0) {
+        range r = stack[--top];
+        while (r.lo < r.hi) {
+            void* pivot = array[r.lo];
+            int32_t i = r.lo;
+            for (int32_t j = r.lo + 1; j <= r.hi; ++j) {
+                if (compare(array[j], pivot) < 0) {
+                    ++i;
+                    void* t = array[i];
+                    array[i] = array[j];
+                    array[j] = t;
+                }
+            }
+            array[r.lo] = array[i];
+            array[i] = pivot;
+            const range left{r.lo, i - 1};
+            const range right{i + 1, r.hi};
+            if (left.hi - left.lo < right.hi - right.lo) {
+                stack[top++] = right;
+                r = left;
+            } else {
+                stack[top++] = left;
+                r = right;
+            }
+        }
+    }
+}

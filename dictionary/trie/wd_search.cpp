@@ -1,0 +1,722 @@
+#include "dictionary/trie/wd_search.h"
+
+#include <cstring>
+
+#include "dictionary/nerith_memory.h"
+
+namespace {
+
+enum collector_kind { COLLECT_SEARCH = 0, COLLECT_LOOKUP = 1 };
+
+// Modes of the walk: which correction the path took.
+enum walk_mode : uint8_t {
+    MODE_EXACT = 0,
+    MODE_OMITTED = 1,  // the collector inserts the recorded letter
+    MODE_EXTRA = 2,    // the collector removes the letter at the recorded depth
+    MODE_WRONG = 4,
+    MODE_SWAP_START = 8,
+    MODE_SWAP_END = 16,
+};
+
+enum branch_bits : uint32_t {
+    BRANCH_MATCH = 1,
+    BRANCH_OMITTED = 2,
+    BRANCH_SWAP_START = 4,
+    BRANCH_EXTRA = 8,
+    BRANCH_SWAP_END = 16,
+    BRANCH_WRONG = 32,
+    BRANCH_WILDCARD = 64,
+};
+
+constexpr int32_t kLiftedHorizon = 0x7FFFFFFF;
+constexpr uint32_t kPriorityMask = 0xFFF;
+
+struct saved_state {
+    uint8_t letters[WD_MAX_DEPTH];
+    wd_jump_stack jumps;
+    int32_t depth;
+    int32_t position;
+    uint32_t node;
+    uint32_t dn;
+    uint32_t remaining;
+    uint8_t mode;
+    int32_t edit_depth;
+    uint8_t edit_letter;
+};
+
+struct frontier {
+    saved_state* states;  // WD_FRONTIER
+    int32_t count;        // all states met, stored or not
+};
+
+struct code_mask {
+    uint64_t bits[4];
+};
+
+inline bool mask_has(const code_mask& m, uint32_t c) { return (m.bits[c >> 6] >> (c & 63)) & 1; }
+inline void mask_set(code_mask& m, uint32_t c) { m.bits[c >> 6] |= uint64_t{1} << (c & 63); }
+
+struct lookup_result {
+    uint32_t dn;
+    char* text;
+};
+
+struct lookup_list {
+    lookup_result** items;
+    int32_t count;
+    int32_t capacity;
+};
+
+}  // namespace
+
+struct wd_search_context {
+    wd_image* image;
+    const wd_trie* trie;
+    int kind;
+    uint8_t letters[WD_MAX_DEPTH];
+    wd_jump_stack jumps;
+    wd_jump_entry save_area[WD_SAVE_AREA];
+    int32_t save_top;
+    int32_t min_length;
+    int32_t horizon;
+    int32_t correction_level;
+    int32_t keep_states;
+    frontier cache[2];  // the current one and the one being replayed
+    int32_t cache_valid;
+    int32_t position_count;
+    code_mask positions[WD_MAX_POSITIONS];
+    int32_t edit_depth;
+    uint8_t edit_letter;
+    int32_t wildcard;
+    vqunicode_t wildcard_char;
+    void* callback_data;
+    wd_lookup_callback callback;
+    code_mask specials;  // letter codes whose character is a special character
+    candidate_buffer* results;
+    lookup_list lookup;
+    const wd_value_table* priorities;
+    int32_t reached;
+    int32_t lifted;
+    int32_t error;
+};
+
+// Lookup list ---------------------------------------------------------------------------------
+
+static void free_lookup_result(lookup_result* r) {
+    if (r == nullptr) return;
+    nerith_free(r->text);
+    nerith_free(r);
+}
+
+// Keeps one slot free, as the candidate buffer's growth does, up to 640.
+static void lookup_list_add(lookup_list* list, lookup_result* r) {
+    if (list->count + 1 >= list->capacity) {
+        const int32_t grown = list->capacity == 0 ? CANDIDATE_BUFFER_INITIAL : list->capacity * 2;
+        if (grown > WD_LOOKUP_MAX) {
+            free_lookup_result(r);
+            return;
+        }
+        auto* items = static_cast<lookup_result**>(
+            nerith_realloc(list->items, sizeof(lookup_result*) * grown));
+        if (items == nullptr) {
+            free_lookup_result(r);
+            return;
+        }
+        memset(items + list->capacity, 0, sizeof(lookup_result*) * (grown - list->capacity));
+        list->items = items;
+        list->capacity = grown;
+    }
+    list->items[list->count++] = r;
+}
+
+static void lookup_list_free(lookup_list* list) {
+    for (int32_t i = 0; i < list->count; ++i) free_lookup_result(list->items[i]);
+    nerith_free(list->items);
+    list->items = nullptr;
+    list->count = 0;
+    list->capacity = 0;
+}
+
+// Context -------------------------------------------------------------------------------------
+
+static void context_free(wd_search_context* ctx) {
+    if (ctx == nullptr) return;
+    nerith_free(ctx->cache[0].states);
+    nerith_free(ctx->cache[1].states);
+    lookup_list_free(&ctx->lookup);
+    nerith_free(ctx);
+}
+
+void wd_search_free_slots(wd_image* image) {
+    if (image == nullptr || image->slots == nullptr) return;
+    for (int i = 0; i < WD_CONTEXT_SLOTS; ++i) {
+        context_free(image->slots[i].context);
+        memset(&image->slots[i], 0, sizeof(image->slots[i]));
+    }
+}
+
+static int utf8_bytes(uint32_t ch, uint8_t* out) {
+    if (ch < 0x80) {
+        out[0] = static_cast<uint8_t>(ch);
+        return 1;
+    }
+    if (ch < 0x800) {
+        out[0] = static_cast<uint8_t>(0xC0 | (ch >> 6));
+        out[1] = static_cast<uint8_t>(0x80 | (ch & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<uint8_t>(0xE0 | (ch >> 12));
+    out[1] = static_cast<uint8_t>(0x80 | ((ch >> 6) & 0x3F));
+    out[2] = static_cast<uint8_t>(0x80 | (ch & 0x3F));
+    return 3;
+}
+
+// Per-position letter codes from the input's choices. In byte mode a choice beyond ASCII takes
+// one position per UTF-8 byte, its lead byte beside the position's other choices.
+static bool build_positions(wd_search_context* ctx, const wd_input* input) {
+    const wd_trie* trie = ctx->trie;
+    memset(ctx->positions, 0, sizeof(ctx->positions));
+    int32_t out = 0;
+    for (int32_t i = 0; i < input->position_count; ++i) {
+        if (out >= WD_MAX_POSITIONS) return false;
+        const vqunicode_t* choices = input->choices[i];
+        const int n = input->choice_counts[i];
+        if (n > 0 && choices == nullptr) return false;
+        int width = 1;
+        for (int k = 0; k < n; ++k) {
+            const uint32_t ch = choices[k];
+            if (!wd_byte_mode(trie)) {
+                const int code = wd_letter_of(trie, ch);
+                if (code >= 0) mask_set(ctx->positions[out], static_cast<uint32_t>(code));
+                continue;
+            }
+            uint8_t bytes[3];
+            const int len = utf8_bytes(ch, bytes);
+            if (out + len > WD_MAX_POSITIONS) return false;
+            for (int b = 0; b < len; ++b) mask_set(ctx->positions[out + b], bytes[b]);
+            if (len > width) width = len;
+        }
+        out += width;
+    }
+    ctx->position_count = out;
+    return true;
+}
+
+static wd_search_context* context_new(wd_image* image, const wd_input* input, int kind) {
+    auto* ctx = static_cast<wd_search_context*>(nerith_malloc(sizeof(wd_search_context)));
+    if (ctx == nullptr) return nullptr;
+    memset(ctx, 0, sizeof(*ctx));
+    ctx->image = image;
+    ctx->trie = &image->first;
+    ctx->kind = kind;
+    if (!build_positions(ctx, input)) {
+        context_free(ctx);
+        return nullptr;
+    }
+    ctx->correction_level = input->correction_level;
+    ctx->keep_states = input->keep_states;
+    ctx->wildcard_char = input->wildcard;
+    ctx->callback = input->callback;
+    ctx->callback_data = input->callback_data;
+    const int32_t specials = input->special_count < 0 ? 0
+                             : input->special_count > WD_MAX_SPECIALS ? WD_MAX_SPECIALS
+                                                                      : input->special_count;
+    for (uint32_t c = 0; c < WD_ALPHABET_SIZE; ++c) {
+        const vqunicode_t ch = wd_letter_char(ctx->trie, c);
+        for (int32_t s = 0; s < specials; ++s) {
+            if (input->specials[s] == ch) {
+                mask_set(ctx->specials, c);
+                break;
+            }
+        }
+    }
+    if (ctx->keep_states) {
+        for (frontier& f : ctx->cache) {
+            f.states = static_cast<saved_state*>(nerith_malloc(sizeof(saved_state) * WD_FRONTIER));
+            if (f.states == nullptr) {
+                context_free(ctx);
+                return nullptr;
+            }
+        }
+    }
+    if (kind == COLLECT_SEARCH && image->field_count >= 1 && image->values[0].store != nullptr)
+        ctx->priorities = &image->values[0];
+    return ctx;
+}
+
+// The first slot in use is kept when it serves the same input; anything else is dropped first.
+static wd_search_context* select_context(wd_image* image, const wd_input* input, int kind,
+                                         bool* out_reused) {
+    *out_reused = false;
+    for (int i = 0; i < WD_CONTEXT_SLOTS; ++i) {
+        wd_search_slot* slot = &image->slots[i];
+        if (!slot->in_use) continue;
+        if (slot->input_id == input->input_id && slot->context != nullptr &&
+            slot->context->kind == kind) {
+            *out_reused = true;
+            return slot->context;
+        }
+        context_free(slot->context);
+        memset(slot, 0, sizeof(*slot));
+        break;
+    }
+    for (int i = 0; i < WD_CONTEXT_SLOTS; ++i) {
+        wd_search_slot* slot = &image->slots[i];
+        if (slot->in_use) continue;
+        wd_search_context* ctx = context_new(image, input, kind);
+        if (ctx == nullptr) return nullptr;
+        slot->in_use = 1;
+        slot->input_id = input->input_id;
+        slot->context = ctx;
+        return ctx;
+    }
+    return nullptr;
+}
+
+// Collectors ----------------------------------------------------------------------------------
+
+// The path's letters with the correction applied.
+static int edited_letters(const wd_search_context* ctx, int32_t depth, uint8_t mode,
+                          uint8_t* out) {
+    int n = 0;
+    const int32_t ed = ctx->edit_depth;
+    for (int32_t i = 0; i < depth && i < WD_MAX_DEPTH; ++i) {
+        if (mode == MODE_OMITTED && i == ed) out[n++] = ctx->edit_letter;
+        if (mode == MODE_EXTRA && i == ed) continue;
+        out[n++] = ctx->letters[i];
+    }
+    if (mode == MODE_OMITTED && ed >= depth && n <= WD_MAX_DEPTH) out[n++] = ctx->edit_letter;
+    return n;
+}
+
+// UTF-16 of the letters: code points through the alphabet, or UTF-8 bytes decoded in byte mode
+// (four-byte sequences are skipped).
+static int letters_to_units(const wd_trie* trie, const uint8_t* letters, int n,
+                            vqunicode_t* out) {
+    int u = 0;
+    if (!wd_byte_mode(trie)) {
+        for (int i = 0; i < n; ++i) out[u++] = wd_letter_char(trie, letters[i]);
+        return u;
+    }
+    for (int i = 0; i < n;) {
+        const uint32_t b0 = wd_letter_char(trie, letters[i]) & 0xFF;
+        if (b0 < 0x80) {
+            out[u++] = static_cast<vqunicode_t>(b0);
+            i += 1;
+        } else if ((b0 & 0xE0) == 0xC0 && i + 1 < n) {
+            const uint32_t b1 = wd_letter_char(trie, letters[i + 1]) & 0x3F;
+            out[u++] = static_cast<vqunicode_t>((b0 & 0x1F) << 6 | b1);
+            i += 2;
+        } else if ((b0 & 0xF0) == 0xE0 && i + 2 < n) {
+            const uint32_t b1 = wd_letter_char(trie, letters[i + 1]) & 0x3F;
+            const uint32_t b2 = wd_letter_char(trie, letters[i + 2]) & 0x3F;
+            out[u++] = static_cast<vqunicode_t>((b0 & 0x0F) << 12 | b1 << 6 | b2);
+            i += 3;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            i += 4;
+        } else {
+            i += 1;
+        }
+    }
+    return u;
+}
+
+static vqunicode_t* copy_units(const vqunicode_t* src, int n) {
+    auto* dst = static_cast<vqunicode_t*>(nerith_malloc(sizeof(vqunicode_t) * (n + 1)));
+    if (dst == nullptr) return nullptr;
+    memcpy(dst, src, sizeof(vqunicode_t) * n);
+    dst[n] = 0;
+    return dst;
+}
+
+static void collect_result(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t mode) {
+    candidate_buffer* buffer = ctx->results;
+    if (buffer == nullptr || buffer->count >= CANDIDATE_BUFFER_MAX) return;
+    uint8_t letters[WD_MAX_DEPTH + 1];
+    const int n = edited_letters(ctx, depth, mode, letters);
+    vqunicode_t units[WD_MAX_DEPTH + 1];
+    const int u = letters_to_units(ctx->trie, letters, n, units);
+    int split = -1;
+    for (int i = u - 1; i >= 1; --i) {
+        if (units[i] == '#') {
+            split = i;
+            break;
+        }
+    }
+    auto* item = static_cast<local_candidate_item*>(nerith_malloc(sizeof(local_candidate_item)));
+    if (item == nullptr) return;
+    memset(item, 0, sizeof(*item));
+    item->dn = dn;
+    const int word_len = split >= 0 ? split : u;
+    item->word = copy_units(units, word_len);
+    if (split >= 0) item->display = copy_units(units + split + 1, u - split - 1);
+    if (item->word == nullptr || (split >= 0 && item->display == nullptr)) {
+        nwd_free_local_candidate_item(item);
+        return;
+    }
+    item->length = static_cast<uint8_t>(word_len > 255 ? 255 : word_len);
+    if (mode != MODE_EXACT) item->flags |= CANDIDATE_FLAG_CORRECTED;
+    if (ctx->priorities != nullptr) {
+        uint32_t value = 0;
+        wd_read_dn_value(ctx->image, dn, 1, &value);
+        item->priority = static_cast<uint16_t>(value & kPriorityMask);
+    }
+    candidate_buffer_add(buffer, item);
+}
+
+static void collect_lookup(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t mode) {
+    uint8_t letters[WD_MAX_DEPTH + 1];
+    const int n = edited_letters(ctx, depth, mode, letters);
+    char text[WD_MAX_DEPTH * 3 + 4];
+    int len = 0;
+    for (int i = 0; i < n; ++i) len += wd_letter_utf8(ctx->trie, letters[i], text + len);
+    text[len] = 0;
+    if (ctx->wildcard) {
+        if (ctx->callback != nullptr) ctx->callback(ctx->callback_data, text, dn);
+        return;
+    }
+    if (ctx->lookup.count + 1 >= WD_LOOKUP_MAX) return;
+    auto* r = static_cast<lookup_result*>(nerith_malloc(sizeof(lookup_result)));
+    if (r == nullptr) return;
+    r->dn = dn;
+    r->text = static_cast<char*>(nerith_malloc(len + 1));
+    if (r->text == nullptr) {
+        nerith_free(r);
+        return;
+    }
+    memcpy(r->text, text, len + 1);
+    lookup_list_add(&ctx->lookup, r);
+}
+
+static void collect(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t mode) {
+    if (ctx->kind == COLLECT_SEARCH)
+        collect_result(ctx, depth, dn, mode);
+    else
+        collect_lookup(ctx, depth, dn, mode);
+}
+
+// The walk --------------------------------------------------------------------------------------
+
+static void save_state(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                       uint32_t remaining, uint32_t dn, uint8_t mode) {
+    frontier& f = ctx->cache[0];
+    if (f.count < WD_FRONTIER) {
+        saved_state& s = f.states[f.count];
+        memcpy(s.letters, ctx->letters, depth < WD_MAX_DEPTH ? depth : WD_MAX_DEPTH);
+        s.jumps = ctx->jumps;
+        s.depth = depth;
+        s.position = pos;
+        s.node = node;
+        s.dn = dn;
+        s.remaining = remaining;
+        s.mode = mode;
+        s.edit_depth = ctx->edit_depth;
+        s.edit_letter = ctx->edit_letter;
+    }
+    if (f.count < INT32_MAX) ++f.count;
+}
+
+// Letter test: 0 no match, 1 a match that uses the position, 2 a special character (the
+// position stays). `strict` leaves special characters out.
+static int letter_test(const wd_search_context* ctx, uint32_t c, vqunicode_t ch, int32_t p,
+                       bool strict) {
+    if (ctx->wildcard) return ch != ctx->wildcard_char ? 1 : 0;
+    if (ch == '#' && p >= ctx->min_length) return 1;
+    if (p >= ctx->position_count) return 1;
+    if (p >= 0 && mask_has(ctx->positions[p], c)) return 1;
+    if (!strict && mask_has(ctx->specials, c)) return 2;
+    return 0;
+}
+
+static void walk(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                 uint32_t remaining, bool sibling, uint32_t dn, uint8_t mode);
+
+// Takes the branches of one child (step 4 of the walk).
+static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                       uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t v) {
+    const uint32_t c = wd_node_letter(ctx->trie, v);
+    const vqunicode_t ch = wd_letter_char(ctx->trie, c);
+    const int level = ctx->correction_level;
+    const bool early = pos < ctx->min_length - 1;
+    const int here = letter_test(ctx, c, ch, pos, false);
+    const bool next = letter_test(ctx, c, ch, pos + 1, true) != 0;
+
+    uint32_t branches = 0;
+    if (mode != MODE_SWAP_START && here) branches |= BRANCH_MATCH;
+    if (mode == MODE_EXACT && level >= 1) {
+        if (!here && depth > 0) branches |= BRANCH_OMITTED;
+        if (early && next) branches |= BRANCH_SWAP_START;
+        if (depth >= 1 && early && next) branches |= BRANCH_EXTRA;
+    }
+    if (mode == MODE_SWAP_START && letter_test(ctx, c, ch, pos - 1, true))
+        branches |= BRANCH_SWAP_END;
+    if (mode == MODE_EXACT && level == 2 && depth > 0 && early) {
+        const bool wrong = ctx->wildcard ? ch == ctx->wildcard_char : here == 0;
+        if (wrong) branches |= BRANCH_WRONG;
+    }
+    if (ch == '#' && ctx->callback != nullptr) branches |= BRANCH_WILDCARD;
+    if (branches == 0) return;
+
+    // Each branch starts from the same jump state.
+    const int32_t saved_top = ctx->save_top;
+    const int32_t jump_top = ctx->jumps.top;
+    if (saved_top + jump_top > WD_SAVE_AREA) {
+        ctx->error = 1;
+        return;
+    }
+    memcpy(ctx->save_area + saved_top, ctx->jumps.entries, sizeof(wd_jump_entry) * jump_top);
+    ctx->save_top = saved_top + jump_top;
+    auto restore = [&]() {
+        memcpy(ctx->jumps.entries, ctx->save_area + saved_top, sizeof(wd_jump_entry) * jump_top);
+        ctx->jumps.top = jump_top;
+    };
+    const bool room1 = depth < WD_MAX_DEPTH;
+    const bool room2 = depth + 1 < WD_MAX_DEPTH;
+
+    if ((branches & BRANCH_MATCH) && room1 && !ctx->error) {
+        restore();
+        ctx->letters[depth] = static_cast<uint8_t>(c);
+        walk(ctx, depth + 1, here == 2 ? pos : pos + 1, node, remaining, false, dn, mode);
+    }
+    if ((branches & BRANCH_OMITTED) && !ctx->error) {
+        restore();
+        ctx->edit_depth = depth;
+        ctx->edit_letter = static_cast<uint8_t>(c);
+        walk(ctx, depth, pos, node, remaining, false, dn, MODE_OMITTED);
+    }
+    if ((branches & BRANCH_SWAP_START) && room1 && !ctx->error) {
+        restore();
+        ctx->edit_depth = depth;
+        ctx->letters[depth] = static_cast<uint8_t>(c);
+        walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, MODE_SWAP_START);
+    }
+    if ((branches & BRANCH_EXTRA) && room2 && !ctx->error) {
+        restore();
+        ctx->edit_depth = depth;
+        ctx->letters[depth + 1] = static_cast<uint8_t>(c);
+        walk(ctx, depth + 2, pos + 2, node, remaining, false, dn, MODE_EXTRA);
+    }
+    if ((branches & BRANCH_SWAP_END) && room1 && !ctx->error) {
+        restore();
+        ctx->letters[depth] = static_cast<uint8_t>(c);
+        walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, MODE_SWAP_END);
+    }
+    if ((branches & BRANCH_WRONG) && room1 && !ctx->error) {
+        restore();
+        ctx->edit_depth = depth;
+        ctx->letters[depth] = static_cast<uint8_t>(c);
+        walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, MODE_WRONG);
+    }
+    if ((branches & BRANCH_WILDCARD) && room1 && !ctx->error) {
+        restore();
+        ctx->letters[depth] = static_cast<uint8_t>(c);
+        const int32_t was = ctx->wildcard;
+        ctx->wildcard = 1;
+        walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, mode);
+        ctx->wildcard = was;
+    }
+    restore();
+    ctx->save_top = saved_top;
+}
+
+// The sibling list from `node` (step 5).
+static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                      uint32_t remaining, uint32_t dn, uint8_t mode) {
+    const wd_trie* trie = ctx->trie;
+    while (!ctx->error) {
+        const uint32_t v = wd_resolve(trie, &ctx->jumps, &node, &remaining);
+        if (v == WD_BAD_NODE) {
+            ctx->error = 1;
+            return;
+        }
+        walk_child(ctx, depth, pos, node, remaining, dn, mode, v);
+        const int moved = wd_next_sibling(trie, v, &node, &remaining, &dn);
+        if (moved < 0) ctx->error = 1;
+        if (moved != 1) return;
+    }
+}
+
+// Arrival at a node through its letter (step 1): false when the walk stops at the node.
+static bool arrive(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                   uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t v) {
+    const wd_trie* trie = ctx->trie;
+    const vqunicode_t ch = wd_letter_char(trie, wd_node_letter(trie, v));
+    if (ch == '#' && (depth >= ctx->min_length || ctx->callback != nullptr) && !ctx->lifted) {
+        // The shown form after '#' is walked whole, whatever the horizon.
+        const int32_t horizon = ctx->horizon;
+        ctx->lifted = 1;
+        ctx->horizon = kLiftedHorizon;
+        walk(ctx, depth, pos, node, remaining, false, dn, mode);
+        ctx->horizon = horizon;
+        ctx->lifted = 0;
+        return false;
+    }
+    if (pos < ctx->min_length && !ctx->wildcard) return true;
+    if (wd_is_terminal(trie, v)) collect(ctx, depth, dn, mode);
+    if (pos != ctx->horizon) return true;
+    if (ctx->keep_states) save_state(ctx, depth, pos, node, remaining, dn, mode);
+    ctx->reached = 1;
+    return false;
+}
+
+static void walk(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                 uint32_t remaining, bool sibling, uint32_t dn, uint8_t mode) {
+    if (ctx->error) return;
+    const wd_trie* trie = ctx->trie;
+    if (sibling) {
+        walk_list(ctx, depth, pos, node, remaining, dn, mode);
+        return;
+    }
+    const uint32_t v = wd_resolve(trie, &ctx->jumps, &node, &remaining);
+    if (v == WD_BAD_NODE) {
+        ctx->error = 1;
+        return;
+    }
+    if (!arrive(ctx, depth, pos, node, remaining, dn, mode, v)) return;
+    if (!wd_has_children(trie, v)) return;
+    if (wd_is_terminal(trie, v)) ++dn;
+    uint32_t child;
+    uint32_t child_remaining;
+    if (!wd_first_child(trie, &ctx->jumps, node, remaining, &child, &child_remaining)) {
+        ctx->error = 1;
+        return;
+    }
+    walk_list(ctx, depth, pos, child, child_remaining, dn, mode);
+}
+
+static void run(wd_search_context* ctx) {
+    ctx->save_top = 0;
+    ctx->reached = 0;
+    ctx->lifted = 0;
+    if (!ctx->keep_states) {
+        ctx->jumps.top = 0;
+        walk(ctx, 0, 0, 0, 0, false, 0, MODE_EXACT);
+        return;
+    }
+    if (!ctx->cache_valid) {
+        ctx->cache[0].count = 0;
+        ctx->jumps.top = 0;
+        walk(ctx, 0, 0, 0, 0, false, 0, MODE_EXACT);
+        ctx->cache_valid = ctx->cache[0].count <= WD_FRONTIER;
+        return;
+    }
+    // Replay the saved frontier; the states found now go into the emptied cache.
+    frontier replay = ctx->cache[0];
+    ctx->cache[0] = ctx->cache[1];
+    ctx->cache[1] = replay;
+    ctx->cache[0].count = 0;
+    const int32_t n = replay.count < WD_FRONTIER ? replay.count : WD_FRONTIER;
+    for (int32_t i = 0; i < n && !ctx->error; ++i) {
+        const saved_state& s = replay.states[i];
+        memcpy(ctx->letters, s.letters, s.depth < WD_MAX_DEPTH ? s.depth : WD_MAX_DEPTH);
+        ctx->jumps = s.jumps;
+        ctx->edit_depth = s.edit_depth;
+        ctx->edit_letter = s.edit_letter;
+        ctx->save_top = 0;
+        walk(ctx, s.depth, s.position, s.node, s.remaining, false, s.dn, s.mode);
+    }
+    ctx->cache_valid = ctx->cache[0].count <= WD_FRONTIER;
+}
+
+// Entry points ----------------------------------------------------------------------------------
+
+static bool input_ok(const wd_image* image, const wd_input* input) {
+    return image != nullptr && input != nullptr && image->slots != nullptr &&
+           input->position_count >= 0 && input->position_count <= WD_MAX_POSITIONS;
+}
+
+int wd_search(wd_image* image, const wd_input* input, candidate_buffer* buffer,
+              int32_t min_length, int32_t horizon) {
+    if (!input_ok(image, input) || buffer == nullptr) return -1;
+    bool reused;
+    wd_search_context* ctx = select_context(image, input, COLLECT_SEARCH, &reused);
+    if (ctx == nullptr) return -1;
+    ctx->results = buffer;
+    ctx->min_length = min_length;
+    ctx->horizon = horizon;
+    ctx->error = 0;
+    run(ctx);
+    ctx->results = nullptr;
+    return ctx->error ? -1 : 0;
+}
+
+// Bytes, or characters outside byte mode, before the first '#'.
+static int32_t key_length(const char* text, bool bytes) {
+    int32_t n = 0;
+    for (const char* p = text; *p != 0 && *p != '#'; ++p) {
+        if (bytes || (static_cast<uint8_t>(*p) & 0xC0) != 0x80) ++n;
+    }
+    return n;
+}
+
+int wd_lookup(wd_image* image, const wd_input* input, wd_lookup_output* output) {
+    if (!input_ok(image, input) || output == nullptr) return -1;
+    output->count = 0;
+    bool reused;
+    wd_search_context* ctx = select_context(image, input, COLLECT_LOOKUP, &reused);
+    if (ctx == nullptr) return -1;
+    const int32_t p = ctx->position_count;
+    if (!reused) {
+        ctx->min_length = p;
+        ctx->horizon = p;
+        ctx->wildcard = 0;
+    }
+    ctx->error = 0;
+    const int32_t wanted = input->wanted < 0 ? 0 : input->wanted;
+    while (ctx->lookup.count < wanted && ctx->min_length <= 255 && !ctx->error) {
+        if (input->length_filter && ctx->callback != nullptr) {
+            ++ctx->min_length;
+            ++ctx->horizon;
+            run(ctx);
+            break;
+        }
+        if (input->length_filter && p < ctx->min_length - 1) break;
+        run(ctx);
+        ++ctx->min_length;
+        ++ctx->horizon;
+        ctx->correction_level = 0;
+    }
+
+    lookup_list* list = &ctx->lookup;
+    if (input->length_filter) {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < list->count; ++i) {
+            lookup_result* r = list->items[i];
+            if (key_length(r->text, wd_byte_mode(ctx->trie)) > p) {
+                free_lookup_result(r);
+            } else {
+                list->items[kept++] = r;
+            }
+        }
+        for (int32_t i = kept; i < list->count; ++i) list->items[i] = nullptr;
+        list->count = kept;
+    }
+
+    const int32_t n = list->count < wanted ? list->count : wanted;
+    int result = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        lookup_result* r = list->items[i];
+        wd_lookup_item* item = &output->items[i];
+        memset(item, 0, sizeof(*item));
+        strncpy(item->text, r->text, WD_LOOKUP_TEXT - 1);
+        item->dn = r->dn;
+        if (wd_dn_attributes(image, item, input->attribute_mask) != 0) result = -1;
+        free_lookup_result(r);
+    }
+    memmove(list->items, list->items + n, sizeof(lookup_result*) * (list->count - n));
+    for (int32_t i = list->count - n; i < list->count; ++i) list->items[i] = nullptr;
+    list->count -= n;
+    output->count = n;
+    return ctx->error ? -1 : result;
+}
+
+void wd_free_result(local_candidate_item* item) { nwd_free_local_candidate_item(item); }
+
+void wd_free_lookup_item(wd_lookup_item* item) {
+    if (item == nullptr) return;
+    for (uint32_t i = 0; i < item->attribute_count; ++i) wd_free_attribute(item->attributes[i]);
+    nerith_free(item->attributes);
+    item->attributes = nullptr;
+    item->attribute_count = 0;
+    item->attribute_capacity = 0;
+}
