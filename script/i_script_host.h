@@ -6,6 +6,7 @@
 class EventPipeline;
 class FileCache;
 class ILanguageLoader;
+class LanguageConfig;
 class ISurface;
 class ScriptSurface;
 class SoftKeyOperation;
@@ -26,6 +27,8 @@ public:
     virtual void fire_gesture(const SurfaceOperation& operation) = 0;
     // Runs the surface table's on_load, if any.
     virtual void fire_load(ScriptSurface* surface) = 0;
+    // Runs the language table's on_load, if any (after a change of language).
+    virtual void fire_load(LanguageConfig* language) = 0;
     // Runs the current surface table's function of that name, if any.
     virtual void call_function(const char* name) = 0;
     virtual ~IScriptHost() = default;

@@ -244,16 +244,25 @@ void LuaScriptHost::fire_gesture(const SurfaceOperation& operation) {
     lua_settop(L, top);
 }
 
-void LuaScriptHost::fire_load(ScriptSurface* surface) {
-    if (surface == nullptr || state_ == nullptr) return;
-    lua_State* L = state_;
+// Calls table.on_load without arguments when the registry reference yields a table with one.
+static void call_on_load(lua_State* L, int table_ref) {
     int top = lua_gettop(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, surface->get_table_ref());
+    lua_rawgeti(L, LUA_REGISTRYINDEX, table_ref);
     if (lua_istable(L, -1)) {
         lua_getfield(L, -1, "on_load");
         if (lua_isfunction(L, -1)) script_pcall(L, 0, 0);
     }
     lua_settop(L, top);
+}
+
+void LuaScriptHost::fire_load(ScriptSurface* surface) {
+    if (surface == nullptr || state_ == nullptr) return;
+    call_on_load(state_, surface->get_table_ref());
+}
+
+void LuaScriptHost::fire_load(LanguageConfig* language) {
+    if (language == nullptr || state_ == nullptr || language->get_state() != state_) return;
+    call_on_load(state_, language->get_table_ref());
 }
 
 void LuaScriptHost::call_function(const char* name) {

@@ -26,6 +26,7 @@ public:
     void fire_hardkey(const HardKeyOperation& operation) override;
     void fire_gesture(const SurfaceOperation& operation) override;
     void fire_load(ScriptSurface* surface) override;
+    void fire_load(LanguageConfig* language) override;
     void call_function(const char* name) override;
 
     lua_State* get_state() const { return state_; }

@@ -18,6 +18,7 @@
 #include "lua.h"
 #include "platform/log_capture.h"
 #include "script/i_language_loader.h"
+#include "script/language_config.h"
 #include "script/script_surface.h"
 #include "script_storage.h"
 
@@ -213,8 +214,15 @@ TEST_F(HostTest, GesturesNamedFunctionsAndOnLoad) {
     host.call_function(nullptr);
     EXPECT_EQ(global_int("after_calls"), 1);
     host.fire_load(surface.get());
-    host.fire_load(nullptr);
+    host.fire_load(static_cast<ScriptSurface*>(nullptr));
     EXPECT_EQ(global_int("loads"), 1);
+
+    storage.add_file("onload_lang", "return { on_load = function() language_loads = 1 end }");
+    LanguageConfig language("onload_lang");
+    ASSERT_EQ(host.get_language_loader()->load_language(&cache, &language), 1);
+    host.fire_load(&language);
+    host.fire_load(static_cast<LanguageConfig*>(nullptr));
+    EXPECT_EQ(global_int("language_loads"), 1);
     EXPECT_EQ(lua_gettop(host.get_state()), 0);
 }
 

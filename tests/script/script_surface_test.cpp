@@ -1,12 +1,16 @@
 // Surfaces read from their tables: keys, titles, masks, lists and flags.
 #include "script/script_surface.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "bridge/interfaces/settings.h"
+#include "core/environment.h"
+#include "core/pending_input.h"
 #include "core/text_conversions.h"
 #include "lauxlib.h"
 #include "lua.h"
@@ -195,6 +199,74 @@ TEST_F(SurfaceTest, ConstCandidatesReloadFromTheTable) {
     lua_settop(fx.L, 0);
     surface->load_const_candidates();
     EXPECT_EQ(surface->get_const_candidates(), (std::vector<u16string>{u16("x"), u16("y")}));
+}
+
+// Bool settings from a map; everything else is unset.
+class MapSettings : public keyvane::ISettings {
+public:
+    bool setting_exist(int id) override { return bools.count(id) != 0; }
+    bool get_bool_setting(int id) override { return bools.count(id) != 0 && bools[id]; }
+    bool get_bool_setting(int id, int, const std::string&) override { return get_bool_setting(id); }
+    int get_int_setting(int) override { return 0; }
+    int get_int_setting(int, int, const std::string&) override { return 0; }
+    std::string get_string_setting(int) override { return ""; }
+    std::string get_string_setting(int, int, const std::string&) override { return ""; }
+    void set_bool_setting(int id, bool value) override { bools[id] = value; }
+    void set_bool_setting(int id, int, const std::string&, bool value) override { bools[id] = value; }
+    void set_int_setting(int, int) override {}
+    void set_int_setting(int, int, const std::string&, int) override {}
+    void set_string_setting(int, const std::string&) override {}
+    void set_string_setting(int, int, const std::string&, const std::string&) override {}
+    bool language_enabled(const std::string&) override { return true; }
+    bool symbol_enabled(const std::string&) override { return true; }
+
+    std::map<int, bool> bools;
+};
+
+TEST_F(SurfaceTest, SupportedOperationFromHandlersSettingsAndInput) {
+    fx.storage.add_file("slides",
+        "local f = function() end "
+        "return { surface_type = 3, on_slip_left = f, on_slip_right = f, on_slip_stroke = f,"
+        "         on_curve = f, on_handwrite = f }");
+    struct Row {
+        const char* scenario;
+        bool slides_on;       // bool setting 5
+        bool composing;
+        int input_mode;
+        bool is_keyboard;     // the surface is also the keyboard surface
+        int expected;
+    };
+    const std::vector<Row> rows = {
+        {"slides", true, false, 0, false, 1 | 2},
+        {"slides off", false, false, 0, false, 0},
+        {"composing on the keyboard", true, true, 0, true, 0},
+        {"composing on another surface", true, true, 0, false, 1 | 2},
+        {"strokes", true, true, 4, true, 4},
+        {"stroke mode without input", true, false, 4, false, 1 | 2},
+    };
+    for (const Row& row : rows) {
+        Environment environment;
+        MapSettings settings;
+        settings.bools[5] = row.slides_on;
+        environment.settings = &settings;
+        auto surface = load("slides");
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(surface->get_gesture_handler_mask(), 31);
+        environment.current_surface = surface.get();
+        environment.keyboard_surface = row.is_keyboard ? surface.get() : nullptr;
+        environment.input_mode = row.input_mode;
+        if (row.composing) {
+            InputRecord record;
+            record.code = 'a';
+            environment.pending_input->append_record(record, PendingPart::kComposing);
+        }
+        EXPECT_EQ(surface->update_supported_operation(&environment), row.expected != 0)
+            << row.scenario;
+        EXPECT_EQ(surface->get_supported_operation(), row.expected) << row.scenario;
+        EXPECT_FALSE(surface->update_supported_operation(&environment)) << row.scenario;
+        environment.current_surface = nullptr;
+        environment.keyboard_surface = nullptr;
+    }
 }
 
 }  // namespace
