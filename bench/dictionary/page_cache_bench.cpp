@@ -22,7 +22,7 @@ constexpr size_t kOffsets = 1 << 16;
 
 // A read-only host file over a descriptor, positioned with lseek like the host's own files.
 class DiskFile : public keyvane::IReadFile {
-  public:
+public:
     DiskFile(int fd, unsigned int size) : fd_(fd), size_(size) {}
     int get_platform_handle() const override { return fd_; }
     int read(void* buf, unsigned int n) override {
@@ -40,7 +40,7 @@ class DiskFile : public keyvane::IReadFile {
 
     long reads = 0;
 
-  private:
+private:
     int fd_;
     unsigned int size_;
 };
@@ -65,20 +65,22 @@ struct Image {
         std::uniform_int_distribution<uint32_t> in_page(0, VQ_PAGE_SIZE - 1);
         std::uniform_int_distribution<uint32_t> anywhere(0, kImageSize - 4);
         std::uniform_int_distribution<uint32_t> hot_index(0, kHotPages - 1);
+        auto hot_offset = [&] {
+            uint32_t offset = hot[hot_index(random)] * VQ_PAGE_SIZE + in_page(random);
+            return offset > kImageSize - 4 ? kImageSize - 4 : offset;
+        };
         offsets.resize(kOffsets);
         for (uint32_t& offset : offsets) {
-            if (percent(random) < 90) {
-                offset = hot[hot_index(random)] * VQ_PAGE_SIZE + in_page(random);
-                if (offset > kImageSize - 4) offset = kImageSize - 4;
-            } else {
-                offset = anywhere(random);
-            }
+            offset = percent(random) < 90 ? hot_offset() : anywhere(random);
         }
+        hot_offsets.resize(kOffsets);
+        for (uint32_t& offset : hot_offsets) offset = hot_offset();
     }
     ~Image() { close(fd); }
 
     int fd;
-    std::vector<uint32_t> offsets;
+    std::vector<uint32_t> offsets;      // 90% hot, 10% anywhere
+    std::vector<uint32_t> hot_offsets;  // hot only: the cost of a hit
 };
 
 Image& image() {
@@ -86,7 +88,7 @@ Image& image() {
     return shared;
 }
 
-void run_store(benchmark::State& state, int cached) {
+void run_store(benchmark::State& state, int cached, const std::vector<uint32_t>& offsets) {
     Image& img = image();
     DiskFile file(img.fd, kImageSize);
     dictionary_file record = {};
@@ -99,7 +101,7 @@ void run_store(benchmark::State& state, int cached) {
     size_t i = 0;
     long reads = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(store->read(out, 4, img.offsets[i], store));
+        benchmark::DoNotOptimize(store->read(out, 4, offsets[i], store));
         i = (i + 1) % kOffsets;
         ++reads;
     }
@@ -109,10 +111,13 @@ void run_store(benchmark::State& state, int cached) {
 }
 
 void BM_PageCacheRead(benchmark::State& state) {
-    run_store(state, 1);
+    run_store(state, 1, image().offsets);
+}
+void BM_PageCacheHotRead(benchmark::State& state) {
+    run_store(state, 1, image().hot_offsets);
 }
 void BM_UncachedStreamRead(benchmark::State& state) {
-    run_store(state, 0);
+    run_store(state, 0, image().offsets);
 }
 
 void BM_PlainPread(benchmark::State& state) {
@@ -126,6 +131,7 @@ void BM_PlainPread(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PageCacheRead);
+BENCHMARK(BM_PageCacheHotRead);
 BENCHMARK(BM_UncachedStreamRead);
 BENCHMARK(BM_PlainPread);
 
