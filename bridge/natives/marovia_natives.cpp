@@ -166,70 +166,6 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     return JNI_VERSION_1_4;
 }
 
-struct CachedMethod {
-    const char* class_name;
-    const char* name;
-    const char* signature;
-    jmethodID* out_id;
-};
-
-// The host methods the natives call back, looked up once per initialisation.
-static const CachedMethod kCachedMethods[] = {
-    {"com/quenlo/inkwarden5/ui/SoftKeyInfo", "update",
-     "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-     &s_jKeyInfo_update},
-    {"com/quenlo/inkwarden5/engine/CandidateItem", "setData", "(ILjava/lang/String;IZZZ)V",
-     &s_jCandidateItem_setData},
-    {"com/quenlo/inkwarden5/engine/FilterItem", "setData", "(ILjava/lang/String;I)V",
-     &s_jFilterItem_setData},
-    {"com/quenlo/inkwarden5/engine/ExplicitInfo", "reset", "()V", &s_jExplicitInfo_reset},
-    {"com/quenlo/inkwarden5/engine/ExplicitInfo", "setData", "(III)V", &s_jExplicitInfo_setData},
-    {"com/quenlo/inkwarden5/engine/MoveContrail", "size", "()I", &jmethodSize},
-    {"com/quenlo/inkwarden5/engine/MoveContrail", "getCanvasWidth", "()I", &jmethodGetWidth},
-    {"com/quenlo/inkwarden5/engine/MoveContrail", "getCanvasHeight", "()I", &jmethodGetHeight},
-    {"com/quenlo/inkwarden5/engine/MoveContrail", "getX", "(I)I", &jmethodGetX},
-    {"com/quenlo/inkwarden5/engine/MoveContrail", "getY", "(I)I", &jmethodGetY},
-    {"com/quenlo/inkwarden5/engine/MoveContrail", "getAction", "(I)I", &jmethodGetAction},
-    {"com/quenlo/inkwarden5/engine/skyrel/CloudFeedback", "setData",
-     "(Ljava/lang/String;Ljava/lang/String;)V", &s_jCloudFeedback_setData},
-    {"com/quenlo/inkwarden5/engine/skyrel/CloudParameters", "setData",
-     "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/"
-     "String;[I)V",
-     &s_jCloudParameters_setData},
-    {"com/quenlo/inkwarden5/engine/skyrel/CloudResult", "getCandidate", "()Ljava/lang/String;",
-     &jmethodGetCandidate},
-    {"com/quenlo/inkwarden5/engine/skyrel/CloudResult", "getEvidence", "()Ljava/lang/String;",
-     &jmethodGetEvidence},
-    {"com/quenlo/inkwarden5/engine/skyrel/CloudResult", "getTag", "()Ljava/lang/String;",
-     &jmethodGetTag},
-};
-
-// A missing class or method leaves its id null; the natives that need it then answer "none".
-static void cache_methods(JNIEnv* env) {
-    for (const CachedMethod& m : kCachedMethods) {
-        *m.out_id = nullptr;
-        jclass cls = env->FindClass(m.class_name);
-        if (cls == nullptr) {
-            host_call_failed(env, m.class_name);
-            continue;
-        }
-        *m.out_id = host_method(env, cls, m.name, m.signature);
-        env->DeleteLocalRef(cls);
-    }
-    jclass string_class = env->FindClass("java/lang/String");
-    if (string_class == nullptr) {
-        host_call_failed(env, "java/lang/String");
-        return;
-    }
-    s_jString = static_cast<jclass>(env->NewGlobalRef(string_class));
-    env->DeleteLocalRef(string_class);
-}
-
-static void release_string_class(JNIEnv* env) {
-    if (s_jString != nullptr) env->DeleteGlobalRef(s_jString);
-    s_jString = nullptr;
-}
-
 MAROVIA_NATIVE(void, initialImeCore)(JNIEnv* env, jobject self, jobject settings, jobject storage,
                                      jobject config, jobject os) {
     if (settings == nullptr || storage == nullptr || config == nullptr || os == nullptr) return;
@@ -238,14 +174,13 @@ MAROVIA_NATIVE(void, initialImeCore)(JNIEnv* env, jobject self, jobject settings
         delete imeCoreHandle;
         imeCoreHandle = nullptr;
     }
-    release_string_class(env);
-    cache_methods(env);
+    native_cache_methods(env);
     imeCoreHandle = new Engine(env, self, settings, storage, config, os);
     imeCoreHandle->init_engine(env);
 }
 
 MAROVIA_NATIVE(void, unInitialImeCore)(JNIEnv* env, jobject self) {
-    release_string_class(env);
+    native_release_methods(env);
     delete imeCoreHandle;
     imeCoreHandle = nullptr;
 }

@@ -31,6 +31,11 @@ extern jmethodID jmethodGetCandidate;
 extern jmethodID jmethodGetEvidence;
 extern jmethodID jmethodGetTag;
 
+// Looks up the host methods above (and the String class) anew; a missing class or method leaves
+// its id null, and the natives that need it answer "none".
+void native_cache_methods(JNIEnv* env);
+void native_release_methods(JNIEnv* env);
+
 // The core's Driver, or null without an Engine.
 IDriver* native_driver();
 
