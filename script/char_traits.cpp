@@ -78,7 +78,8 @@ uint16_t CharTraits::ask_unit(int table_ref, const char* name, uint16_t c) {
     if (!call_function(table_ref, name, c)) return c;
     uint16_t answer = c;
     if (lua_isnumber(state_, -1)) {
-        answer = static_cast<uint16_t>(static_cast<unsigned int>(lua_tonumber(state_, -1)) & 0xFFFFu);
+        answer =
+            static_cast<uint16_t>(static_cast<unsigned int>(lua_tonumber(state_, -1)) & 0xFFFFu);
     }
     lua_pop(state_, 1);
     return answer;

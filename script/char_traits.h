@@ -62,10 +62,24 @@ public:
 private:
     // Indexes of the answer bytes.
     enum Question {
-        kInput, kOutput, kLegal, kUserword, kUserwordBegin, kUserwordEnd, kContact,
-        kCaseSensitive, kUpperCase, kLowerCase, kAppendSeperator, kNoAppendWhenEatSeperator,
-        kNoAppendPrefix, kIgnoreWhenCandidateEmpty, kWubiZCode, kBopomofoTone,
-        kUserwordSeparator, kQuestionCount
+        kInput,
+        kOutput,
+        kLegal,
+        kUserword,
+        kUserwordBegin,
+        kUserwordEnd,
+        kContact,
+        kCaseSensitive,
+        kUpperCase,
+        kLowerCase,
+        kAppendSeperator,
+        kNoAppendWhenEatSeperator,
+        kNoAppendPrefix,
+        kIgnoreWhenCandidateEmpty,
+        kWubiZCode,
+        kBopomofoTone,
+        kUserwordSeparator,
+        kQuestionCount
     };
 
     struct Answers {

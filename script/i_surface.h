@@ -15,7 +15,13 @@ class Environment;
 class ISoftKeyScript {
 public:
     // Title kinds; any other kind asks for the main title.
-    enum TitleKind { kMainTitle = 1, kAltTitle = 2, kLeftTitle = 4, kRightTitle = 8, kShiftTitle = 16 };
+    enum TitleKind {
+        kMainTitle = 1,
+        kAltTitle = 2,
+        kLeftTitle = 4,
+        kRightTitle = 8,
+        kShiftTitle = 16
+    };
 
     virtual int get_title_flags() const = 0;
     virtual bool has_no_title() const = 0;

@@ -16,10 +16,10 @@ class LuaConfigLoader;
 // One file of an engine's file set.
 struct FileSpec {
     std::string file_name;
-    int file_type = 0;        // the file's role
+    int file_type = 0;  // the file's role
     int file_tag = 0x3FFFF;
-    int open_mode = 1;        // 0 in the backup and config lists
-    int load_mode = 1;        // 1 stream, 2 read into memory, 3 loaded by the host, 4 mapped
+    int open_mode = 1;  // 0 in the backup and config lists
+    int load_mode = 1;  // 1 stream, 2 read into memory, 3 loaded by the host, 4 mapped
 };
 
 // The data files of one kind of engine.
@@ -27,7 +27,7 @@ struct EngineFileSet {
     std::vector<FileSpec> files;
     std::vector<FileSpec> backup;
     std::vector<FileSpec> config;
-    int engine_type = -1;     // -1 without the set's table, 0 without the key
+    int engine_type = -1;  // -1 without the set's table, 0 without the key
     int dict_type = -1;
 };
 
@@ -36,8 +36,8 @@ struct SurfaceEntry {
     int surface_type = 0;
     int surface_subtype = 0;
     int surface_layout = 0;
-    int support_mode = 0;     // matched against the editor's input type
-    std::string surface_id;   // the name the surface is loaded by
+    int support_mode = 0;    // matched against the editor's input type
+    std::string surface_id;  // the name the surface is loaded by
     u16string surface_display_name;
 };
 

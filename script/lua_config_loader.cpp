@@ -74,7 +74,7 @@ ScriptSurface* LuaConfigLoader::read_surface_table(const std::string& name, int 
     }
     surface->gesture_handler_mask_ = gesture_mask;
     static const char* const kFlagKeys[ScriptSurface::kFlagCount] = {
-        "default_nextword", "resolve_mode", "touch_correct", "touch_to_save",
+        "default_nextword",  "resolve_mode",   "touch_correct",  "touch_to_save",
         "dialect_recommend", "shortcut_input", "handwrite_mask", "display_candidate_code"};
     for (int i = 0; i < ScriptSurface::kFlagCount; ++i) {
         surface->flags_[i] = script_read_bool(L, kFlagKeys[i], surface->flags_[i]);
@@ -157,7 +157,8 @@ int LuaConfigLoader::load_language(FileCache* cache, LanguageConfig* language) {
         if (lua_istable(L, -1)) {
             lua_pushnil(L);
             while (lua_next(L, -2) != 0) {
-                if (lua_type(L, -1) == LUA_TNUMBER) keyboards |= static_cast<int>(lua_tonumber(L, -1));
+                if (lua_type(L, -1) == LUA_TNUMBER)
+                    keyboards |= static_cast<int>(lua_tonumber(L, -1));
                 lua_pop(L, 1);
             }
         }

@@ -1,8 +1,8 @@
 #include "script/lua_script_host.h"
 
 #include "bridge/operations/operations.h"
-#include "core/commit_list.h"
 #include "core/change_flags.h"
+#include "core/commit_list.h"
 #include "core/environment.h"
 #include "core/error_record.h"
 #include "core/text_conversions.h"
@@ -104,7 +104,9 @@ LuaScriptHost::~LuaScriptHost() {
     if (state_ != nullptr) lua_close(state_);
 }
 
-ILanguageLoader* LuaScriptHost::get_language_loader() { return loader_; }
+ILanguageLoader* LuaScriptHost::get_language_loader() {
+    return loader_;
+}
 
 int LuaScriptHost::init(EventPipeline* engine, FileCache* cache) {
     if (cache == nullptr || file_cache_ != nullptr) return 0;
@@ -229,7 +231,8 @@ void LuaScriptHost::fire_hardkey(const HardKeyOperation& operation) {
         lua_settop(L, top);
     }
     if (handled) return;
-    if (environment_->commit_list != nullptr) environment_->commit_list->add_key(operation.get_key_code());
+    if (environment_->commit_list != nullptr)
+        environment_->commit_list->add_key(operation.get_key_code());
     environment_->set_changed(kChangedCommit | kChangedWarning);
     environment_->set_error(kErrorScript, 0, error_text::kHardkeyWarn, current_language_id());
 }

@@ -54,9 +54,8 @@ void script_read_string_list(lua_State* L, const char* key, std::vector<std::str
 
 void script_read_u16string_list(lua_State* L, const char* key, std::vector<u16string>* out) {
     out->clear();
-    read_list(L, key, [out](const std::string& text) {
-        out->push_back(utf8_to_u16string(text.c_str()));
-    });
+    read_list(L, key,
+              [out](const std::string& text) { out->push_back(utf8_to_u16string(text.c_str())); });
 }
 
 int* script_read_int_list(lua_State* L, const char* key) {

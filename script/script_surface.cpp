@@ -6,8 +6,8 @@
 #include "core/environment.h"
 #include "core/pending_input.h"
 #include "core/text_conversions.h"
-#include "lua.h"
 #include "lauxlib.h"
+#include "lua.h"
 #include "script/handler_names.h"
 #include "script/i_char_traits.h"
 #include "script/language_config.h"
@@ -24,7 +24,8 @@ static std::string auto_key_name(lua_Number n) {
     return std::string(kAutoKeyPrefix) + std::string(digits, count);
 }
 
-ScriptSurface::ScriptSurface(lua_State* state, int table_ref) : state_(state), table_ref_(table_ref) {}
+ScriptSurface::ScriptSurface(lua_State* state, int table_ref)
+    : state_(state), table_ref_(table_ref) {}
 
 ScriptSurface::~ScriptSurface() {
     luaL_unref(state_, LUA_REGISTRYINDEX, table_ref_);
@@ -206,8 +207,12 @@ bool ScriptSurface::update_supported_operation(Environment* environment) {
     auto* current = static_cast<const ScriptSurface*>(environment->current_surface);
     const PendingInput* pending = environment->pending_input;
     keyvane::ISettings* settings = environment->settings;
-    auto setting_on = [settings](int id) { return settings != nullptr && settings->get_bool_setting(id); };
-    auto pending_has = [pending](uint32_t kinds) { return pending != nullptr && pending->has_part(kinds); };
+    auto setting_on = [settings](int id) {
+        return settings != nullptr && settings->get_bool_setting(id);
+    };
+    auto pending_has = [pending](uint32_t kinds) {
+        return pending != nullptr && pending->has_part(kinds);
+    };
     const bool stroke = current != nullptr && (current->gesture_handler_mask_ & kSlipStroke) != 0 &&
                         pending_has(kComposingOrSelected) &&
                         environment->input_mode == kStrokeInputMode &&

@@ -16,8 +16,13 @@ class ScriptSurface : public ISurface {
 public:
     // Bit positions of the gesture handler mask, in the order of the gesture handler names.
     enum GestureBit {
-        kSlipLeft = 1, kSlipRight = 2, kSlipStroke = 4, kCurve = 8, kHandwrite = 16,
-        kSlipUp = 32, kSlipDown = 64
+        kSlipLeft = 1,
+        kSlipRight = 2,
+        kSlipStroke = 4,
+        kCurve = 8,
+        kHandwrite = 16,
+        kSlipUp = 32,
+        kSlipDown = 64
     };
 
     // Takes over table_ref, a registry reference in state.
@@ -33,7 +38,9 @@ public:
     const u16string& get_display_name() const override { return display_name_; }
     int get_all_key_id(int* buffer, int capacity) const override;
     int get_supported_operation() const override { return supported_operation_; }
-    int get_extra_elements_count() const override { return static_cast<int>(extra_elements_.size()); }
+    int get_extra_elements_count() const override {
+        return static_cast<int>(extra_elements_.size());
+    }
     const std::string& get_extra_element(int i) const override;
     int get_surface_type() const override { return surface_type_; }
     int get_surface_sub_type() const override { return surface_subtype_; }
@@ -74,8 +81,15 @@ private:
     friend class LuaConfigLoader;
 
     enum Flag {
-        kDefaultNextword, kResolveMode, kTouchCorrect, kTouchToSave, kDialectRecommend,
-        kShortcutInput, kHandwriteMask, kDisplayCandidateCode, kFlagCount
+        kDefaultNextword,
+        kResolveMode,
+        kTouchCorrect,
+        kTouchToSave,
+        kDialectRecommend,
+        kShortcutInput,
+        kHandwriteMask,
+        kDisplayCandidateCode,
+        kFlagCount
     };
 
     // Names the keys of the table at the top of the stack, renames number keys and creates the

@@ -1,11 +1,11 @@
 // Character traits: answers from the traits script, cached per character and question.
 #include "script/char_traits.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/text_conversions.h"
 #include "lauxlib.h"
@@ -15,7 +15,9 @@
 
 namespace {
 
-u16string u16(const char* text) { return utf8_to_u16string(text); }
+u16string u16(const char* text) {
+    return utf8_to_u16string(text);
+}
 
 struct TraitsTest : ::testing::Test {
     int calls(const char* name) {
@@ -93,7 +95,7 @@ TEST_F(TraitsTest, CaseConversion) {
     CharTraits traits(fx.L, &fx.cache, "testlang_traits");
     EXPECT_EQ(traits.to_upper_case('b'), 'B');
     EXPECT_EQ(traits.to_lower_case('I'), 'i');
-    EXPECT_EQ(calls("upper"), 0);  // ASCII letters need no script
+    EXPECT_EQ(calls("upper"), 0);               // ASCII letters need no script
     EXPECT_EQ(traits.to_upper_case('i'), 304);  // i goes through the script
     EXPECT_EQ(traits.to_upper_case('i'), 304);
     EXPECT_EQ(calls("upper"), 1);
@@ -143,9 +145,9 @@ TEST_F(TraitsTest, AccentLettersMergeInChainOrder) {
 
 TEST_F(TraitsTest, ChainAnswersForCharactersTheOwnTableRefuses) {
     CharTraits traits(fx.L, &fx.cache, "testlang_traits");
-    traits.push_value(table_ref(
-        "return { is_input_character = function(c) return c == 64 end,"
-        "         is_legal_character = function(c) return true end }"));
+    traits.push_value(
+        table_ref("return { is_input_character = function(c) return c == 64 end,"
+                  "         is_legal_character = function(c) return true end }"));
     EXPECT_TRUE(traits.is_input_character('@'));  // own table: '@' not legal
     EXPECT_TRUE(traits.is_legal_character('@'));
 }

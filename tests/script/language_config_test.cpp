@@ -77,7 +77,8 @@ TEST_F(LanguageConfigTest, PreviousHandleChangesOnlyForADifferentSurface) {
     std::unique_ptr<ScriptSurface> twin(loader.load_surface("qwerty", 0));
     {
         LanguageConfig language("previous");
-        EXPECT_EQ(language.set_previous_surface_handle(twin.get(), qwerty, 0), 0);  // same id, template
+        EXPECT_EQ(language.set_previous_surface_handle(twin.get(), qwerty, 0),
+                  0);  // same id, template
         EXPECT_EQ(language.get_previous_surface_handle(), nullptr);
         EXPECT_EQ(language.set_previous_surface_handle(twin.get(), qwerty, 1), 1);
         EXPECT_EQ(language.get_previous_surface_handle(), qwerty);

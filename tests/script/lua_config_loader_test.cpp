@@ -14,7 +14,9 @@
 
 namespace {
 
-u16string u16(const char* text) { return utf8_to_u16string(text); }
+u16string u16(const char* text) {
+    return utf8_to_u16string(text);
+}
 
 struct LoaderTest : ::testing::Test {
     ScriptFixture fx;
@@ -29,7 +31,10 @@ TEST_F(LoaderTest, LanguageFileYieldsItsDescription) {
     EXPECT_EQ(language.get_support_keyboard(), 1 | 4 | 16);
     EXPECT_EQ(language.get_support_mode(), 3);
     for (int i = 0; i < LanguageConfig::kCategoryCount; ++i) {
-        const char* expected = i == 0 ? "tl_general" : i == 5 ? "tl_curve" : i == 11 ? "tl_last" : "";
+        const char* expected = i == 0    ? "tl_general"
+                               : i == 5  ? "tl_curve"
+                               : i == 11 ? "tl_last"
+                                         : "";
         EXPECT_EQ(language.get_category_name(i), expected) << i;
     }
     EXPECT_EQ(language.get_category_name(12), "");

@@ -2,11 +2,11 @@
 // current surface.
 #include "script/lua_script_host.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "bridge/operations/operations.h"
 #include "core/change_flags.h"
@@ -79,8 +79,8 @@ TEST_F(HostTest, StartupScriptsRunAndModulesJoinTheProductTable) {
     start();
     EXPECT_EQ(global_int("config_ran"), 1);
     EXPECT_EQ(global_int("product_ran"), 1);
-    for (const char* name : {"pending_input", "candidates", "filter_list", "current_focus",
-                             "tri_status"}) {
+    for (const char* name :
+         {"pending_input", "candidates", "filter_list", "current_focus", "tri_status"}) {
         EXPECT_EQ(eval((std::string("return type(") + name + ")").c_str()), "nil") << name;
         EXPECT_EQ(eval((std::string("return type(inkwarden.") + name + ")").c_str()), "table")
             << name;
@@ -156,13 +156,12 @@ TEST_F(HostTest, SoftKeyHandlerResults) {
         int internal_code;  // 0: nothing recorded
     };
     const std::vector<Row> rows = {
-        {"q", 0, 5},          // answers 5
-        {"sk_auto_1", 0, 5},  // answers the string "5"
-        {"a", 0, 0},          // answers 0
-        {"a", 3, 0},          // no on_double_click
-        {"a", 14, 0},         // no such action
-        {"a", -1, 0},
-        {"broken", 0, 0},     // raises: logged only
+        {"q", 0, 5},                            // answers 5
+        {"sk_auto_1", 0, 5},                    // answers the string "5"
+        {"a", 0, 0},                            // answers 0
+        {"a", 3, 0},                            // no on_double_click
+        {"a", 14, 0},                           // no such action
+        {"a", -1, 0},        {"broken", 0, 0},  // raises: logged only
     };
     for (const Row& row : rows) {
         environment.reset_for_operation();

@@ -1,10 +1,10 @@
 #include "script_storage.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "lauxlib.h"
 #include "lua.h"
@@ -24,7 +24,9 @@ public:
         return static_cast<int>(n);
     }
     bool seek(int offset, SeekOrigin origin) override {
-        long base = origin == kBegin ? 0 : origin == kEnd ? static_cast<long>(text_.size()) : position_;
+        long base = origin == kBegin ? 0
+                    : origin == kEnd ? static_cast<long>(text_.size())
+                                     : position_;
         position_ = base + offset;
         return position_ >= 0 && position_ <= static_cast<long>(text_.size());
     }

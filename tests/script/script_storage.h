@@ -24,7 +24,10 @@ public:
     void remove_checker_file() override {}
 
     // A file whose reads come up short.
-    void add_short_file(const std::string& name) { short_files_[name] = true; files_[name] = "x"; }
+    void add_short_file(const std::string& name) {
+        short_files_[name] = true;
+        files_[name] = "x";
+    }
     void add_file(const std::string& name, const std::string& text) { files_[name] = text; }
     int opens(const std::string& name) const;
     int open_file_count() const { return open_count_; }

@@ -1,12 +1,12 @@
 // Surfaces read from their tables: keys, titles, masks, lists and flags.
 #include "script/script_surface.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "bridge/interfaces/settings.h"
 #include "core/environment.h"
@@ -21,7 +21,9 @@
 
 namespace {
 
-u16string u16(const char* text) { return utf8_to_u16string(text); }
+u16string u16(const char* text) {
+    return utf8_to_u16string(text);
+}
 
 struct SurfaceTest : ::testing::Test {
     std::unique_ptr<ScriptSurface> load(const char* name) {
@@ -36,7 +38,8 @@ struct SurfaceTest : ::testing::Test {
         lua_pushnil(fx.L);
         while (lua_next(fx.L, -2) != 0) {
             if (lua_type(fx.L, -2) == LUA_TNUMBER) {
-                names.push_back("sk_auto_" + std::to_string(static_cast<int>(lua_tonumber(fx.L, -2))));
+                names.push_back("sk_auto_" +
+                                std::to_string(static_cast<int>(lua_tonumber(fx.L, -2))));
             } else {
                 names.push_back(lua_tostring(fx.L, -2));
             }
@@ -212,7 +215,9 @@ public:
     std::string get_string_setting(int) override { return ""; }
     std::string get_string_setting(int, int, const std::string&) override { return ""; }
     void set_bool_setting(int id, bool value) override { bools[id] = value; }
-    void set_bool_setting(int id, int, const std::string&, bool value) override { bools[id] = value; }
+    void set_bool_setting(int id, int, const std::string&, bool value) override {
+        bools[id] = value;
+    }
     void set_int_setting(int, int) override {}
     void set_int_setting(int, int, const std::string&, int) override {}
     void set_string_setting(int, const std::string&) override {}
@@ -224,16 +229,17 @@ public:
 };
 
 TEST_F(SurfaceTest, SupportedOperationFromHandlersSettingsAndInput) {
-    fx.storage.add_file("slides",
+    fx.storage.add_file(
+        "slides",
         "local f = function() end "
         "return { surface_type = 3, on_slip_left = f, on_slip_right = f, on_slip_stroke = f,"
         "         on_curve = f, on_handwrite = f }");
     struct Row {
         const char* scenario;
-        bool slides_on;       // bool setting 5
+        bool slides_on;  // bool setting 5
         bool composing;
         int input_mode;
-        bool is_keyboard;     // the surface is also the keyboard surface
+        bool is_keyboard;  // the surface is also the keyboard surface
         int expected;
     };
     const std::vector<Row> rows = {
