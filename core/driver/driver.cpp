@@ -157,7 +157,10 @@ void Driver::process_operation(keyvane::IOperation* op) {
 
     language = env.get_current_language();
     const std::string language_after = language != nullptr ? language->get_id() : std::string();
-    // The language's on_load runs through the script host once it can be given a language.
+    if (!language_before.empty() && !language_after.empty() && language_before != language_after &&
+        env.script_host != nullptr) {
+        env.script_host->fire_load(language);
+    }
     if (language_before != language_after) {
         if (env.history != nullptr) env.history->clear_userword_text();
         if (pending != nullptr) pending->set_signal_code(0);

@@ -50,6 +50,17 @@ EventPipeline::~EventPipeline() {
     processors_.clear();
 }
 
+void EventPipeline::install_processor(IProcessor* processor) {
+    if (processor == nullptr) return;
+    for (int position = 0; position < kProcessorCount; ++position) {
+        if (kProcessorOrder[position] != static_cast<uint32_t>(processor->get_type())) continue;
+        delete processors_[position];
+        processors_[position] = processor;
+        return;
+    }
+    delete processor;
+}
+
 void EventPipeline::register_pre_handlers() {
     pre_handlers_[InitEvent::type()] = &EventPipeline::on_init;
     pre_handlers_[StartInputEvent::type()] = &EventPipeline::on_start_input;

@@ -58,6 +58,10 @@ public:
         return background_languages_;
     }
 
+    // Puts processor (owned from now on) in the place of its type, deleting the one there; how
+    // tests watch the rounds.
+    void install_processor(IProcessor* processor);
+
     // Handlers of event types whose classes live with their posters (the script bindings).
     void register_pre_handler(const char* type, Handler handler);
     void register_user_dictionary_handler(const char* type, Handler handler);

@@ -11,7 +11,7 @@ namespace {
 
 // A processor of any type that logs its calls and does what the test tells it.
 class ScriptedProcessor : public IProcessor {
-  public:
+public:
     ScriptedProcessor(int type, std::vector<std::string>* log)
         : IProcessor(nullptr, kProcessorInputMasks[type]), type_(type), log_(log) {}
 
@@ -42,7 +42,7 @@ class ScriptedProcessor : public IProcessor {
     int output_value = 0;
     void* last_output = nullptr;
 
-  private:
+private:
     int type_;
     std::vector<std::string>* log_;
 };
@@ -162,7 +162,7 @@ TEST(DispatcherTest, FailedProcessorEndsTheRoundAtOnceKeepingPendingMarks) {
     // The next round starts with a clean failed byte.
     input.fail = false;
     EXPECT_EQ(EventPipeline::dispatch_round(f.list), 0);  // its end_round still asks once
-    EXPECT_EQ(f.log.back(), "process 16");  // the post-commit mark carried over
+    EXPECT_EQ(f.log.back(), "process 16");                // the post-commit mark carried over
     EXPECT_FALSE(input.has_failed());
 }
 
