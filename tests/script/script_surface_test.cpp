@@ -142,6 +142,37 @@ TEST_F(SurfaceTest, FieldsHandlersAndLists) {
     EXPECT_EQ(surface->get_statistic_alias(), "qw");
 }
 
+TEST_F(SurfaceTest, HandlerMasksFollowTheHandlerNameTables) {
+    struct Row {
+        const char* handler;
+        bool gesture;  // a surface handler rather than a key handler
+        int bit;
+    };
+    const std::vector<Row> rows = {
+        {"on_click", false, 0},
+        {"on_double_click", false, 3},
+        {"on_slide_downright", false, 11},
+        {"on_long_press_end", false, 13},
+        {"on_slip_left", true, 0},
+        {"on_slip_stroke", true, 2},
+        {"on_handwrite", true, 4},
+        {"on_slip_down", true, 6},
+    };
+    for (const Row& row : rows) {
+        std::string handler = std::string(row.handler) + " = function() end";
+        std::string text = row.gesture ? "return { " + handler + ", softkeys = { k = {} } }"
+                                       : "return { softkeys = { k = { " + handler + " } } }";
+        fx.storage.add_file(row.handler, text);
+        auto surface = load(row.handler);
+        ASSERT_NE(surface, nullptr) << row.handler;
+        ISoftKeyScript* k = surface->get_key(surface->get_key_id("k"));
+        ASSERT_NE(k, nullptr) << row.handler;
+        EXPECT_EQ(k->get_supported_operation(), row.gesture ? 0 : 1 << row.bit) << row.handler;
+        EXPECT_EQ(surface->get_gesture_handler_mask(), row.gesture ? 1 << row.bit : 0)
+            << row.handler;
+    }
+}
+
 TEST_F(SurfaceTest, DefaultsOfABareSurface) {
     fx.storage.add_file("bare", "return {}");
     auto surface = load("bare");
