@@ -109,8 +109,7 @@ ScriptFileResult script_read_file(FileCache* cache, const std::string& name, boo
                                   std::string* out_bytes) {
     constexpr int kReadMode = 1;
     cache->acquire(name, kReadMode, keep_open);
-    // Opened for reading only, so the host hands over a read file.
-    auto* file = static_cast<keyvane::IReadFile*>(cache->open(name));
+    auto* file = dynamic_cast<keyvane::IReadFile*>(cache->open(name));
     if (file == nullptr) {
         cache->release(name);
         return kScriptFileMissing;
