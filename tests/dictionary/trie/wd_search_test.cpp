@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary/nerith_memory.h"
+#include "dictionary/trie/candidate_buffer.h"
+#include "dictionary/trie/wd_image.h"
+#include "dictionary/trie/wd_search.h"
+#include "tests/support/trie/trie_image_builder.h"
+
+namespace {
+
+using kvtest::BuiltImage;
+using kvtest::OpenImage;
+
+// Typed letters, one choice per position, kept alive beside the request.
+struct Request {
+    std::vector<vqunicode_t> letters;
+    wd_input input;
+
+    explicit Request(const std::string& typed, int level = 0, uint32_t id = 1) {
+        letters.assign(typed.begin(), typed.end());
+        memset(&input, 0, sizeof(input));
+        input.position_count = static_cast<int32_t>(letters.size());
+        for (size_t i = 0; i < letters.size(); ++i) {
+            input.choices[i] = &letters[i];
+            input.choice_counts[i] = 1;
+        }
+        input.correction_level = level;
+        input.input_id = id;
+    }
+};
+
+struct BufferDeleter {
+    void operator()(candidate_buffer* b) const { nwd_candidate_buffer_deinit(b); }
+};
+using Buffer = std::unique_ptr<candidate_buffer, BufferDeleter>;
+
+std::string narrow(const vqunicode_t* s) {
+    std::string out;
+    for (; s != nullptr && *s != 0; ++s) out.push_back(static_cast<char>(*s));
+    return out;
+}
+
+// "word", "word|shown" with a shown form, a trailing "*" when corrected.
+std::vector<std::string> found(const candidate_buffer* b) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < b->count; ++i) {
+        const local_candidate_item* item = b->items[i];
+        std::string s = narrow(item->word);
+        if (item->display != nullptr) s += "|" + narrow(item->display);
+        if (item->flags & CANDIDATE_FLAG_CORRECTED) s += "*";
+        out.push_back(s);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+BuiltImage sample() {
+    return kvtest::build_image({{"the", 50},   {"then", 20}, {"they", 30}, {"hello", 40},
+                                {"help", 42},  {"world", 9}, {"word", 8},  {"work", 7},
+                                {"it's", 6},   {"abc#Alpha", 5}, {"hxy", 1}});
+}
+
+struct SearchCase {
+    const char* name;
+    const char* typed;
+    int level;
+    int32_t min_length;
+    int32_t horizon;
+    bool apostrophe;
+    std::vector<std::string> expected;
+};
+
+class WdSearchCases : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(WdSearchCases, FindsTheExpectedWords) {
+    const SearchCase& c = GetParam();
+    BuiltImage built = sample();
+    OpenImage image(built.image, {built.values});
+    ASSERT_NE(image.get(), nullptr);
+    Request r(c.typed, c.level);
+    if (c.apostrophe) {
+        r.input.specials[0] = '\'';
+        r.input.special_count = 1;
+    }
+    Buffer buffer(nwd_candidate_buffer_get_instance());
+    ASSERT_EQ(wd_search(image.get(), &r.input, buffer.get(), c.min_length, c.horizon), 0);
+    EXPECT_EQ(found(buffer.get()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WdSearchCases,
+    ::testing::Values(
+        SearchCase{"Exact", "help", 0, 4, 4, false, {"help"}},
+        SearchCase{"Completion", "hel", 0, 3, 5, false, {"hello", "help"}},
+        SearchCase{"CompletionStopsAtTheHorizon", "wor", 0, 3, 4, false, {"word", "work"}},
+        SearchCase{"KeyAndShownForm", "abc", 0, 3, 4, false, {"abc|Alpha"}},
+        SearchCase{"WrongKeyNeedsLevelTwo", "hwlp", 1, 4, 4, false, {}},
+        SearchCase{"WrongKeyAtLevelTwo", "hwlp", 2, 4, 4, false, {"help*"}},
+        SearchCase{"WrongLastKeyIsNotCorrected", "helq", 2, 4, 4, false, {}},
+        SearchCase{"NoCorrectionAtLevelZero", "hlep", 0, 4, 4, false, {}},
+        SearchCase{"Swap", "hlep", 1, 4, 4, false, {"help*"}},
+        SearchCase{"OmittedLetter", "hlp", 1, 3, 3, false, {"help*"}},
+        SearchCase{"ExtraLetter", "hzelp", 1, 5, 5, false, {"help*"}},
+        SearchCase{"ApostropheMatchesWithoutAPosition", "its", 0, 3, 3, true, {"it's"}},
+        SearchCase{"ApostropheNeedsToBeSpecial", "its", 0, 3, 3, false, {}}),
+    [](const ::testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+
+TEST(WdSearch, ResultsCarryDnPriorityAndLength) {
+    BuiltImage built = sample();
+    OpenImage image(built.image, {built.values});
+    Request r("abc");
+    Buffer buffer(nwd_candidate_buffer_get_instance());
+    ASSERT_EQ(wd_search(image.get(), &r.input, buffer.get(), 3, 4), 0);
+    ASSERT_EQ(buffer->count, 1);
+    const local_candidate_item* item = buffer->items[0];
+    EXPECT_EQ(built.words_by_dn.at(item->dn), "abc#Alpha");
+    EXPECT_EQ(item->priority, 5);
+    EXPECT_EQ(item->length, 3);
+
+    Request h("help", 0, 2);
+    ASSERT_EQ(wd_search(image.get(), &h.input, buffer.get(), 4, 4), 0);
+    ASSERT_EQ(buffer->count, 2);
+    EXPECT_EQ(buffer->items[1]->priority, 42);
+    EXPECT_EQ(buffer->items[1]->length, 4);
+    EXPECT_EQ(buffer->items[1]->display, nullptr);
+}
+
+TEST(WdSearch, SeveralChoicesPerPosition) {
+    BuiltImage built = sample();
+    OpenImage image(built.image, {built.values});
+    Request r("wo");
+    const vqunicode_t third[] = {'r', 'x'};
+    const vqunicode_t fourth[] = {'k', 'd'};
+    r.input.choices[2] = third;
+    r.input.choice_counts[2] = 2;
+    r.input.choices[3] = fourth;
+    r.input.choice_counts[3] = 2;
+    r.input.position_count = 4;
+    Buffer buffer(nwd_candidate_buffer_get_instance());
+    ASSERT_EQ(wd_search(image.get(), &r.input, buffer.get(), 4, 4), 0);
+    EXPECT_EQ(found(buffer.get()), (std::vector<std::string>{"word", "work"}));
+}
+
+TEST(WdSearch, KeptFrontierContinuesLikeAFreshSearch) {
+    BuiltImage built = sample();
+    OpenImage image(built.image, {built.values});
+    Request r("wo", 0, 7);
+    r.input.keep_states = 1;
+    Buffer buffer(nwd_candidate_buffer_get_instance());
+    ASSERT_EQ(wd_search(image.get(), &r.input, buffer.get(), 2, 3), 0);
+    EXPECT_TRUE(found(buffer.get()).empty());
+    ASSERT_EQ(wd_search(image.get(), &r.input, buffer.get(), 4, 4), 0);
+    EXPECT_EQ(found(buffer.get()), (std::vector<std::string>{"word", "work"}));
+    nwd_candidate_buffer_empty(buffer.get());
+    ASSERT_EQ(wd_search(image.get(), &r.input, buffer.get(), 5, 5), 0);
+    EXPECT_EQ(found(buffer.get()), (std::vector<std::string>{"world"}));
+}
+
+TEST(WdSearch, AFullBufferTakesNoMoreWords) {
+    BuiltImage built = sample();
+    OpenImage image(built.image, {built.values});
+    Buffer buffer(nwd_candidate_buffer_get_instance());
+    for (int i = 0; i < CANDIDATE_BUFFER_MAX; ++i) {
+        auto* item = static_cast<local_candidate_item*>(nerith_malloc(sizeof(local_candidate_item)));
+        memset(item, 0, sizeof(*item));
+        candidate_buffer_add(buffer.get(), item);
+    }
+    Request r("help");
+    ASSERT_EQ(wd_search(image.get(), &r.input, buffer.get(), 4, 4), 0);
+    EXPECT_EQ(buffer->count, CANDIDATE_BUFFER_MAX);
+}
+
+TEST(WdSearch, RejectsTooManyPositions) {
+    BuiltImage built = sample();
+    OpenImage image(built.image, {built.values});
+    Request r("help");
+    r.input.position_count = WD_MAX_POSITIONS + 1;
+    Buffer buffer(nwd_candidate_buffer_get_instance());
+    EXPECT_EQ(wd_search(image.get(), &r.input, buffer.get(), 4, 4), -1);
+}
+
+// Lookups --------------------------------------------------------------------------------------
+
+struct LookupItems {
+    std::vector<wd_lookup_item> items;
+    wd_lookup_output output;
+    explicit LookupItems(size_t n) : items(n) {
+        output.count = 0;
+        output.items = items.data();
+    }
+    ~LookupItems() { release(); }
+    void release() {
+        for (int32_t i = 0; i < output.count; ++i) wd_free_lookup_item(&items[i]);
+        output.count = 0;
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < output.count; ++i) out.push_back(items[i].text);
+        return out;
+    }
+};
+
+TEST(WdLookup, DeliversRoundsAndKeepsTheRestForTheSameInput) {
+    BuiltImage built = kvtest::build_image(
+        {{"ca", 1}, {"cab", 1}, {"cad", 1}, {"cat", 1}, {"cats", 1}, {"cave", 1}});
+    OpenImage image(built.image, {built.values});
+    Request r("ca", 0, 11);
+    r.input.wanted = 3;
+    LookupItems first(3);
+    ASSERT_EQ(wd_lookup(image.get(), &r.input, &first.output), 0);
+    EXPECT_EQ(first.texts(), (std::vector<std::string>{"ca", "cab", "cad"}));
+    LookupItems second(3);
+    ASSERT_EQ(wd_lookup(image.get(), &r.input, &second.output), 0);
+    EXPECT_EQ(second.texts(), (std::vector<std::string>{"cat", "cats", "cave"}));
+    EXPECT_EQ(second.items[0].dn, 3u);
+}
+
+TEST(WdLookup, LengthFilterKeepsKeysThatFitTheInput) {
+    BuiltImage built = kvtest::build_image({{"abc#1", 4}, {"abcd#2", 5}});
+    OpenImage image(built.image, {built.values});
+    Request r("abc", 0, 12);
+    r.input.wanted = 5;
+    r.input.length_filter = 1;
+    r.input.attribute_mask = 1;
+    LookupItems out(5);
+    ASSERT_EQ(wd_lookup(image.get(), &r.input, &out.output), 0);
+    ASSERT_EQ(out.texts(), (std::vector<std::string>{"abc#1"}));
+    ASSERT_EQ(out.items[0].attribute_count, 1u);
+    EXPECT_EQ(out.items[0].attributes[0]->kind, static_cast<uint32_t>(WD_ATTRIBUTE_VALUE));
+    EXPECT_EQ(out.items[0].attributes[0]->value, 4u);
+}
+
+void collect_words(void* data, const char* text, uint32_t) {
+    static_cast<std::vector<std::string>*>(data)->push_back(text);
+}
+
+TEST(WdLookup, WildcardModeHandsWordsToTheCallback) {
+    BuiltImage built = kvtest::build_image({{"ab#x", 1}, {"ab#y", 1}, {"abc#z", 1}});
+    OpenImage image(built.image, {built.values});
+    Request r("ab", 0, 13);
+    r.input.wanted = 10;
+    r.input.length_filter = 1;
+    r.input.wildcard = '*';
+    std::vector<std::string> words;
+    r.input.callback = collect_words;
+    r.input.callback_data = &words;
+    LookupItems out(10);
+    ASSERT_EQ(wd_lookup(image.get(), &r.input, &out.output), 0);
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    EXPECT_EQ(words, (std::vector<std::string>{"ab#x", "ab#y"}));
+}
+
+}  // namespace
