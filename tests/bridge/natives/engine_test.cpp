@@ -241,6 +241,17 @@ TEST(EngineTest, DrainRefusesReentryAndHandlesWhatCallbacksQueue) {
     EXPECT_EQ(0u, host.engine->get_queue_size());
 }
 
+TEST(EngineTest, OperationsQueuedFromUpdateResultRunInTheSameDrain) {
+    BridgeHost host;
+    host.driver->flags_script = {0x2};
+    call_void(host.marovia, "reactToNextUpdate", "()V");
+    call_void(host.marovia, "fireConfigChangeOperation", "()V");
+    process(host);
+    EXPECT_EQ((Calls{"ConfigChangedOperation", "CleanupOperation"}), host.driver->processed);
+    EXPECT_EQ(Calls{"updateResult(2, -1)"}, recorded_calls(host.marovia));
+    EXPECT_EQ(0u, host.engine->get_queue_size());
+}
+
 TEST(EngineTest, PersistentOperationsSurviveTheDrain) {
     BridgeHost host;
     HandWriteOperation* handwriting = host.engine->get_handwrite_operation();

@@ -20,7 +20,17 @@ public class Marovia extends Recorded {
 
     public void updateResult(int flags, int source) {
         record("updateResult", flags, source);
+        if (reactToUpdate) {
+            reactToUpdate = false;
+            processEvent();
+            fireCleanupOperation();
+        }
     }
+
+    private boolean reactToUpdate;
+
+    /** At the next updateResult the host drains again (refused) and queues a cleanup. */
+    public void reactToNextUpdate() { reactToUpdate = true; }
 
     public void onManualOperation() {
         record("onManualOperation");
