@@ -73,8 +73,8 @@ Engine::Engine(JNIEnv* env, jobject host, jobject settings, jobject storage, job
     construct(env, host, settings, storage, config, os, core, driver);
 }
 
-void Engine::construct(JNIEnv* env, jobject host, jobject settings, jobject storage,
-                       jobject config, jobject os, ICoreHolder* core, IDriver* driver) {
+void Engine::construct(JNIEnv* env, jobject host, jobject settings, jobject storage, jobject config,
+                       jobject os, ICoreHolder* core, IDriver* driver) {
     jclass host_class = env->GetObjectClass(host);
     m_update_result = host_method(env, host_class, "updateResult", "(II)V");
     m_manual_operation = host_method(env, host_class, "onManualOperation", "()V");
@@ -196,8 +196,7 @@ void Engine::process_event() {
             int id = static_cast<SettingsChangedOperation*>(op)->id;
             m_settings->changed(id);
             dispatch = id <= kLastCoreSetting;
-        } else if (type == StartInputOperation::type() ||
-                   type == StartInputViewOperation::type()) {
+        } else if (type == StartInputOperation::type() || type == StartInputViewOperation::type()) {
             m_settings->cache_reset();
         } else if (type == keyvane::FinishInputViewOperation::type()) {
             dispatch = m_driver->get_input_view_state() == kInputViewShown;
@@ -256,8 +255,7 @@ void Engine::cloud_handwrite_update(jobject listener) {
         }
         if (previous != nullptr) m_env->DeleteGlobalRef(previous);
         keyvane::HwrUpdateListener callback = {&Engine::cloud_handwrite_update_callback, this};
-        m_handwrite_engine->set_option(keyvane::CloudwriteEngine::kOptionUpdateListener,
-                                       &callback);
+        m_handwrite_engine->set_option(keyvane::CloudwriteEngine::kOptionUpdateListener, &callback);
         m_handwrite_engine->set_option(keyvane::CloudwriteEngine::kOptionStartUpdate, nullptr);
         return;
     }
@@ -272,8 +270,8 @@ void Engine::cloud_handwrite_update(jobject listener) {
 }
 
 void Engine::cloud_handwrite_update_callback(void* context, keyvane::HWR_UPDATE_STATE state) {
-    __android_log_print(ANDROID_LOG_DEBUG, kTag, "cloud_handwrite_update_callback(%p, %d)",
-                        context, state);
+    __android_log_print(ANDROID_LOG_DEBUG, kTag, "cloud_handwrite_update_callback(%p, %d)", context,
+                        state);
     Engine* engine = static_cast<Engine*>(context);
     if (engine == nullptr || m_jvm == nullptr) return;
     {
@@ -336,8 +334,8 @@ std::string Engine::cloud_setting(jmethodID method, const char* name) {
 keyvane::CloudwriteConfig Engine::get_cloud_config() {
     keyvane::CloudwriteConfig config;
     jclass config_class = m_env->GetObjectClass(m_config_ref);
-    jmethodID method =
-        host_method(m_env, config_class, "getCloudSetting", "(Ljava/lang/String;)Ljava/lang/String;");
+    jmethodID method = host_method(m_env, config_class, "getCloudSetting",
+                                   "(Ljava/lang/String;)Ljava/lang/String;");
     m_env->DeleteLocalRef(config_class);
     if (method == nullptr) return config;
     config.server_host = cloud_setting(method, kCloudServerHost);
@@ -348,7 +346,8 @@ keyvane::CloudwriteConfig Engine::get_cloud_config() {
     if (!port.empty()) {
         char* end = nullptr;
         long value = std::strtol(port.c_str(), &end, 10);
-        if (*end == '\0' && value > 0 && value <= 65535) config.server_port = static_cast<int>(value);
+        if (*end == '\0' && value > 0 && value <= 65535)
+            config.server_port = static_cast<int>(value);
     }
     return config;
 }
@@ -371,13 +370,16 @@ void Engine::fire_finish_input_view_operation() {
     post_operation(new keyvane::FinishInputViewOperation());
 }
 
-void Engine::fire_finish_input_operation() { post_operation(new keyvane::FinishInputOperation()); }
+void Engine::fire_finish_input_operation() {
+    post_operation(new keyvane::FinishInputOperation());
+}
 
-void Engine::fire_cleanup_operation() { post_operation(new CleanupOperation()); }
+void Engine::fire_cleanup_operation() {
+    post_operation(new CleanupOperation());
+}
 
-void Engine::fire_update_selection_operation(int old_start, int old_end, int new_start,
-                                             int new_end, int composing_start, int composing_end,
-                                             int mode) {
+void Engine::fire_update_selection_operation(int old_start, int old_end, int new_start, int new_end,
+                                             int composing_start, int composing_end, int mode) {
     post_operation(new UpdateSelectionOperation(old_start, old_end, new_start, new_end,
                                                 composing_start, composing_end, mode));
 }
@@ -386,9 +388,13 @@ void Engine::fire_config_changed_operation(int value) {
     post_operation(new ConfigChangedOperation(value));
 }
 
-void Engine::fire_handwrite_operation() { post_operation(m_handwrite_operation); }
+void Engine::fire_handwrite_operation() {
+    post_operation(m_handwrite_operation);
+}
 
-void Engine::fire_slip_operation(int direction) { post_operation(new SurfaceOperation(direction)); }
+void Engine::fire_slip_operation(int direction) {
+    post_operation(new SurfaceOperation(direction));
+}
 
 void Engine::fire_key_operation(int key_id, int action, int extra) {
     if (m_driver->get_current_language() == nullptr) return;
@@ -452,8 +458,8 @@ void Engine::fire_delete_user_word_peration(int index, bool flag) {
     if (item != nullptr) post_operation(new DeleteUserwordOperation(item, flag));
 }
 
-void Engine::fire_delete_user_word_peration(const u16string& code, const u16string& word,
-                                            int kind, bool flag) {
+void Engine::fire_delete_user_word_peration(const u16string& code, const u16string& word, int kind,
+                                            bool flag) {
     post_operation(new DeleteUserwordOperation(word, code, kind, flag));
 }
 
@@ -475,13 +481,17 @@ void Engine::fire_commit_operation(const u16string& text) {
     post_operation(new CommitOperation(text));
 }
 
-void Engine::fire_commit_operation(int value) { post_operation(new CommitOperation(value)); }
+void Engine::fire_commit_operation(int value) {
+    post_operation(new CommitOperation(value));
+}
 
 void Engine::fire_add_userword_operation(const u16string& code, const u16string& word, int kind) {
     post_operation(new AddUserwordOperation(word, code, kind));
 }
 
-void Engine::fire_import_userdata_operation() { post_operation(new ImportUserdataOperation()); }
+void Engine::fire_import_userdata_operation() {
+    post_operation(new ImportUserdataOperation());
+}
 
 void Engine::fire_hardkey_operation(int key_code, int action, int extra) {
     post_operation(new HardKeyOperation(key_code, action, extra));
@@ -510,10 +520,14 @@ void Engine::fire_add_ad_operation(const u16string& word) {
     post_operation(new AddUserwordOperation(word, u16string(), kAdWordKind));
 }
 
-void Engine::fire_cloud_result_operation() { post_operation(m_cloud_result_operation); }
+void Engine::fire_cloud_result_operation() {
+    post_operation(m_cloud_result_operation);
+}
 
 void Engine::fire_lua_call_operation(const u16string& name) {
     post_operation(new LuaCallOperation(name));
 }
 
-void Engine::fire_check_image_operation() { post_operation(new CheckImageOperation()); }
+void Engine::fire_check_image_operation() {
+    post_operation(new CheckImageOperation());
+}

@@ -31,8 +31,8 @@ public:
            jobject os);
     // Over a core made elsewhere (tests): the Engine owns core and talks to driver, or to the
     // core's own Driver when driver is null.
-    Engine(JNIEnv* env, jobject host, jobject settings, jobject storage, jobject config,
-           jobject os, ICoreHolder* core, IDriver* driver);
+    Engine(JNIEnv* env, jobject host, jobject settings, jobject storage, jobject config, jobject os,
+           ICoreHolder* core, IDriver* driver);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -88,8 +88,7 @@ public:
     void fire_delete_user_word_peration(int index, bool flag);
     void fire_delete_user_word_peration(const u16string& code, const u16string& word, int kind,
                                         bool flag);
-    void fire_adjust_word_priority_operation(const u16string& word, int value, int mode,
-                                             int index);
+    void fire_adjust_word_priority_operation(const u16string& word, int value, int mode, int index);
     void fire_adjust_word_priority_operation(int index, int value, int mode);
     void fire_commit_operation(const u16string& text, int value, int mode);
     void fire_commit_operation(const u16string& text);

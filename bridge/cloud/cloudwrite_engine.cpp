@@ -22,7 +22,7 @@ static constexpr unsigned int kMaxResults = 10;
 static constexpr unsigned int kResultUnits = 31;  // buffers hold 32 units, one kept zero
 
 const char* const CloudwriteEngine::L_DYSYM_NAME[9] = {
-    "hci_init",       "hci_free",       "hci_session_start", "hci_session_stop", "hci_hwr_recog",
+    "hci_init",        "hci_free",       "hci_session_start", "hci_session_stop", "hci_hwr_recog",
     "hci_hwr_release", "hci_hwr_config", "hci_hwr_confirm",   "hci_update",
 };
 const char CloudwriteEngine::L_DYLIB_NAME[] = "libcloudwrite_oem.so";
@@ -112,8 +112,7 @@ void CloudwriteEngine::unload_dylib() {
 bool CloudwriteEngine::build_config_block(const CloudwriteConfig& config,
                                           unsigned char* out_block) const {
     const std::string& key = config.app_key;
-    if (key.empty() || key.size() >= HCI_CONFIG_KEY_SIZE ||
-        key.find('\0') != std::string::npos) {
+    if (key.empty() || key.size() >= HCI_CONFIG_KEY_SIZE || key.find('\0') != std::string::npos) {
         return false;
     }
     std::memset(out_block, 0, HCI_CONFIG_SIZE);
@@ -175,7 +174,9 @@ static bool is_tap(const short* p, unsigned int count) {
            p[7] == -1;
 }
 
-static void put_dot(unsigned short* buffer) { buffer[0] = '.'; }
+static void put_dot(unsigned short* buffer) {
+    buffer[0] = '.';
+}
 
 int CloudwriteEngine::recog_exec(short* points, unsigned int count, unsigned short** results,
                                  unsigned int& n) {

@@ -31,8 +31,8 @@ enum { HCI_CONFIG_KEY_SIZE = 256, HCI_CONFIG_SIZE = 260 };
 /* hci_hwr_recog answers this when the requested recognition mode is refused. */
 enum { HCI_ERR_MODE_REFUSED = 2 };
 
-typedef int (*hci_init_fn)(const char* host, int port, const void* config,
-                           const char* data_folder, int, int);
+typedef int (*hci_init_fn)(const char* host, int port, const void* config, const char* data_folder,
+                           int, int);
 typedef int (*hci_free_fn)(void);
 typedef int (*hci_session_start_fn)(int* session);
 typedef int (*hci_session_stop_fn)(int session);

@@ -106,7 +106,8 @@ int loader_verified_copy(const std::string& path, const std::string& expected_he
         __android_log_print(ANDROID_LOG_DEBUG, kTag, "%s fails verification", path.c_str());
         ok = false;
     }
-    ok = ok && fcntl(copy, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+    ok = ok &&
+         fcntl(copy, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
     if (!ok) {
         close(copy);
         return -1;

@@ -4,8 +4,8 @@
 // The handwriting data this engine serves are of type 2 and none are native.
 static constexpr jint kHandwriteDataType = 2;
 
-extern "C" JNIEXPORT jint JNICALL Java_com_quenlo_inkwarden5_func_HandWriteManager_getType(JNIEnv*,
-                                                                                          jobject) {
+extern "C" JNIEXPORT jint JNICALL
+Java_com_quenlo_inkwarden5_func_HandWriteManager_getType(JNIEnv*, jobject) {
     return kHandwriteDataType;
 }
 

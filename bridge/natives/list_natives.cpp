@@ -126,13 +126,12 @@ MAROVIA_NATIVE(jboolean, hasCloudCandidate)(JNIEnv* env, jobject self) {
     return list_visible(ListKind::kCloud);
 }
 
-MAROVIA_NATIVE(jobject, getCloudCandidateItem)(JNIEnv* env, jobject self, jint index,
-                                               jobject record) {
+MAROVIA_NATIVE(jobject, getCloudCandidateItem)
+(JNIEnv* env, jobject self, jint index, jobject record) {
     return fill_candidate(env, ListKind::kCloud, index, record);
 }
 
-MAROVIA_NATIVE(jstring, getCloudCandidateItemPredictText)(JNIEnv* env, jobject self,
-                                                          jint index) {
+MAROVIA_NATIVE(jstring, getCloudCandidateItemPredictText)(JNIEnv* env, jobject self, jint index) {
     return prediction_of(env, ListKind::kCloud, index);
 }
 
@@ -205,8 +204,8 @@ MAROVIA_NATIVE(jobject, getActiveFilterItem)(JNIEnv* env, jobject self, jobject 
                            : fill_filter(env, list->get_active_item(), kActiveFilterIndex, record);
 }
 
-MAROVIA_NATIVE(jobject, getCloudParameters)(JNIEnv* env, jobject self, jstring request,
-                                            jobject record) {
+MAROVIA_NATIVE(jobject, getCloudParameters)
+(JNIEnv* env, jobject self, jstring request, jobject record) {
     IDriver* driver = native_driver();
     if (driver == nullptr || record == nullptr || s_jCloudParameters_setData == nullptr) {
         return nullptr;

@@ -23,7 +23,9 @@ jmethodID jmethodGetCandidate = nullptr;
 jmethodID jmethodGetEvidence = nullptr;
 jmethodID jmethodGetTag = nullptr;
 
-IDriver* native_driver() { return imeCoreHandle == nullptr ? nullptr : imeCoreHandle->get_driver(); }
+IDriver* native_driver() {
+    return imeCoreHandle == nullptr ? nullptr : imeCoreHandle->get_driver();
+}
 
 u16string native_u16_argument(JNIEnv* env, jstring text) {
     if (text == nullptr) return u16string();
@@ -67,7 +69,6 @@ void native_release_methods(JNIEnv* env) {
     if (s_jString != nullptr) env->DeleteGlobalRef(s_jString);
     s_jString = nullptr;
 }
-
 
 struct CachedMethod {
     const char* class_name;
@@ -128,4 +129,3 @@ void native_cache_methods(JNIEnv* env) {
     s_jString = static_cast<jclass>(env->NewGlobalRef(string_class));
     env->DeleteLocalRef(string_class);
 }
-

@@ -40,13 +40,13 @@ MAROVIA_NATIVE(void, cloudHandwriteUpdate)(JNIEnv* env, jobject self, jobject li
     if (imeCoreHandle != nullptr) imeCoreHandle->cloud_handwrite_update(listener);
 }
 
-MAROVIA_NATIVE(void, fireStartInputOperation)(JNIEnv* env, jobject self, jint caps_mode,
-                                              jint input_type) {
+MAROVIA_NATIVE(void, fireStartInputOperation)
+(JNIEnv* env, jobject self, jint caps_mode, jint input_type) {
     if (imeCoreHandle != nullptr) imeCoreHandle->fire_start_input_operation(caps_mode, input_type);
 }
 
-MAROVIA_NATIVE(void, fireStartInputViewOperation)(JNIEnv* env, jobject self, jint caps_mode,
-                                                  jint input_type) {
+MAROVIA_NATIVE(void, fireStartInputViewOperation)
+(JNIEnv* env, jobject self, jint caps_mode, jint input_type) {
     if (imeCoreHandle != nullptr) {
         imeCoreHandle->fire_start_input_view_operation(caps_mode, input_type);
     }
@@ -64,8 +64,8 @@ MAROVIA_NATIVE(void, fireCleanupOperation)(JNIEnv* env, jobject self) {
     if (imeCoreHandle != nullptr) imeCoreHandle->fire_cleanup_operation();
 }
 
-MAROVIA_NATIVE(void, fireUpdateSelectionOperation)(JNIEnv* env, jobject self, jint a0, jint a1,
-                                                   jint a2, jint a3, jint a4, jint a5, jint a6) {
+MAROVIA_NATIVE(void, fireUpdateSelectionOperation)
+(JNIEnv* env, jobject self, jint a0, jint a1, jint a2, jint a3, jint a4, jint a5, jint a6) {
     if (imeCoreHandle != nullptr) {
         imeCoreHandle->fire_update_selection_operation(a0, a1, a2, a3, a4, a5, a6);
     }
@@ -75,8 +75,8 @@ MAROVIA_NATIVE(void, fireConfigChangeOperation)(JNIEnv* env, jobject self) {
     if (imeCoreHandle != nullptr) imeCoreHandle->fire_config_changed_operation(1);
 }
 
-MAROVIA_NATIVE(void, fireKeyOperation)(JNIEnv* env, jobject self, jint key_id, jint action,
-                                       jint extra) {
+MAROVIA_NATIVE(void, fireKeyOperation)
+(JNIEnv* env, jobject self, jint key_id, jint action, jint extra) {
     if (imeCoreHandle != nullptr) imeCoreHandle->fire_key_operation(key_id, action, extra);
 }
 
@@ -92,8 +92,8 @@ MAROVIA_NATIVE(void, fireTimeOperation)(JNIEnv* env, jobject self, jint first, j
     if (imeCoreHandle != nullptr) imeCoreHandle->fire_timer_operation(first, second);
 }
 
-MAROVIA_NATIVE(void, fireHardKeyOperation)(JNIEnv* env, jobject self, jint key_code, jint action,
-                                           jint extra) {
+MAROVIA_NATIVE(void, fireHardKeyOperation)
+(JNIEnv* env, jobject self, jint key_code, jint action, jint extra) {
     if (imeCoreHandle != nullptr) imeCoreHandle->fire_hardkey_operation(key_code, action, extra);
 }
 
@@ -113,15 +113,15 @@ MAROVIA_NATIVE(void, fireCommitOperation__I)(JNIEnv* env, jobject self, jint ind
     if (imeCoreHandle != nullptr) imeCoreHandle->fire_commit_operation(static_cast<int>(index));
 }
 
-MAROVIA_NATIVE(void, fireAdjustWordpriorityOperation__III)(JNIEnv* env, jobject self, jint index,
-                                                           jint value, jint mode) {
+MAROVIA_NATIVE(void, fireAdjustWordpriorityOperation__III)
+(JNIEnv* env, jobject self, jint index, jint value, jint mode) {
     if (imeCoreHandle != nullptr) {
         imeCoreHandle->fire_adjust_word_priority_operation(index, value, mode);
     }
 }
 
-MAROVIA_NATIVE(void, fireDeleteUserWordOperation__IZ)(JNIEnv* env, jobject self, jint index,
-                                                      jboolean flag) {
+MAROVIA_NATIVE(void, fireDeleteUserWordOperation__IZ)
+(JNIEnv* env, jobject self, jint index, jboolean flag) {
     if (imeCoreHandle != nullptr) {
         imeCoreHandle->fire_delete_user_word_peration(static_cast<int>(index), flag != JNI_FALSE);
     }
@@ -168,15 +168,14 @@ MAROVIA_NATIVE(void, fireAddCandidateOperation)(JNIEnv* env, jobject self, jstri
     imeCoreHandle->fire_add_candidate_operation(native_u16_argument(env, text), kAddText);
 }
 
-MAROVIA_NATIVE(void, fireCommitOperation__Ljava_lang_String_2)(JNIEnv* env, jobject self,
-                                                               jstring text) {
+MAROVIA_NATIVE(void, fireCommitOperation__Ljava_lang_String_2)
+(JNIEnv* env, jobject self, jstring text) {
     if (imeCoreHandle == nullptr || text == nullptr) return;
     imeCoreHandle->fire_commit_operation(native_u16_argument(env, text));
 }
 
-MAROVIA_NATIVE(void, fireCommitOperation__Ljava_lang_String_2II)(JNIEnv* env, jobject self,
-                                                                 jstring text, jint value,
-                                                                 jint mode) {
+MAROVIA_NATIVE(void, fireCommitOperation__Ljava_lang_String_2II)
+(JNIEnv* env, jobject self, jstring text, jint value, jint mode) {
     if (imeCoreHandle == nullptr || text == nullptr) return;
     imeCoreHandle->fire_commit_operation(native_u16_argument(env, text), value, mode);
 }
@@ -186,33 +185,33 @@ MAROVIA_NATIVE(void, fireLearnTextOperation)(JNIEnv* env, jobject self, jstring 
     imeCoreHandle->fire_learn_text_operation(native_u16_argument(env, text), flag);
 }
 
-MAROVIA_NATIVE(void, fireInputMultiOperation)(JNIEnv* env, jobject self, jstring text,
-                                              jboolean flag) {
+MAROVIA_NATIVE(void, fireInputMultiOperation)
+(JNIEnv* env, jobject self, jstring text, jboolean flag) {
     if (imeCoreHandle == nullptr || text == nullptr) return;
     imeCoreHandle->fire_input_multi_operation(native_u16_argument(env, text), flag != JNI_FALSE);
 }
 
-MAROVIA_NATIVE(void, fireAddUserwordOperation)(JNIEnv* env, jobject self, jstring code,
-                                               jstring word, jint kind) {
+MAROVIA_NATIVE(void, fireAddUserwordOperation)
+(JNIEnv* env, jobject self, jstring code, jstring word, jint kind) {
     if (imeCoreHandle == nullptr || code == nullptr || word == nullptr) return;
     const u16string code_text = native_u16_argument(env, code);
     const u16string word_text = native_u16_argument(env, word);
     imeCoreHandle->fire_add_userword_operation(code_text, word_text, kind);
 }
 
-MAROVIA_NATIVE(void, fireDeleteUserWordOperation__Ljava_lang_String_2Ljava_lang_String_2IZ)(
-    JNIEnv* env, jobject self, jstring code, jstring word, jint kind, jboolean flag) {
+MAROVIA_NATIVE(void, fireDeleteUserWordOperation__Ljava_lang_String_2Ljava_lang_String_2IZ)
+(JNIEnv* env, jobject self, jstring code, jstring word, jint kind, jboolean flag) {
     if (imeCoreHandle == nullptr || code == nullptr || word == nullptr) return;
     const u16string code_text = native_u16_argument(env, code);
     const u16string word_text = native_u16_argument(env, word);
     imeCoreHandle->fire_delete_user_word_peration(code_text, word_text, kind, flag != JNI_FALSE);
 }
 
-MAROVIA_NATIVE(void, fireAdjustWordpriorityOperation__Ljava_lang_String_2III)(
-    JNIEnv* env, jobject self, jstring word, jint value, jint mode, jint index) {
+MAROVIA_NATIVE(void, fireAdjustWordpriorityOperation__Ljava_lang_String_2III)
+(JNIEnv* env, jobject self, jstring word, jint value, jint mode, jint index) {
     if (imeCoreHandle == nullptr || word == nullptr) return;
-    imeCoreHandle->fire_adjust_word_priority_operation(native_u16_argument(env, word), value,
-                                                       mode, index);
+    imeCoreHandle->fire_adjust_word_priority_operation(native_u16_argument(env, word), value, mode,
+                                                       index);
 }
 
 MAROVIA_NATIVE(void, fireAddAdOperation)(JNIEnv* env, jobject self, jstring word) {
@@ -235,9 +234,13 @@ static jint call_int(JNIEnv* env, jobject target, jmethodID method, jint arg, co
     return host_call_failed(env, what) ? 0 : value;
 }
 
-static short low_16(jint value) { return static_cast<short>(static_cast<uint32_t>(value) & 0xFFFF); }
+static short low_16(jint value) {
+    return static_cast<short>(static_cast<uint32_t>(value) & 0xFFFF);
+}
 
-static short coordinate(jint value) { return value < 0 ? 1 : low_16(value); }
+static short coordinate(jint value) {
+    return value < 0 ? 1 : low_16(value);
+}
 
 MAROVIA_NATIVE(void, fireHandwriteOperation)(JNIEnv* env, jobject self, jobject contrail) {
     if (imeCoreHandle == nullptr || contrail == nullptr || jmethodSize == nullptr ||
@@ -278,8 +281,8 @@ static u16string call_text(JNIEnv* env, jobject target, jmethodID method, const 
     return out;
 }
 
-MAROVIA_NATIVE(void, fireCloudResultOperation)(JNIEnv* env, jobject self, jstring text,
-                                               jobjectArray results) {
+MAROVIA_NATIVE(void, fireCloudResultOperation)
+(JNIEnv* env, jobject self, jstring text, jobjectArray results) {
     if (imeCoreHandle == nullptr || text == nullptr || results == nullptr ||
         jmethodGetCandidate == nullptr || jmethodGetEvidence == nullptr ||
         jmethodGetTag == nullptr) {

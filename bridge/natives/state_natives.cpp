@@ -60,8 +60,7 @@ MAROVIA_NATIVE(jstring, getCurrentLanguageShortName)(JNIEnv* env, jobject self) 
 
 MAROVIA_NATIVE(jstring, getPreUsedLanguageShortName)(JNIEnv* env, jobject self) {
     IDriver* driver = native_driver();
-    const ILanguageConfig* language =
-        driver == nullptr ? nullptr : driver->get_pre_used_language();
+    const ILanguageConfig* language = driver == nullptr ? nullptr : driver->get_pre_used_language();
     return language == nullptr ? nullptr : native_u16_result(env, language->get_short_name());
 }
 
@@ -91,8 +90,7 @@ MAROVIA_NATIVE(jstring, getEnabledLanguageFullName)(JNIEnv* env, jobject self, j
     return language == nullptr ? nullptr : native_u16_result(env, language->get_full_name());
 }
 
-MAROVIA_NATIVE(jstring, getLanguageCategory)(JNIEnv* env, jobject self, jstring id,
-                                             jint category) {
+MAROVIA_NATIVE(jstring, getLanguageCategory)(JNIEnv* env, jobject self, jstring id, jint category) {
     if (category < 0 || category >= kCategoryCount) return nullptr;
     const ILanguageConfig* language = installed_language(env, id);
     return language == nullptr ? nullptr
@@ -196,8 +194,7 @@ MAROVIA_NATIVE(void, updateKey)(JNIEnv* env, jobject self, jint key_id, jobject 
     for (int i = 0; i < 4; ++i) {
         if (flags & kinds[i]) titles[i] = native_u16_result(env, key->get_title(kinds[i]));
     }
-    env->CallVoidMethod(info, s_jKeyInfo_update, flags, titles[0], titles[1], titles[2],
-                        titles[3]);
+    env->CallVoidMethod(info, s_jKeyInfo_update, flags, titles[0], titles[1], titles[2], titles[3]);
     host_call_failed(env, "SoftKeyInfo.update");
     for (jstring title : titles) {
         if (title != nullptr) env->DeleteLocalRef(title);
@@ -235,8 +232,7 @@ MAROVIA_NATIVE(jint, getHandwriteEngineType)(JNIEnv* env, jobject self) {
     return engine == nullptr ? 0 : engine->get_engine_type();
 }
 
-MAROVIA_NATIVE(jboolean, isWordContact)(JNIEnv* env, jobject self, jstring first,
-                                        jstring second) {
+MAROVIA_NATIVE(jboolean, isWordContact)(JNIEnv* env, jobject self, jstring first, jstring second) {
     IDriver* driver = native_driver();
     if (driver == nullptr || first == nullptr || second == nullptr) return JNI_FALSE;
     const u16string first_word = native_u16_argument(env, first);
@@ -244,8 +240,7 @@ MAROVIA_NATIVE(jboolean, isWordContact)(JNIEnv* env, jobject self, jstring first
     return driver->is_word_contact(first_word, second_word) ? JNI_TRUE : JNI_FALSE;
 }
 
-MAROVIA_NATIVE(jobjectArray, queryChinesePronunciation)(JNIEnv* env, jobject self,
-                                                        jstring word) {
+MAROVIA_NATIVE(jobjectArray, queryChinesePronunciation)(JNIEnv* env, jobject self, jstring word) {
     IDriver* driver = native_driver();
     if (driver == nullptr || word == nullptr || s_jString == nullptr) return nullptr;
     const u16string text = native_u16_argument(env, word);
@@ -290,7 +285,9 @@ MAROVIA_NATIVE(jstring, getErrorLanguageId)(JNIEnv* env, jobject self) {
 }
 
 // The usage statistics come with a later component; until then there are none.
-MAROVIA_NATIVE(jint, getStatisticDataCount)(JNIEnv* env, jobject self) { return 0; }
+MAROVIA_NATIVE(jint, getStatisticDataCount)(JNIEnv* env, jobject self) {
+    return 0;
+}
 
 MAROVIA_NATIVE(jstring, getStatisticDataPath)(JNIEnv* env, jobject self, jint index) {
     return native_driver() == nullptr ? nullptr : native_utf_result(env, std::string());

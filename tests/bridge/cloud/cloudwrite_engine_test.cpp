@@ -56,7 +56,9 @@ bool library_loaded() {
     return handle != nullptr;
 }
 
-u16 units(std::initializer_list<unsigned short> list) { return u16(list); }
+u16 units(std::initializer_list<unsigned short> list) {
+    return u16(list);
+}
 
 class CloudwriteEngineTest : public ::testing::Test {
 protected:
@@ -123,7 +125,9 @@ Recognition recognise(CloudwriteEngine& engine, std::vector<short> points) {
 const std::vector<short> kTap = {10, 20, 10, 20, -1, 0, -1, -1};
 const std::vector<short> kStroke = {10, 20, 30, 40, -1, 0, -1, -1};
 
-u16 word(int i) { return units({static_cast<unsigned short>('a' + i)}); }
+u16 word(int i) {
+    return units({static_cast<unsigned short>('a' + i)});
+}
 
 }  // namespace
 
@@ -250,17 +254,19 @@ TEST_F(CloudwriteEngineTest, UnverifiedLibrariesCountAsMissing) {
          }},
         {"no digest for the needed library",
          [](FakeOwner& owner, const fs::path&) { owner.config.extlib_sha256.clear(); }},
-        {"malformed digest", [](FakeOwner& owner,
-                                const fs::path&) { owner.config.dylib_sha256 = "xyz"; }},
+        {"malformed digest",
+         [](FakeOwner& owner, const fs::path&) { owner.config.dylib_sha256 = "xyz"; }},
         {"symbolic link",
          [](FakeOwner& owner, const fs::path& dir) {
              fs::rename(dir / "libcurl_oem.so", dir / "real_curl.so");
              fs::create_symlink(dir / "real_curl.so", dir / "libcurl_oem.so");
          }},
-        {"missing file", [](FakeOwner&,
-                            const fs::path& dir) { fs::remove(dir / "libcloudwrite_oem.so"); }},
-        {"empty files directory", [](FakeOwner& owner, const fs::path&) { owner.files_dir.clear(); }},
-        {"no application key", [](FakeOwner& owner, const fs::path&) { owner.config.app_key.clear(); }},
+        {"missing file",
+         [](FakeOwner&, const fs::path& dir) { fs::remove(dir / "libcloudwrite_oem.so"); }},
+        {"empty files directory",
+         [](FakeOwner& owner, const fs::path&) { owner.files_dir.clear(); }},
+        {"no application key",
+         [](FakeOwner& owner, const fs::path&) { owner.config.app_key.clear(); }},
     };
     const FakeOwner good = owner_;
     for (const Row& row : rows) {

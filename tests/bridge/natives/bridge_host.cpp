@@ -31,6 +31,7 @@ BridgeHost::~BridgeHost() {
 
 std::vector<std::string> queued_types(const Engine& engine) {
     std::vector<std::string> out;
-    for (size_t i = 0; i < engine.get_queue_size(); ++i) out.emplace_back(engine.get_queued(i)->get_type());
+    for (size_t i = 0; i < engine.get_queue_size(); ++i)
+        out.emplace_back(engine.get_queued(i)->get_type());
     return out;
 }

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -86,7 +86,9 @@ private:
     char resource_[8] = "res";
 };
 
-jobject new_listener() { return kvtest::new_object("kvtest/RecordingUpdateListener"); }
+jobject new_listener() {
+    return kvtest::new_object("kvtest/RecordingUpdateListener");
+}
 
 std::vector<int> states_of(jobject listener) {
     auto* array = static_cast<jintArray>(kvtest::call_object(listener, "states", "()[I"));

@@ -24,8 +24,12 @@ void add_filters(FilterList& list, int n) {
     for (int i = 0; i < n; ++i) list.add_unique(u16string(1, static_cast<unsigned short>('p' + i)));
 }
 
-void cleanup(BridgeHost& host) { call_void(host.marovia, "fireCleanupOperation", "()V"); }
-void process(BridgeHost& host) { call_void(host.marovia, "processEvent", "()V"); }
+void cleanup(BridgeHost& host) {
+    call_void(host.marovia, "fireCleanupOperation", "()V");
+}
+void process(BridgeHost& host) {
+    call_void(host.marovia, "processEvent", "()V");
+}
 
 // A current language and a surface of four keys, so soft keys can be queued.
 struct Keyboard {
@@ -92,8 +96,8 @@ TEST(EngineTest, SettingsAboveFiftyOneAreDroppedAndFourteenReloadsTheRecogniser)
         host.driver->flags_script = {0x2};
         call_void(host.marovia, "fireSettingsChangedOperation", "(I)V", row.id);
         process(host);
-        EXPECT_EQ(row.dispatched ? 1u : 0u, host.driver->processed.size() -
-                                                 host.driver->external_engine_actions.size());
+        EXPECT_EQ(row.dispatched ? 1u : 0u,
+                  host.driver->processed.size() - host.driver->external_engine_actions.size());
         EXPECT_EQ(row.dispatched ? Calls{"updateResult(2, -1)"} : Calls{},
                   recorded_calls(host.marovia));
         EXPECT_EQ(row.reloads ? (std::vector<int>{2, 1}) : std::vector<int>{},
@@ -109,8 +113,8 @@ TEST(EngineTest, FinishOperationsGoOnOnlyInTheirInputViewState) {
         bool dispatched;
     };
     const std::vector<Row> rows = {
-        {"fireFinishInputOperation", 2, true},     {"fireFinishInputOperation", 1, false},
-        {"fireFinishInputOperation", 0, false},    {"fireFinishInputViewOperation", 1, true},
+        {"fireFinishInputOperation", 2, true},      {"fireFinishInputOperation", 1, false},
+        {"fireFinishInputOperation", 0, false},     {"fireFinishInputViewOperation", 1, true},
         {"fireFinishInputViewOperation", 0, false}, {"fireFinishInputViewOperation", 2, false},
     };
     for (const Row& row : rows) {
@@ -165,12 +169,16 @@ TEST(EngineTest, FlagsLoseTheirTopBitAndCarryTheSourceCode) {
     const std::vector<Row> rows = {
         {"hard key",
          [](BridgeHost& h) { call_void(h.marovia, "fireHardKeyOperation", "(III)V", 1, 0, 0); },
-         0x80000010u, {"updateResult(16, 0)"}},
+         0x80000010u,
+         {"updateResult(16, 0)"}},
         {"handwriting",
-         [](BridgeHost& h) { h.engine->fire_handwrite_operation(); }, 0x8000000u,
+         [](BridgeHost& h) { h.engine->fire_handwrite_operation(); },
+         0x8000000u,
          {"updateResult(134217728, 1)"}},
-        {"import", [](BridgeHost& h) { call_void(h.marovia, "fireImportUserDataOperation", "()V"); },
-         0x4000000u, {"updateResult(67108864, 2)"}},
+        {"import",
+         [](BridgeHost& h) { call_void(h.marovia, "fireImportUserDataOperation", "()V"); },
+         0x4000000u,
+         {"updateResult(67108864, 2)"}},
         {"other", [](BridgeHost& h) { cleanup(h); }, 0x20u, {"updateResult(32, -1)"}},
         {"nothing changed", [](BridgeHost& h) { cleanup(h); }, 0u, {}},
         {"top bit alone", [](BridgeHost& h) { cleanup(h); }, 0x80000000u, {}},

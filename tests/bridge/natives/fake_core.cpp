@@ -7,9 +7,8 @@ void FakeDriver::process_operation(keyvane::IOperation* op) {
     if (op->get_type() == keyvane::SetupExEngineOperation::type()) {
         auto* setup = static_cast<keyvane::SetupExEngineOperation*>(op);
         external_engine_actions.push_back(setup->action);
-        registered_engine = setup->action == keyvane::SetupExEngineOperation::kRegister
-                                ? setup->engine
-                                : nullptr;
+        registered_engine =
+            setup->action == keyvane::SetupExEngineOperation::kRegister ? setup->engine : nullptr;
         flags = 0;
         return;
     }

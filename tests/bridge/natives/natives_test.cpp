@@ -73,9 +73,9 @@ jobjectArray cloud_results(int n) {
     jobjectArray array = jni_env()->NewObjectArray(n, cls, nullptr);
     for (int i = 0; i < n; ++i) {
         std::string k = std::to_string(i);
-        jobject result = jni_env()->NewObject(cls, init, kvtest::java_string("c" + k),
-                                              kvtest::java_string("e" + k),
-                                              kvtest::java_string("t" + k));
+        jobject result =
+            jni_env()->NewObject(cls, init, kvtest::java_string("c" + k),
+                                 kvtest::java_string("e" + k), kvtest::java_string("t" + k));
         jni_env()->SetObjectArrayElement(array, i, result);
     }
     return array;
@@ -155,8 +155,8 @@ TEST(NativesTest, PreviewTextJoinsSideTitles) {
         const char* expected;
     };
     const std::vector<Row> rows = {
-        {0x1, "main"}, {0x1 | 0x4 | 0x8, "main"}, {0x4 | 0x8, "left right"},
-        {0x4, "<null>"}, {0x8, "<null>"}, {0, "<null>"},
+        {0x1, "main"},   {0x1 | 0x4 | 0x8, "main"}, {0x4 | 0x8, "left right"},
+        {0x4, "<null>"}, {0x8, "<null>"},           {0, "<null>"},
     };
     BridgeHost host;
     FakeSurface surface(3);
@@ -190,8 +190,8 @@ TEST(NativesTest, CandidateRecordsCarryAnnotationAndNoneValues) {
     jobject m = host.marovia;
     jobject record = kvtest::new_object("com/quenlo/inkwarden5/engine/CandidateItem");
 
-    EXPECT_TRUE(jni_env()->IsSameObject(record, call_object(m, "getCandidateItem", kCandidateSig,
-                                                              0, record)));
+    EXPECT_TRUE(jni_env()->IsSameObject(
+        record, call_object(m, "getCandidateItem", kCandidateSig, 0, record)));
     call_object(m, "getCandidateItem", kCandidateSig, 1, record);
     call_object(m, "getCloudCandidateItem", kCandidateSig, 0, record);
     EXPECT_EQ(nullptr, call_object(m, "getCandidateItem", kCandidateSig, 2, record));
@@ -203,8 +203,8 @@ TEST(NativesTest, CandidateRecordsCarryAnnotationAndNoneValues) {
                      "setData(0, yun, 0, false, false, false)"}),
               recorded_calls(record));
 
-    EXPECT_EQ("hao", string_of(call_object(m, "getCandidateItemPredictText",
-                                           "(I)Ljava/lang/String;", 0)));
+    EXPECT_EQ("hao",
+              string_of(call_object(m, "getCandidateItemPredictText", "(I)Ljava/lang/String;", 0)));
     EXPECT_EQ(7, call_int(m, "getCandidateItemPriority", "(I)I", 0));
     EXPECT_EQ(nullptr, call_object(m, "getCandidateItemPredictText", "(I)Ljava/lang/String;", 9));
     EXPECT_EQ(9, call_int(m, "getCandidateItemSource", "(I)I", 9));
@@ -230,8 +230,8 @@ TEST(NativesTest, CloudParametersNeedKeyCodes) {
     BridgeHost host;
     jobject record = kvtest::new_object("com/quenlo/inkwarden5/engine/skyrel/CloudParameters");
     jstring request = kvtest::java_string("req");
-    EXPECT_EQ(nullptr, call_object(host.marovia, "getCloudParameters", kCloudParametersSig,
-                                   request, record));
+    EXPECT_EQ(nullptr, call_object(host.marovia, "getCloudParameters", kCloudParametersSig, request,
+                                   record));
     EXPECT_EQ(Calls{}, recorded_calls(record));
     CloudParameters& parameters = host.driver->cloud_parameters;
     for (int code : {5, 6, 7}) parameters.add_code(code);
@@ -240,8 +240,8 @@ TEST(NativesTest, CloudParametersNeedKeyCodes) {
     parameters.set_input(u16(u"in"));
     call_object(host.marovia, "getCloudParameters", kCloudParametersSig, request, record);
     EXPECT_EQ((Calls{"setData(65536, ctx, in, , , req, [5, 6, 7])"}), recorded_calls(record));
-    jfieldID field = jni_env()->GetFieldID(jni_env()->GetObjectClass(record), "request",
-                                           "Ljava/lang/String;");
+    jfieldID field =
+        jni_env()->GetFieldID(jni_env()->GetObjectClass(record), "request", "Ljava/lang/String;");
     EXPECT_TRUE(jni_env()->IsSameObject(request, jni_env()->GetObjectField(record, field)));
 }
 
@@ -293,8 +293,7 @@ TEST(NativesTest, KeysAndTitlesOfTheCurrentSurface) {
     EXPECT_EQ(-1, call_int(m, "getKeyId", "(Ljava/lang/String;)I", nullptr));
     EXPECT_EQ(6, call_int(m, "getKeySupportedOperation", "(I)I", 1));
     EXPECT_EQ(nullptr, call_object(m, "getSurfaceExtraElement", "(I)Ljava/lang/String;", 0));
-    EXPECT_EQ("qwerty",
-              string_of(call_object(m, "getSurfaceTemplate", "()Ljava/lang/String;")));
+    EXPECT_EQ("qwerty", string_of(call_object(m, "getSurfaceTemplate", "()Ljava/lang/String;")));
 }
 
 TEST(NativesTest, LanguageQuestionsByIdAnswerNoneForNullOrUnknown) {
@@ -308,10 +307,10 @@ TEST(NativesTest, LanguageQuestionsByIdAnswerNoneForNullOrUnknown) {
     EXPECT_EQ(0, call_int(m, "getLanguageSupportLayout", sub, kvtest::java_string("ja")));
     const char category[] = "(Ljava/lang/String;I)Ljava/lang/String;";
     EXPECT_EQ(nullptr, call_object(m, "getLanguageCategory", category, nullptr, 0));
-    EXPECT_EQ(nullptr, call_object(m, "getLanguageCategory", category,
-                                   kvtest::java_string("zh"), 12));
-    EXPECT_NE(nullptr, call_object(m, "getLanguageCategory", category,
-                                   kvtest::java_string("zh"), 3));
+    EXPECT_EQ(nullptr,
+              call_object(m, "getLanguageCategory", category, kvtest::java_string("zh"), 12));
+    EXPECT_NE(nullptr,
+              call_object(m, "getLanguageCategory", category, kvtest::java_string("zh"), 3));
     EXPECT_EQ("zh", string_of(call_object(m, "getEnabledLanguageId", "(I)Ljava/lang/String;", 0)));
     EXPECT_EQ(nullptr, call_object(m, "getEnabledLanguageId", "(I)Ljava/lang/String;", -1));
     EXPECT_EQ(nullptr, call_object(m, "getCurrentLanguageId", "()Ljava/lang/String;"));
@@ -382,9 +381,8 @@ TEST(NativesTest, StringArgumentsKeepEmbeddedZeroAndNullQueuesNothing) {
     jstring text = jni_env()->NewString(units, 3);
     call_void(host.marovia, "fireCommitOperation", "(Ljava/lang/String;)V", text);
     call_void(host.marovia, "fireCommitOperation", "(Ljava/lang/String;)V", nullptr);
-    call_void(host.marovia, "fireAddUserwordOperation",
-              "(Ljava/lang/String;Ljava/lang/String;I)V", kvtest::java_string("code"),
-              kvtest::java_string("word"), 4);
+    call_void(host.marovia, "fireAddUserwordOperation", "(Ljava/lang/String;Ljava/lang/String;I)V",
+              kvtest::java_string("code"), kvtest::java_string("word"), 4);
     ASSERT_EQ(2u, host.engine->get_queue_size());
     auto* commit = static_cast<const CommitOperation*>(host.engine->get_queued(0));
     EXPECT_EQ(3u, commit->text.size());

@@ -24,9 +24,8 @@ static void join_updates() {
 
 extern "C" {
 
-__attribute__((visibility("default"))) int hci_init(const char* host, int port,
-                                                    const void* config, const char* folder, int a,
-                                                    int b) {
+__attribute__((visibility("default"))) int hci_init(const char* host, int port, const void* config,
+                                                    const char* folder, int a, int b) {
     CwControl* c = cwtest_control();
     ++c->init_calls;
     copy_string(c->init_host, sizeof c->init_host, host);
@@ -79,7 +78,8 @@ __attribute__((visibility("default"))) int hci_hwr_recog(int session, int mode, 
     }
     hci_hwr_result* r = static_cast<hci_hwr_result*>(std::calloc(1, sizeof(hci_hwr_result)));
     r->count = c->candidate_count;
-    r->items = static_cast<hci_hwr_item*>(std::calloc(c->candidate_count + 1, sizeof(hci_hwr_item)));
+    r->items =
+        static_cast<hci_hwr_item*>(std::calloc(c->candidate_count + 1, sizeof(hci_hwr_item)));
     for (uint32_t i = 0; i < c->candidate_count; ++i) {
         uint32_t length = c->candidates[i].length;
         r->items[i].text = static_cast<uint16_t*>(std::calloc(length + 1, sizeof(uint16_t)));
@@ -133,5 +133,4 @@ __attribute__((visibility("default"))) int hci_update(hci_update_notification_fn
     });
     return 0;
 }
-
 }
