@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary/trie/candidate_buffer.h"
+#include "dictionary/trie/wd_image.h"
+#include "dictionary/trie/wd_search.h"
+#include "tests/support/trie/trie_image_builder.h"
+
+namespace {
+
+using kvtest::OpenImage;
+using kvtest::PhysNode;
+using kvtest::RawImage;
+
+PhysNode L(char letter, bool terminal, bool children, uint32_t distance = 0, uint32_t words = 0) {
+    return PhysNode::letter_node(static_cast<uint8_t>(letter), terminal, children, distance,
+                                 words);
+}
+PhysNode J(uint32_t target, uint32_t length) { return PhysNode::jump_node(target, length); }
+PhysNode root() { return L(0, false, true); }
+
+std::vector<uint8_t> image_of(const std::vector<PhysNode>& nodes,
+                              std::vector<std::string> tags = {std::string("fw8\x01", 4)}) {
+    RawImage raw;
+    raw.tags = std::move(tags);
+    raw.text = "hand made";
+    raw.first = kvtest::assemble_trie(nodes);
+    return kvtest::write_image(raw);
+}
+
+std::vector<uint8_t> zero_values(size_t words) { return std::vector<uint8_t>(words + 8, 0); }
+
+std::string word_of(wd_image* image, uint32_t dn) {
+    char text[300];
+    return wd_get_word(image, dn, text, sizeof(text)) == 0 ? std::string(text) : "<none>";
+}
+
+struct Jumped {
+    const char* name;
+    std::vector<PhysNode> nodes;
+    std::vector<std::string> words;  // by dn
+};
+
+class HandMadeJumps : public ::testing::TestWithParam<Jumped> {};
+
+TEST_P(HandMadeJumps, WordsAndDnsAgreeThroughJumps) {
+    const Jumped& c = GetParam();
+    OpenImage image(image_of(c.nodes), {zero_values(c.words.size())});
+    ASSERT_NE(image.get(), nullptr);
+    for (size_t dn = 0; dn < c.words.size(); ++dn) {
+        EXPECT_EQ(word_of(image.get(), static_cast<uint32_t>(dn)), c.words[dn]);
+        EXPECT_EQ(wd_dn_of_word(image.get(), c.words[dn].c_str()), static_cast<int32_t>(dn));
+    }
+    EXPECT_EQ(word_of(image.get(), static_cast<uint32_t>(c.words.size())), "<none>");
+
+    // A full completion search from the first letter of each word finds exactly the words.
+    std::vector<std::string> all;
+    for (const std::string& w : c.words) {
+        std::vector<vqunicode_t> first = {static_cast<vqunicode_t>(w[0])};
+        wd_input input;
+        memset(&input, 0, sizeof(input));
+        input.position_count = 1;
+        input.choices[0] = first.data();
+        input.choice_counts[0] = 1;
+        input.input_id = static_cast<uint32_t>(w[0]);
+        candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
+        ASSERT_EQ(wd_search(image.get(), &input, buffer, 1, 10), 0);
+        for (int32_t i = 0; i < buffer->count; ++i) {
+            std::string s;
+            for (const vqunicode_t* p = buffer->items[i]->word; *p; ++p) s.push_back(char(*p));
+            EXPECT_EQ(c.words.at(buffer->items[i]->dn), s);
+            if (s[0] == w[0]) all.push_back(s);
+        }
+        nwd_candidate_buffer_deinit(buffer);
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    EXPECT_EQ(all, c.words);
+
+    std::vector<uint32_t> dns;
+    for (uint32_t d = 0; d < c.words.size(); ++d) dns.push_back(d);
+    char buffer[256];
+    ASSERT_EQ(wd_curve_search(image.get(), dns.data(), static_cast<int32_t>(dns.size()), buffer,
+                              sizeof(buffer)),
+              static_cast<int32_t>(dns.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tries, HandMadeJumps,
+    ::testing::Values(
+        // x's children are a's children: a jump of length 0 continues there for good.
+        Jumped{"SharedSiblingList",
+               {root(), L('a', false, true, 3, 2), L('b', true, false, 1, 1), L('c', true, false),
+                L('x', false, true), J(2, 0)},
+               {"ab", "ac", "xb", "xc"}},
+        // x-b-c reuses a-b-c for two nodes, then its children follow the jump.
+        Jumped{"SharedChain",
+               {root(), L('a', false, true, 5, 2), L('b', false, true), L('c', false, true),
+                L('d', true, false, 1, 1), L('e', true, false), L('x', false, true), J(2, 2),
+                L('f', true, false)},
+               {"abcd", "abce", "xbcf"}},
+        // The run of four crosses a sibling whose subtree is counted off the run.
+        Jumped{"RunAcrossASibling",
+               {root(), L('a', false, true, 6, 3), L('b', false, true, 3, 2),
+                L('x', true, false, 1, 1), L('y', true, false), L('c', false, true),
+                L('m', true, false), L('q', false, true), J(2, 4), L('n', true, false)},
+               {"abx", "aby", "acm", "qbx", "qby", "qcn"}}),
+    [](const ::testing::TestParamInfo<Jumped>& info) { return info.param.name; });
+
+// Damaged tries: a walk ends with an error, never outside the image or its buffers.
+struct Damaged {
+    const char* name;
+    std::vector<PhysNode> nodes;
+};
+
+class DamagedTries : public ::testing::TestWithParam<Damaged> {};
+
+TEST_P(DamagedTries, WalksEndWithAnError) {
+    OpenImage image(image_of(GetParam().nodes), {zero_values(4)});
+    ASSERT_NE(image.get(), nullptr);
+    EXPECT_EQ(word_of(image.get(), 0), "<none>");
+    EXPECT_EQ(wd_dn_of_word(image.get(), "a"), -1);
+    std::vector<vqunicode_t> a = {'a'};
+    wd_input input;
+    memset(&input, 0, sizeof(input));
+    input.position_count = 1;
+    input.choices[0] = a.data();
+    input.choice_counts[0] = 1;
+    input.correction_level = 2;
+    candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
+    EXPECT_EQ(wd_search(image.get(), &input, buffer, 1, 300), -1);
+    nwd_candidate_buffer_deinit(buffer);
+    const uint32_t dns[] = {0};
+    char text[64];
+    EXPECT_EQ(wd_curve_search(image.get(), dns, 1, text, sizeof(text)), 0);
+}
+
+std::vector<PhysNode> nested_jumps(int n) {
+    std::vector<PhysNode> nodes = {root()};
+    for (int i = 0; i < n; ++i) nodes.push_back(J(static_cast<uint32_t>(i + 2), 100 - i));
+    nodes.push_back(L('a', true, false));
+    return nodes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tries, DamagedTries,
+    ::testing::Values(Damaged{"JumpToItself", {root(), J(1, 0)}},
+                      Damaged{"JumpOutsideTheImage", {root(), J(1000000, 0)}},
+                      Damaged{"JumpsNestedTooDeep", nested_jumps(20)}),
+    [](const ::testing::TestParamInfo<Damaged>& info) { return info.param.name; });
+
+TEST(WdImage, WalkDepthIsBoundedByTheLetterBuffer) {
+    std::string longest(300, 'z');
+    kvtest::BuiltImage built = kvtest::build_image({{longest, 1}, {"z", 2}});
+    OpenImage image(built.image, {built.values});
+    ASSERT_NE(image.get(), nullptr);
+    EXPECT_EQ(wd_dn_of_word(image.get(), longest.c_str()), -1);
+    EXPECT_EQ(word_of(image.get(), 1), "<none>");
+    std::vector<vqunicode_t> z = {'z'};
+    wd_input input;
+    memset(&input, 0, sizeof(input));
+    input.position_count = 1;
+    input.choices[0] = z.data();
+    input.choice_counts[0] = 1;
+    input.correction_level = 2;
+    candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
+    EXPECT_EQ(wd_search(image.get(), &input, buffer, 1, 1000), 0);
+    ASSERT_EQ(buffer->count, 1);
+    nwd_candidate_buffer_deinit(buffer);
+}
+
+// Opening ------------------------------------------------------------------------------------
+
+TEST(WdImageOpen, ReadsHeaderTagsAndTextAtItsBase) {
+    kvtest::BuiltImage built = kvtest::build_image({{"one", 3}, {"two", 4}});
+    OpenImage image(built.image, {built.values}, 32, 16);
+    ASSERT_NE(image.get(), nullptr);
+    EXPECT_EQ(image.get()->tag_count, 1u);
+    EXPECT_STREQ(image.get()->text, "test");
+    EXPECT_EQ(image.get()->no_second_block, 1);
+    EXPECT_EQ(image.get()->first.letter_count, 256u);
+    uint32_t value = 0;
+    ASSERT_EQ(wd_read_dn_value(image.get(), 1, 1, &value), 0);
+    EXPECT_EQ(value, 4u);
+}
+
+struct BadOpen {
+    const char* name;
+    std::vector<std::string> tags;
+    size_t files;  // attached files given
+    // Patches the written image (offset from its start, u32 value); none when offset is 0.
+    size_t patch_at;
+    uint32_t patch;
+    size_t truncate;  // keep only this many bytes; 0 keeps all
+};
+
+class WdImageOpenFails : public ::testing::TestWithParam<BadOpen> {};
+
+size_t block_offset(const std::vector<std::string>& tags, size_t text) {
+    return 24 + 4 + 4 * tags.size() + 1 + text;
+}
+
+TEST_P(WdImageOpenFails, ReturnsNoImage) {
+    const BadOpen& c = GetParam();
+    std::vector<uint8_t> bytes = image_of({root(), L('a', true, false)}, c.tags);
+    const size_t block = block_offset(c.tags, strlen("hand made"));
+    if (c.patch_at != 0) {
+        const size_t at = c.patch_at < 1000000 ? block + c.patch_at : c.patch_at - 1000000;
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(c.patch >> (8 * i));
+    }
+    if (c.truncate != 0) bytes.resize(c.truncate);
+    std::vector<std::vector<uint8_t>> fields(c.files, zero_values(4));
+    OpenImage image(bytes, fields);
+    EXPECT_EQ(image.get(), nullptr);
+}
+
+const std::string kField8("fw8\x01", 4);
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, WdImageOpenFails,
+    ::testing::Values(
+        BadOpen{"TagBeyondTheFilesGiven", {kField8, std::string("fw8\x02", 4)}, 1, 0, 0, 0},
+        BadOpen{"FieldWidthZero", {std::string("fw0\x01", 4)}, 1, 0, 0, 0},
+        BadOpen{"NodeWiderThanTheReader", {kField8}, 1, 4 * WD_W_NODE_WIDTH, 26, 0},
+        BadOpen{"RecordsAboveJumps", {kField8}, 1, 4 * WD_W_FIRST_RECORD, 1000, 0},
+        BadOpen{"JumpBoundsBeyondTheFile", {kField8}, 1, 4 * WD_W_BOUND_COUNT, 0x10000000, 0},
+        BadOpen{"TagCountBeyondTheFile", {kField8}, 1, 1000000 + 24, 0x40000000, 0},
+        BadOpen{"TextLongerThan80", {kField8}, 1, 1000000 + 32, 81, 0},
+        BadOpen{"AlphabetAbove256", {kField8}, 1, WD_TRIE_BLOCK_BYTES + 4, 300, 0},
+        BadOpen{"CutInTheTrieBlock", {kField8}, 1, 0, 0, 500}),
+    [](const ::testing::TestParamInfo<BadOpen>& info) { return info.param.name; });
+
+TEST(WdImageOpen, TagsThatAreNotFieldsAttachNothing) {
+    std::vector<uint8_t> bytes =
+        image_of({root(), L('a', true, false)}, {"abcd", std::string("fwn\x05", 4)});
+    OpenImage image(bytes, {std::vector<uint8_t>{0x05}});
+    ASSERT_NE(image.get(), nullptr);
+    EXPECT_EQ(image.get()->field_count, 1u);
+    EXPECT_EQ(image.get()->values[0].width, 3u);
+    uint32_t value = 9;
+    ASSERT_EQ(wd_read_dn_value(image.get(), 0, 1, &value), 0);
+    EXPECT_EQ(value, 5u);
+    EXPECT_EQ(wd_read_dn_value(image.get(), 0, 2, &value), -1);
+}
+
+// Values -------------------------------------------------------------------------------------
+
+TEST(WdDnValues, AWideValueIsMaskedToItsField) {
+    kvtest::BuiltImage built = kvtest::build_image({{"a", 1}, {"b", 2}, {"c", 3}});
+    OpenImage image(built.image, {built.values});
+    const uint32_t pair[2] = {0, 0x1AB};
+    ASSERT_EQ(wd_write_dn_value(image.get(), 1, 1, pair), 0);
+    uint32_t v = 0;
+    wd_read_dn_value(image.get(), 1, 1, &v);
+    EXPECT_EQ(v, 0xABu);
+    wd_read_dn_value(image.get(), 2, 1, &v);
+    EXPECT_EQ(v, 3u);
+    wd_read_dn_value(image.get(), 0, 1, &v);
+    EXPECT_EQ(v, 1u);
+    EXPECT_EQ(wd_write_dn_value(image.get(), 1, 2, pair), -1);
+}
+
+// Node decoding -------------------------------------------------------------------------------
+
+TEST(WdNodes, ThresholdsTablesAndLimits) {
+    wd_trie t;
+    memset(&t, 0, sizeof(t));
+    uint32_t* w = t.block;
+    w[WD_W_THRESHOLD1 + 0] = 10;
+    w[WD_W_THRESHOLD1 + 1] = 20;
+    w[WD_W_THRESHOLD1 + 2] = 30;
+    w[WD_W_THRESHOLD1 + 3] = 40;
+    w[WD_W_THRESHOLD1 + 4] = 50;
+    w[WD_W_TERMINAL_LIMIT] = 55;
+    w[WD_W_FIRST_RECORD] = 30;
+    w[WD_W_FIRST_JUMP] = 60;
+    for (int c = 0; c < 6; ++c)
+        for (int k = 0; k < 256; ++k) w[WD_W_LETTER_TABLES + 256 * c + k] = 2 + k;
+    EXPECT_EQ(wd_node_letter(&t, 0), 0u);  // below every entry
+    EXPECT_EQ(wd_node_letter(&t, 3), 2u);
+    EXPECT_EQ(wd_node_letter(&t, 12), 1u);  // class 1: v' = 2
+    EXPECT_EQ(wd_node_letter(&t, 54), 3u);  // class 5: v' = 4
+    wd_trie wide = t;
+    wide.block[WD_W_THRESHOLD1] = 1000;
+    EXPECT_EQ(wd_node_letter(&wide, 256), 255u);  // at the 255th entry
+    EXPECT_EQ(wd_node_letter(&wide, 900), 255u);
+    EXPECT_FALSE(wd_is_terminal(&t, 9));
+    EXPECT_TRUE(wd_is_terminal(&t, 15));
+    EXPECT_FALSE(wd_has_children(&t, 15));
+    EXPECT_TRUE(wd_is_terminal(&t, 54));
+    EXPECT_FALSE(wd_is_terminal(&t, 55));  // class 5 at the terminal limit
+    EXPECT_TRUE(wd_has_children(&t, 55));
+    EXPECT_TRUE(wd_has_record(&t, 30));
+    EXPECT_FALSE(wd_has_record(&t, 29));
+    EXPECT_TRUE(wd_is_jump(&t, 60));
+    EXPECT_FALSE(wd_has_record(&t, 60));
+}
+
+// Attributes ---------------------------------------------------------------------------------
+
+std::vector<std::string> attribute_texts(const wd_lookup_item& item, std::vector<uint32_t>* values) {
+    std::vector<std::string> texts;
+    for (uint32_t i = 0; i < item.attribute_count; ++i) {
+        const wd_attribute* a = item.attributes[i];
+        if (a->kind == WD_ATTRIBUTE_TEXT)
+            texts.push_back(std::string(a->text) + "/" + std::to_string(a->number));
+        else
+            values->push_back(a->value);
+    }
+    return texts;
+}
+
+TEST(WdDnAttributes, LinkedWordsOfTheSecondTrie) {
+    RawImage raw;
+    raw.tags = {kField8};
+    raw.text = "linked";
+    raw.first = kvtest::assemble_trie(kvtest::trie_nodes({"cat", "dog", "eel"}, {}));
+    const std::vector<std::string> links = {std::string("feline\x03"), std::string("kitten\x02"),
+                                            std::string("puppy\x02")};
+    raw.has_second = true;
+    raw.second = kvtest::assemble_trie(kvtest::trie_nodes(links, {}));
+    ASSERT_TRUE(kvtest::build_dn_lists({{2, 1}, {1}, {0}}, &raw.dn_lists));
+    OpenImage image(kvtest::write_image(raw), {kvtest::pack_values({7, 8, 9}, 8)}, 32);
+    ASSERT_NE(image.get(), nullptr);
+    EXPECT_EQ(image.get()->no_second_block, 0);
+
+    struct Row {
+        uint32_t dn;
+        uint32_t mask;
+        std::vector<std::string> texts;
+        std::vector<uint32_t> values;
+    };
+    const std::vector<Row> rows = {
+        {0, 0xFFFFFFFF, {"puppy/2", "kitten/2"}, {7}},
+        {0, 1, {}, {7}},
+        {0, 2, {"puppy/2", "kitten/2"}, {}},
+        {1, 2, {"kitten/2"}, {}},
+        {2, 4, {"feline/3"}, {}},
+        {2, 2, {}, {}},
+    };
+    for (const Row& r : rows) {
+        wd_lookup_item item;
+        memset(&item, 0, sizeof(item));
+        item.dn = r.dn;
+        ASSERT_EQ(wd_dn_attributes(image.get(), &item, r.mask), 0);
+        std::vector<uint32_t> values;
+        EXPECT_EQ(attribute_texts(item, &values), r.texts) << r.dn << " " << r.mask;
+        EXPECT_EQ(values, r.values) << r.dn << " " << r.mask;
+        wd_free_lookup_item(&item);
+    }
+}
+
+TEST(WdDnAttributes, WithoutASecondBlockOnlyValues) {
+    kvtest::BuiltImage built = kvtest::build_image({{"a", 6}});
+    OpenImage image(built.image, {built.values});
+    wd_lookup_item item;
+    memset(&item, 0, sizeof(item));
+    ASSERT_EQ(wd_dn_attributes(image.get(), &item, 0xFFFFFFFF), 0);
+    ASSERT_EQ(item.attribute_count, 1u);
+    EXPECT_EQ(item.attributes[0]->value, 6u);
+    wd_free_lookup_item(&item);
+}
+
+}  // namespace
