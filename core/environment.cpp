@@ -133,7 +133,8 @@ LanguageConfig* Environment::get_current_language() const {
 
 std::string Environment::get_language_category(int index) const {
     // Without a current language the long-form reads behave as the short form.
-    LanguageConfig* language = get_current_language();
+    // Asked through the interface, whose type information every user of it carries.
+    const ILanguageConfig* language = get_current_language();
     return language != nullptr ? language->get_category_name(index) : std::string();
 }
 
