@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(g++ clang cmake ninja-build make pkg-config dpkg-dev
           libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-          openjdk-17-jdk-headless)
+          openjdk-17-jdk-headless
+          opencc libopencc-data)
 
 missing=()
 for p in "${packages[@]}"; do
