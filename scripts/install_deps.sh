@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(g++ clang cmake ninja-build make pkg-config dpkg-dev
           libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
           openjdk-17-jdk-headless
-          opencc libopencc-data)
+          opencc libopencc-data
+          libmarisa-dev wamerican-large)
 
 missing=()
 for p in "${packages[@]}"; do
