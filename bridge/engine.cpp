@@ -118,14 +118,14 @@ Engine::~Engine() {
     delete m_storage;
     delete m_system_config;
     delete m_os;
-    delete m_handwrite_operation;
-    delete m_editor_info;
-    delete m_cloud_result_operation;
-    // The persistent operations may still be queued; they are gone already.
+    // Unprocessed operations go too; the persistent ones, which may be queued, only once.
     for (keyvane::IOperation* op : m_queue) {
         if (op != m_handwrite_operation && op != m_cloud_result_operation) delete op;
     }
     m_queue.clear();
+    delete m_handwrite_operation;
+    delete m_editor_info;
+    delete m_cloud_result_operation;
 }
 
 void Engine::init_engine(JNIEnv*) {
