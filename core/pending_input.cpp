@@ -193,6 +193,16 @@ const InputRecord* PendingInput::find_last_part(uint32_t mask, int sequence_numb
     return sequence_end(sequence_number);
 }
 
+InputRecord* PendingInput::find_last_part(uint32_t mask, int sequence_number) {
+    std::vector<InputRecord>& records = sequence_number == kResolved ? resolved_ : typed_;
+    for (size_t i = parts_.size(); i-- > 0;) {
+        const PendingPart& part = parts_[i];
+        if ((part.kind & mask) == 0 || part.end <= part.begin) continue;
+        return records.data() + part.end - 1;
+    }
+    return records.data() + records.size();
+}
+
 void PendingInput::set_part_ints(int a, int b, intptr_t c, int d) {
     if (parts_.empty()) return;
     PendingPart& part = parts_.back();

@@ -97,6 +97,8 @@ public:
     const InputRecord* part_begin(uint32_t mask, int sequence, int n) const;
     const InputRecord* part_end(uint32_t mask, int sequence, int n) const;
     const InputRecord* find_last_part(uint32_t mask, int sequence) const;
+    // The same record, writable: callers set a new record's resolved copy through it.
+    InputRecord* find_last_part(uint32_t mask, int sequence);
     // The end of sequence 1 or 2; any other number gives the typed sequence.
     const InputRecord* sequence_end(int sequence) const;
 

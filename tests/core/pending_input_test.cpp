@@ -299,3 +299,13 @@ TEST(PendingInput, TextsAndCounters) {
     EXPECT_TRUE(input.context_empty());
     EXPECT_EQ(input.get_context_case(), 0);
 }
+
+TEST(PendingInput, ResolvedCopyIsWrittenThroughTheLastRecordOfAKind) {
+    PendingInput input;
+    input.append_record(record(0x10002), PendingPart::kComposing);
+    InputRecord* resolved = input.find_last_part(PendingPart::kComposing, PendingInput::kResolved);
+    ASSERT_NE(resolved, input.sequence_end(PendingInput::kResolved));
+    resolved->upper = 1;
+    EXPECT_EQ(input.get_resolved()[0].upper, 1);
+    EXPECT_EQ(input.get_typed()[0].upper, 0);
+}
