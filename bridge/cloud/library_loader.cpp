@@ -13,14 +13,12 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-const char kTag[] = "jni/CloudEngine";
+static const char kTag[] = "jni/CloudEngine";
 // A recognition library is a few megabytes; anything far larger is not one.
-constexpr off_t kMaxLibraryBytes = 256 * 1024 * 1024;
-constexpr size_t kChunkBytes = 64 * 1024;
+static constexpr off_t kMaxLibraryBytes = 256 * 1024 * 1024;
+static constexpr size_t kChunkBytes = 64 * 1024;
 
-bool parse_digest(const std::string& hex, unsigned char out[32]) {
+static bool parse_digest(const std::string& hex, unsigned char out[32]) {
     if (hex.size() != 64) return false;
     for (size_t i = 0; i < 32; ++i) {
         unsigned value = 0;
@@ -43,7 +41,7 @@ bool parse_digest(const std::string& hex, unsigned char out[32]) {
     return true;
 }
 
-bool write_all(int fd, const unsigned char* data, size_t size) {
+static bool write_all(int fd, const unsigned char* data, size_t size) {
     while (size > 0) {
         ssize_t n = write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
@@ -55,7 +53,7 @@ bool write_all(int fd, const unsigned char* data, size_t size) {
 }
 
 // Copies source into copy while hashing it; answers whether the whole file went through.
-bool copy_and_hash(int source, int copy, unsigned char out_digest[32]) {
+static bool copy_and_hash(int source, int copy, unsigned char out_digest[32]) {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     if (ctx == nullptr) return false;
     bool ok = EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1;
@@ -73,8 +71,6 @@ bool copy_and_hash(int source, int copy, unsigned char out_digest[32]) {
     EVP_MD_CTX_free(ctx);
     return ok;
 }
-
-}  // namespace
 
 int loader_verified_copy(const std::string& path, const std::string& expected_hex) {
     unsigned char expected[32];
