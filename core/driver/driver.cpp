@@ -242,7 +242,6 @@ void Driver::hide_dialect_list() {
 }
 
 void Driver::reset_tri_status() {
-    // Status value 2 is a one-shot state that the next input turns back into its resting value.
     if (get_tri_status(0) == 2) {
         TriStatusEvent reset(0, 6);
         pipeline_->post_event(reset);

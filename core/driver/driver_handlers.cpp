@@ -26,7 +26,7 @@ static constexpr int kListMain = 1;
 static constexpr int kListUserword = 3;
 static constexpr int kListDialect = 4;
 static constexpr int kListCloud = 5;
-// Filter list kind of the key alternatives.
+// Filter list kinds.
 static constexpr int kFilterAlternatives = 1;
 static constexpr int kFilterSpellings = 2;
 static constexpr int kFilterCorrections = 3;

@@ -85,7 +85,7 @@ void Driver::handle_handwrite(keyvane::IOperation* op) {
         }
     } else if ((supported & kSurfaceStrokes) != 0) {
         if (pending != nullptr && pending->get_stroke_filter().size() <= kStrokeFilterLimit) {
-            // Classified on a copy: the operation's buffer belongs to the host's next drawing.
+            // Normalised on a copy: the operation keeps the points as the host sent them.
             std::vector<uint16_t> pairs(points, points + 2 * static_cast<size_t>(count));
             const int code = stroke_code_from_points(pairs.data(), count);
             // An empty drawing is no stroke.

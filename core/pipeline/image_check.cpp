@@ -5,7 +5,7 @@
 #include "dictionary/dictionary_api.h"
 #include "dictionary/dictionary_records.h"
 
-// The check reads the file; the write bit keeps it the same open the dictionary will use.
+// Open mode of a file opened for the check alone.
 static constexpr int kImageCheckOpenMode = 3;
 
 bool check_image_file(FileCache* cache, const std::string& name, int file_type, int dict_type) {
