@@ -7,20 +7,42 @@
 int candidate_source_category(int source, uint8_t flag4) {
     if (source >= 8192 && source <= 12287) return 2;
     switch (source & 0xFF) {
-        case 102: case 119:
+        case 102:
+        case 119:
             return 8;
-        case 4: case 6: case 10: case 109: case 117:
+        case 4:
+        case 6:
+        case 10:
+        case 109:
+        case 117:
             return flag4 != 0 ? 3 : 2;
-        case 0: case 8: case 13: case 14: case 15: case 101:
-        case 105: case 106: case 107: case 108: case 110: case 114: case 115:
+        case 0:
+        case 8:
+        case 13:
+        case 14:
+        case 15:
+        case 101:
+        case 105:
+        case 106:
+        case 107:
+        case 108:
+        case 110:
+        case 114:
+        case 115:
             return 9;
-        case 1: case 2: case 7:
+        case 1:
+        case 2:
+        case 7:
             return 2;
         case 3:
             return 3;
-        case 5: case 9:
+        case 5:
+        case 9:
             return 6;
-        case 103: case 104: case 112: case 113:
+        case 103:
+        case 104:
+        case 112:
+        case 113:
             return 1;
         case 111:
             return 4;
@@ -75,8 +97,8 @@ CandidateItem::CandidateItem(CandidateList* list, const u16string& input, const 
       source_(source),
       owner_(list) {}
 
-CandidateItem::CandidateItem(CandidateList* list, const u16string& text,
-                             const u16string& aux_text3, int extra, int source)
+CandidateItem::CandidateItem(CandidateList* list, const u16string& text, const u16string& aux_text3,
+                             int extra, int source)
     : text_(text), aux_text3_(aux_text3), source_(source), extra_(extra), owner_(list) {}
 
 int CandidateItem::get_source() const {

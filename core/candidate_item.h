@@ -60,8 +60,8 @@ public:
     CandidateItem(CandidateList* list, const u16string& text, int source);
     CandidateItem(CandidateList* list, const u16string& input, const u16string& text, int source);
     // The annotated form; input length stays 0.
-    CandidateItem(CandidateList* list, const u16string& text, const u16string& aux_text3,
-                  int extra, int source);
+    CandidateItem(CandidateList* list, const u16string& text, const u16string& aux_text3, int extra,
+                  int source);
 
     const u16string& get_text() const override { return text_; }
     const u16string& get_input() const override { return input_; }

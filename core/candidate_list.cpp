@@ -8,7 +8,9 @@
 CandidateList::CandidateList(Environment* environment, int kind)
     : kind_(kind), environment_(environment) {}
 
-CandidateList::~CandidateList() { clear(); }
+CandidateList::~CandidateList() {
+    clear();
+}
 
 int CandidateList::get_first_index() const {
     if (page_ == 0 || page_table_.empty()) return 0;
@@ -16,7 +18,9 @@ int CandidateList::get_first_index() const {
     return page_table_[entry] + 1;
 }
 
-ICandidateItem* CandidateList::get_item(int index) { return get_candidate(index); }
+ICandidateItem* CandidateList::get_item(int index) {
+    return get_candidate(index);
+}
 
 CandidateItem* CandidateList::get_candidate(int index) {
     if (index < 0) return nullptr;
@@ -42,7 +46,9 @@ int CandidateList::get_last_index() const {
     return page_table_[page_];
 }
 
-bool CandidateList::is_first_page() const { return page_ >= page_table_.size() || page_ == 0; }
+bool CandidateList::is_first_page() const {
+    return page_ >= page_table_.size() || page_ == 0;
+}
 
 bool CandidateList::is_last_page() {
     if (page_ >= page_table_.size()) return true;
@@ -108,9 +114,13 @@ void CandidateList::set_source(IWordHolder* cursor, IWordHolder* end) {
     filters_.push_back(new DuplicateFilter(&items_));
 }
 
-void CandidateList::fetch_items(uint32_t index) { fetch_to((index / kFetchBlock + 1) * kFetchBlock); }
+void CandidateList::fetch_items(uint32_t index) {
+    fetch_to((index / kFetchBlock + 1) * kFetchBlock);
+}
 
-void CandidateList::fetch_until(uint32_t count) { fetch_to(count); }
+void CandidateList::fetch_until(uint32_t count) {
+    fetch_to(count);
+}
 
 void CandidateList::fetch_to(uint32_t target) {
     if (cursor_ == nullptr || end_ == nullptr) return;
@@ -126,11 +136,10 @@ void CandidateList::fetch_to(uint32_t target) {
 
 bool CandidateList::offer(CandidateItem* item) {
     for (ICandidateFilter* filter : filters_) {
-        int accepted = filter->filter(item->mutable_text(), item->get_prediction(),
-                                      item->get_aux_text4(), item->get_source(),
-                                      item->get_flag1(), item->get_flag2(), item->get_flag4(),
-                                      item->get_aux_text1(), item->get_aux_int1(),
-                                      item->get_priority(), item->get_aux_int2());
+        int accepted = filter->filter(
+            item->mutable_text(), item->get_prediction(), item->get_aux_text4(), item->get_source(),
+            item->get_flag1(), item->get_flag2(), item->get_flag4(), item->get_aux_text1(),
+            item->get_aux_int1(), item->get_priority(), item->get_aux_int2());
         if (accepted == 0) {
             delete item;
             return false;
@@ -185,9 +194,8 @@ CandidateItem* CandidateList::add_spelled_item(const u16string& text, const u16s
     return insert_offered(item, position);
 }
 
-CandidateItem* CandidateList::add_annotated_item(const u16string& text,
-                                                 const u16string& aux_text3, int source,
-                                                 int extra, int position) {
+CandidateItem* CandidateList::add_annotated_item(const u16string& text, const u16string& aux_text3,
+                                                 int source, int extra, int position) {
     ensure_duplicate_filter();
     CandidateItem* item = new CandidateItem(this, text, aux_text3, extra, source);
     if (source == kSourceLearned) {

@@ -90,12 +90,11 @@ public:
     CandidateItem* add_item(const u16string& text, int source, int position);
     CandidateItem* add_front_item(const u16string& text, int source, int position);
     CandidateItem* add_keyed_item(const u16string& input, const u16string& text, int position);
-    CandidateItem* add_shortcut_entry(const u16string& input, const u16string& text,
-                                      int position);
+    CandidateItem* add_shortcut_entry(const u16string& input, const u16string& text, int position);
     CandidateItem* add_spelled_item(const u16string& text, const u16string& compact,
                                     const u16string& spaced, int position);
-    CandidateItem* add_annotated_item(const u16string& text, const u16string& aux_text3,
-                                      int source, int extra, int position);
+    CandidateItem* add_annotated_item(const u16string& text, const u16string& aux_text3, int source,
+                                      int extra, int position);
     CandidateItem* add_learned_item(const u16string& text, const u16string& aux_text3, int extra,
                                     int position);
     CandidateItem* add_dialect_item(const u16string& text, const u16string& aux_text3, int extra,

@@ -24,7 +24,9 @@ SharedCommitItem CommitList::get_shared_item(int index) const {
     return items_[static_cast<size_t>(index)];
 }
 
-void CommitList::add_key(int key_code) { items_.push_back(std::make_shared<CommitKeyItem>(key_code)); }
+void CommitList::add_key(int key_code) {
+    items_.push_back(std::make_shared<CommitKeyItem>(key_code));
+}
 
 void CommitList::add_text(const u16string& text, int tag) {
     items_.push_back(std::make_shared<CommitTextItem>(text, tag));
@@ -35,8 +37,8 @@ void CommitList::add_text_full(const u16string& text, const u16string& evidence,
                                int priority, intptr_t source_dictionary, int match_kind,
                                std::vector<InputRecord> records) {
     items_.push_back(std::make_shared<CommitTextItem>(text, evidence, dictionary_word, word_index,
-                                                      tag, priority, source_dictionary,
-                                                      match_kind, std::move(records)));
+                                                      tag, priority, source_dictionary, match_kind,
+                                                      std::move(records)));
 }
 
 void CommitList::keep_allowed_characters(const u16string& allowed) {
@@ -44,10 +46,9 @@ void CommitList::keep_allowed_characters(const u16string& allowed) {
     for (const SharedCommitItem& item : items_) {
         if (item->get_type() != ICommitItem::kText) continue;
         u16string& text = static_cast<CommitTextItem&>(*item).mutable_text();
-        text.erase(std::remove_if(text.begin(), text.end(),
-                                  [&allowed](uint16_t unit) {
-                                      return allowed.find(unit) == u16string::npos;
-                                  }),
+        text.erase(std::remove_if(
+                       text.begin(), text.end(),
+                       [&allowed](uint16_t unit) { return allowed.find(unit) == u16string::npos; }),
                    text.end());
     }
 }

@@ -38,7 +38,9 @@ void TextRing::pop_front() {
     --count_;
 }
 
-void TextRing::clear() { head_ = tail_ = count_ = 0; }
+void TextRing::clear() {
+    head_ = tail_ = count_ = 0;
+}
 
 static bool all_ranges_shown(const keyvane::IInlineString& text) {
     for (int i = 0; i < text.get_range_count(); ++i) {
@@ -51,7 +53,9 @@ static bool all_ranges_shown(const keyvane::IInlineString& text) {
     return true;
 }
 
-static uint32_t non_negative(int value) { return value > 0 ? static_cast<uint32_t>(value) : 0; }
+static uint32_t non_negative(int value) {
+    return value > 0 ? static_cast<uint32_t>(value) : 0;
+}
 
 bool EditorContext::mirrored() const {
     return environment_ != nullptr && environment_->system_config != nullptr &&
@@ -62,7 +66,9 @@ int EditorContext::get_cursor_caps_mode() {
     return editor_ != nullptr ? editor_->get_cursor_caps_mode() : 0;
 }
 
-int EditorContext::get_input_type() { return editor_ != nullptr ? editor_->get_input_type() : 0; }
+int EditorContext::get_input_type() {
+    return editor_ != nullptr ? editor_->get_input_type() : 0;
+}
 
 const u16string& EditorContext::get_allow_chars() {
     static const u16string kNone;
@@ -74,7 +80,9 @@ const u16string& EditorContext::hold_allow_chars() {
     return held_allow_chars_;
 }
 
-int EditorContext::get_char_limit() { return editor_ != nullptr ? editor_->get_char_limit() : 0; }
+int EditorContext::get_char_limit() {
+    return editor_ != nullptr ? editor_->get_char_limit() : 0;
+}
 
 int EditorContext::get_text_length() {
     return editor_ != nullptr ? editor_->get_text_length() : 0;
@@ -107,7 +115,9 @@ int EditorContext::get_current_cursor() {
     return caps_from_mirror(get_cursor_caps_mode());
 }
 
-static bool is_blank(uint16_t unit) { return unit == u' ' || unit == u'\t'; }
+static bool is_blank(uint16_t unit) {
+    return unit == u' ' || unit == u'\t';
+}
 
 static bool is_ascii_letter(uint16_t unit) {
     return (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z');
@@ -140,7 +150,9 @@ void EditorContext::set_editor(keyvane::IEditorInfo* editor) {
     loaded_ = 0;
 }
 
-bool EditorContext::ensure_loaded() { return loaded_ != 0 || reload(); }
+bool EditorContext::ensure_loaded() {
+    return loaded_ != 0 || reload();
+}
 
 bool EditorContext::reload() {
     before_.clear();

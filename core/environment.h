@@ -159,10 +159,10 @@ public:
     IMultiTap* multi_tap = nullptr;
     SurfaceList* surface_list = nullptr;
     // Owned by their processors.
-    FilterList* spelling_filters = nullptr;      // kind 2
-    FilterList* handwriting_filters = nullptr;   // kind 4
-    FilterList* correction_filters = nullptr;    // kind 3
-    FilterList* alternative_filters = nullptr;   // kind 1
+    FilterList* spelling_filters = nullptr;     // kind 2
+    FilterList* handwriting_filters = nullptr;  // kind 4
+    FilterList* correction_filters = nullptr;   // kind 3
+    FilterList* alternative_filters = nullptr;  // kind 1
     keyvane::IInlineString* inline_text = nullptr;
     keyvane::IInlineString* explicit_text = nullptr;
     SelectionTracker* selection_tracker = nullptr;

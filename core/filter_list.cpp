@@ -11,7 +11,9 @@ int FilterItem::get_state() const {
     return 1;
 }
 
-int FilterItem::get_list_kind() const { return owner_ != nullptr ? owner_->get_type() : 0; }
+int FilterItem::get_list_kind() const {
+    return owner_ != nullptr ? owner_->get_type() : 0;
+}
 
 FilterList::FilterList(const FilterList& other)
     : items_(other.items_),

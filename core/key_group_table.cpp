@@ -12,11 +12,11 @@ struct GroupRow {
 
 // Later rows replace earlier ones, so the single letters l and m end with their own codes.
 static const GroupRow kGroupRows[] = {
-    {"abc", 50}, {"def", 51}, {"ghi", 52}, {"jkl", 53},  // phone keypad: the digits 2 to 9
-    {"mno", 54}, {"pqrs", 55}, {"tuv", 56}, {"wxyz", 57},
-    {"qw", 200}, {"er", 201}, {"ty", 202}, {"ui", 203}, {"op", 204},  // half keyboard
-    {"as", 205}, {"df", 206}, {"gh", 207}, {"jk", 208}, {"l", 209},
-    {"zx", 210}, {"cv", 211}, {"bn", 212}, {"m", 213},
+    {"abc", 50},  // phone keypad: the digits 2 to 9
+    {"def", 51}, {"ghi", 52}, {"jkl", 53}, {"mno", 54}, {"pqrs", 55}, {"tuv", 56}, {"wxyz", 57},
+    {"qw", 200},  // half keyboard
+    {"er", 201}, {"ty", 202}, {"ui", 203}, {"op", 204}, {"as", 205},  {"df", 206}, {"gh", 207},
+    {"jk", 208}, {"l", 209},  {"zx", 210}, {"cv", 211}, {"bn", 212},  {"m", 213},
 };
 
 KeyGroupTable::KeyGroupTable() {

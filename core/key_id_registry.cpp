@@ -61,8 +61,8 @@ int KeyIdRegistry::register_label(const KeyLabel& label) {
 }
 
 int KeyIdRegistry::register_multi(const u16string& letters, const u16string& symbol) {
-    return register_label(KeyLabel(u16string(), expand(letters),
-                                   symbols_kept() ? symbol : u16string()));
+    return register_label(
+        KeyLabel(u16string(), expand(letters), symbols_kept() ? symbol : u16string()));
 }
 
 int KeyIdRegistry::register_precise(uint16_t code, const u16string& mistyping,

@@ -49,7 +49,9 @@ public:
     // text followed by the accent letters of its units that it does not yet hold.
     u16string expand(const u16string& text) const;
 
-    static bool is_composite_id(int id) { return id >= kFirstCompositeId && id <= kLastCompositeId; }
+    static bool is_composite_id(int id) {
+        return id >= kFirstCompositeId && id <= kLastCompositeId;
+    }
 
 private:
     const KeyLabel* find(int id) const;

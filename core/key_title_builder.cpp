@@ -11,7 +11,8 @@ static constexpr int kShiftLower = 3;
 
 u16string KeyTitleBuilder::title(int flag) const {
     u16string text = key_->get_title(flag);
-    const bool converts = (mode_ == 4 || mode_ == 8 || mode_ == 9) && flag != ISoftKeyScript::kShiftTitle;
+    const bool converts =
+        (mode_ == 4 || mode_ == 8 || mode_ == 9) && flag != ISoftKeyScript::kShiftTitle;
     if (!converts || environment_ == nullptr || environment_->tri_status == nullptr ||
         environment_->current_traits == nullptr) {
         return text;

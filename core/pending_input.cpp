@@ -6,7 +6,9 @@
 
 static constexpr uint32_t kMaxCharacterCode = 65534;
 
-static bool has_text(const SharedText& text) { return text != nullptr && !text->empty(); }
+static bool has_text(const SharedText& text) {
+    return text != nullptr && !text->empty();
+}
 
 static PendingPart new_part(uint32_t kind, uint32_t begin, uint32_t end, int tag) {
     PendingPart part;
@@ -145,8 +147,7 @@ int PendingInput::get_part_tag(uint32_t mask, int n) const {
     return part != nullptr ? part->tag : 0;
 }
 
-void PendingInput::get_part_ints(uint32_t mask, int n, int& a, int& b, intptr_t& c,
-                                 int& d) const {
+void PendingInput::get_part_ints(uint32_t mask, int n, int& a, int& b, intptr_t& c, int& d) const {
     const PendingPart* part = find_part(mask, n);
     if (part == nullptr) return;
     a = part->a;

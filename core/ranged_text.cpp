@@ -1,6 +1,8 @@
 #include "core/ranged_text.h"
 
-static bool contains(const TextRange& range, int pos) { return range.start <= pos && pos < range.end; }
+static bool contains(const TextRange& range, int pos) {
+    return range.start <= pos && pos < range.end;
+}
 
 void RangedText::get_range(int index, int& start, int& end, int& style) const {
     if (index < 0 || static_cast<size_t>(index) >= ranges_.size()) {
@@ -44,7 +46,8 @@ void RangedText::erase_char(int pos) {
             ranges_[later].end -= 1;
         }
         ranges_[i].end -= 1;
-        if (ranges_[i].end <= ranges_[i].start) ranges_.erase(ranges_.begin() + static_cast<long>(i));
+        if (ranges_[i].end <= ranges_[i].start)
+            ranges_.erase(ranges_.begin() + static_cast<long>(i));
         return;
     }
 }

@@ -144,8 +144,8 @@ bool SelectionTracker::match_update(const SelectionUpdate& update, int& out_old_
     return true;
 }
 
-bool SelectionTracker::gather_before(keyvane::IEditorInfo* editor,
-                                     const ICharPredicate& predicate, u16string& out, int keep) {
+bool SelectionTracker::gather_before(keyvane::IEditorInfo* editor, const ICharPredicate& predicate,
+                                     u16string& out, int keep) {
     if (editor == nullptr) return false;
     unsigned short buffer[kGatherUnits + 1] = {};
     int count = editor->get_text_before_cursor(kGatherUnits, buffer);
@@ -161,8 +161,8 @@ bool SelectionTracker::gather_before(keyvane::IEditorInfo* editor,
     return true;
 }
 
-bool SelectionTracker::gather_after(keyvane::IEditorInfo* editor,
-                                    const ICharPredicate& predicate, u16string& out, int keep) {
+bool SelectionTracker::gather_after(keyvane::IEditorInfo* editor, const ICharPredicate& predicate,
+                                    u16string& out, int keep) {
     if (editor == nullptr) return false;
     unsigned short buffer[kGatherUnits + 1] = {};
     int count = editor->get_text_after_cursor(kGatherUnits, buffer);

@@ -68,8 +68,8 @@ public:
 
     // Append the units before (after) the cursor that predicate accepts; the nearest keep units
     // before the cursor are taken unconditionally. False when the editor gives no text.
-    bool gather_before(keyvane::IEditorInfo* editor, const ICharPredicate& predicate, u16string& out,
-                       int keep);
+    bool gather_before(keyvane::IEditorInfo* editor, const ICharPredicate& predicate,
+                       u16string& out, int keep);
     bool gather_after(keyvane::IEditorInfo* editor, const ICharPredicate& predicate, u16string& out,
                       int keep);
 

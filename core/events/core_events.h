@@ -267,8 +267,7 @@ public:
 
 class DeleteShortCutEvent : public EventOf<DeleteShortCutEvent, keyvane::kDeleteShortCutEvent> {
 public:
-    DeleteShortCutEvent(const u16string* key, const u16string* phrase)
-        : key(key), phrase(phrase) {}
+    DeleteShortCutEvent(const u16string* key, const u16string* phrase) : key(key), phrase(phrase) {}
 
     void drop_borrowed() override {
         key = nullptr;

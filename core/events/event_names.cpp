@@ -45,8 +45,8 @@ const char* const kEventNames[kEventKindCount] = {
 };
 
 const char* const kScriptEventNames[kScriptEventKindCount] = {
-    "InputStringEvent",   "CancelConfirmEvent", "SmartSymbolEvent",   "DeleteCharacterEvent",
-    "DeleteStrokeEvent",  "WordFilterEvent",    "CancelResolveEvent", "HandwriteMaskEvent",
+    "InputStringEvent",  "CancelConfirmEvent", "SmartSymbolEvent",   "DeleteCharacterEvent",
+    "DeleteStrokeEvent", "WordFilterEvent",    "CancelResolveEvent", "HandwriteMaskEvent",
 };
 
 }  // namespace keyvane

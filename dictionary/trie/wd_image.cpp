@@ -18,24 +18,17 @@ static inline uint64_t load_le64(const uint8_t* p, uint32_t n) {
     return v;
 }
 
-uint32_t wd_read_field(const wd_trie* trie, uint64_t bit_pos, uint32_t width) {
+uint32_t wd_read_field_slow(const wd_trie* trie, uint64_t bit_pos, uint32_t width) {
     image_store* store = trie->store;
     const uint32_t mask = width >= 32 ? 0xFFFFFFFFu : ((1u << width) - 1);
-    // A memory image is read in place: the trie is on every keystroke.
-    if (store->read_bits == store_memory_read_bits) {
-        const dictionary_file* file = store->file;
+    if (trie->memory != nullptr) {
+        // Near the end of a memory image: the bytes beyond it read as zero.
+        const dictionary_file* file = trie->memory;
         const uint64_t byte = bit_pos / 8;
         if (file->data.bytes == nullptr || byte >= file->size) return 0;
-        const uint8_t* p = file->data.bytes + byte;
         const uint64_t left = file->size - byte;
-        uint64_t covering;
-        if (left >= 8) {
-            uint8_t eight[8];
-            memcpy(eight, p, 8);
-            covering = load_le64(eight, 8);
-        } else {
-            covering = load_le64(p, static_cast<uint32_t>(left));
-        }
+        const uint64_t covering =
+            load_le64(file->data.bytes + byte, static_cast<uint32_t>(left < 8 ? left : 8));
         return static_cast<uint32_t>(covering >> (bit_pos & 7)) & mask;
     }
     if (bit_pos > UINT32_MAX) return 0;
@@ -368,6 +361,7 @@ static uint64_t read_trie(image_store* store, uint64_t offset, wd_trie* trie) {
     trie->node_limit = static_cast<uint32_t>(nodes >= UINT32_MAX ? UINT32_MAX - 1 : nodes);
     if (trie->node_limit == 0) return 0;
     trie->store = store;
+    if (store->read_bits == store_memory_read_bits) trie->memory = store->file;
     return offset;
 }
 

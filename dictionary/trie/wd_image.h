@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "dictionary/dictionary_records.h"
 #include "dictionary/image_store.h"
@@ -57,6 +58,7 @@ struct wd_trie {
     uint64_t jump_base;     // bit position of jump record 0
     uint64_t node_base;     // bit position of node 0
     uint32_t node_limit;    // nodes that lie inside the file
+    const dictionary_file* memory;  // set when the store reads a memory image in place
 };
 
 struct wd_value_table {
@@ -127,10 +129,34 @@ void wd_free_attribute(wd_attribute* attribute);
 
 // Node accessors over one trie. Node values come straight from the file.
 
+inline uint64_t wd_le64(uint64_t raw) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return __builtin_bswap64(raw);
+#else
+    return raw;
+#endif
+}
+
 // Error marker of wd_node_value: no node value reaches it (widths are at most 25 bits).
 constexpr uint32_t WD_BAD_NODE = 0xFFFFFFFFu;
 
-uint32_t wd_read_field(const wd_trie* trie, uint64_t bit_pos, uint32_t width);
+uint32_t wd_read_field_slow(const wd_trie* trie, uint64_t bit_pos, uint32_t width);
+
+// A memory image is read in place: the trie is on every keystroke.
+inline uint32_t wd_read_field(const wd_trie* trie, uint64_t bit_pos, uint32_t width) {
+    const dictionary_file* file = trie->memory;
+    if (file != nullptr && file->data.bytes != nullptr && (bit_pos >> 3) + 8 <= file->size) {
+        uint64_t covering;
+        memcpy(&covering, file->data.bytes + (bit_pos >> 3), 8);
+        covering = wd_le64(covering);
+        return static_cast<uint32_t>(covering >> (bit_pos & 7)) & ((1u << width) - 1);
+    }
+    return wd_read_field_slow(trie, bit_pos, width);
+}
+
+// Both fields of a branch record in one read where the image is in memory.
+inline void wd_read_record(const wd_trie* trie, uint32_t v, uint32_t* out_distance,
+                           uint32_t* out_words);
 
 inline uint32_t wd_node_value(const wd_trie* trie, uint32_t node) {
     if (node >= trie->node_limit) return WD_BAD_NODE;
@@ -180,6 +206,26 @@ inline uint32_t wd_record_words(const wd_trie* trie, uint32_t v) {
     return wd_read_field(trie, trie->base + r * trie->record_width +
                                    trie->block[WD_W_DISTANCE_WIDTH],
                          trie->block[WD_W_COUNT_WIDTH]);
+}
+
+inline void wd_read_record(const wd_trie* trie, uint32_t v, uint32_t* out_distance,
+                           uint32_t* out_words) {
+    const uint32_t dw = trie->block[WD_W_DISTANCE_WIDTH];
+    const uint32_t cw = trie->block[WD_W_COUNT_WIDTH];
+    const uint64_t pos =
+        trie->base + static_cast<uint64_t>(v - trie->block[WD_W_FIRST_RECORD]) * trie->record_width;
+    const dictionary_file* file = trie->memory;
+    if (file != nullptr && file->data.bytes != nullptr && (pos >> 3) + 8 <= file->size &&
+        (pos & 7) + dw + cw <= 64) {
+        uint64_t covering;
+        memcpy(&covering, file->data.bytes + (pos >> 3), 8);
+        covering = wd_le64(covering) >> (pos & 7);
+        *out_distance = static_cast<uint32_t>(covering) & ((1u << dw) - 1);
+        *out_words = static_cast<uint32_t>(covering >> dw) & ((1u << cw) - 1);
+        return;
+    }
+    *out_distance = wd_read_field_slow(trie, pos, dw);
+    *out_words = wd_read_field_slow(trie, pos + dw, cw);
 }
 
 // Target node and run length of a jump value; false for a record beyond the jump records.

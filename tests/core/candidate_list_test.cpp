@@ -14,8 +14,8 @@
 static std::vector<std::unique_ptr<CandidateItem>> make_words(int count, int source = 1) {
     std::vector<std::unique_ptr<CandidateItem>> words;
     for (int i = 0; i < count; ++i) {
-        words.push_back(
-            std::make_unique<CandidateItem>(nullptr, u16(("w" + std::to_string(i)).c_str()), source));
+        words.push_back(std::make_unique<CandidateItem>(
+            nullptr, u16(("w" + std::to_string(i)).c_str()), source));
     }
     return words;
 }
@@ -62,7 +62,8 @@ TEST_F(CandidateListTest, FreshListFetchesToTheEndOfTheBlock) {
 
 TEST_F(CandidateListTest, RefusedWordsStillAdvanceTheCursor) {
     std::vector<std::unique_ptr<CandidateItem>> words;
-    for (int i = 0; i < 20; ++i) words.push_back(std::make_unique<CandidateItem>(nullptr, u16("same"), 1));
+    for (int i = 0; i < 20; ++i)
+        words.push_back(std::make_unique<CandidateItem>(nullptr, u16("same"), 1));
     FakeWordCursor cursor(&words);
     FakeWordCursor end;
     list().set_source(&cursor, &end);
@@ -88,7 +89,7 @@ TEST_F(CandidateListTest, DuplicateOfAWorseGroupTakesTheNewSource) {
 TEST_F(CandidateListTest, DuplicateMergeCopiesFlagsAndRanking) {
     std::vector<std::unique_ptr<CandidateItem>> words;
     words.push_back(std::make_unique<CandidateItem>(nullptr, u16("go"), 107));  // group 5
-    auto better = std::make_unique<CandidateItem>(nullptr, u16("go"), 4);        // group 2
+    auto better = std::make_unique<CandidateItem>(nullptr, u16("go"), 4);       // group 2
     better->set_flag1(1);
     better->set_priority(6);
     better->set_aux_int1(33);

@@ -104,7 +104,8 @@ TEST_F(CloudParametersTest, TheFourSchemeTables) {
 TEST_F(CloudParametersTest, ContextIsTheLastSixteenUnits) {
     editor.before = u16("0123456789AB");  // 12 units
     compose(1);
-    environment.pending_input->change_part_kind(PendingPart::kSelected, PendingPart::kComposing, -1);
+    environment.pending_input->change_part_kind(PendingPart::kSelected, PendingPart::kComposing,
+                                                -1);
     environment.pending_input->set_part_text(PendingInput::kThirdText, u16("abcdefgh"));
     CloudParameters* parameters = environment.get_cloud_parameters();
     EXPECT_EQ(parameters->get_context(), u16("456789ABabcdefgh"));

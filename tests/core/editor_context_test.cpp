@@ -84,9 +84,9 @@ TEST_F(EditorContextTest, SentenceCapitalsRule) {
         int expected;
     };
     const Row rows[] = {
-        {"word. ", 2},   {"e.g. ", 0},  {"word.", 0},  {"why? ", 2},   {"no!\t", 2},
-        {"", 2},         {"  \t ", 2},  {"line\n", 2}, {"line\r", 2},  {"word ", 0},
-        {"a.b 9. ", 2},  {"x. ", 2},    {"at.home. ", 0},
+        {"word. ", 2},  {"e.g. ", 0}, {"word.", 0},     {"why? ", 2},  {"no!\t", 2},
+        {"", 2},        {"  \t ", 2}, {"line\n", 2},    {"line\r", 2}, {"word ", 0},
+        {"a.b 9. ", 2}, {"x. ", 2},   {"at.home. ", 0},
     };
     editor.caps_mode = 3;
     for (const Row& row : rows) {

@@ -109,7 +109,8 @@ TEST(ErrorRecord, CodesAndMessages) {
         {2, "Error: initialize the dictionary of main language"},
         {2, "Error: attach the dictionary of mix language"},
         {3, "Warn: language install failed"},
-        {3, "Warn: unable to initialize the dictionary of main language, but external engine works"},
+        {3,
+         "Warn: unable to initialize the dictionary of main language, but external engine works"},
         {4, "Warn: surface load failed"},
         {5, "Warn: add userword operation failed"},
         {7, "Warn: lua call failed"},
@@ -131,14 +132,17 @@ TEST(ErrorRecord, CodesAndMessages) {
 
 TEST(ChangeFlags, BitsByName) {
     const uint32_t bits[] = {
-        kChangedSurface,        kChangedKeyTitles,          kChangedPopup,
-        kChangedSupportedOperations, kChangedCandidates,    kChangedHighlight,
-        kChangedFilters,        kChangedFilterActive,       kChangedInline,
-        kChangedExplicit,       kChangedCommit,             kChangedSurfaceList,
-        kChangedUserwordList,   kChangedDialectList,        kChangedCorrections,
-        kChangedCorrectionActive, kChangedDropped,          kChangedHandwriteMask,
-        kChangedCloudCandidates, kChangedCloudFeedback,     kChangedLastSearchFlag,
-        kChangedAccessibility,
+        kChangedSurface,         kChangedKeyTitles,
+        kChangedPopup,           kChangedSupportedOperations,
+        kChangedCandidates,      kChangedHighlight,
+        kChangedFilters,         kChangedFilterActive,
+        kChangedInline,          kChangedExplicit,
+        kChangedCommit,          kChangedSurfaceList,
+        kChangedUserwordList,    kChangedDialectList,
+        kChangedCorrections,     kChangedCorrectionActive,
+        kChangedDropped,         kChangedHandwriteMask,
+        kChangedCloudCandidates, kChangedCloudFeedback,
+        kChangedLastSearchFlag,  kChangedAccessibility,
     };
     for (size_t i = 0; i < sizeof(bits) / sizeof(bits[0]); ++i) EXPECT_EQ(bits[i], 1u << i) << i;
     EXPECT_EQ(kChangedWarning, 0x4000000u);
@@ -233,9 +237,10 @@ protected:
     std::vector<size_t> lengths() {
         std::vector<size_t> result;
         for (int i = 0; i < environment.commit_list->get_count(); ++i) {
-            result.push_back(static_cast<const ICommitTextItem*>(environment.commit_list->get_item(i))
-                                 ->get_text()
-                                 .size());
+            result.push_back(
+                static_cast<const ICommitTextItem*>(environment.commit_list->get_item(i))
+                    ->get_text()
+                    .size());
         }
         return result;
     }

@@ -56,7 +56,9 @@ TEST(InputHistory, RecordedEventKeepsTheMarkButNoBorrowedPointer) {
     EXPECT_EQ(copy->item, nullptr);
 }
 
-static bool is_key(const IEvent& event) { return event.get_type() == KeyEvent::type(); }
+static bool is_key(const IEvent& event) {
+    return event.get_type() == KeyEvent::type();
+}
 
 TEST(InputHistory, FindEventCountsAcceptedEventsFromTheNewest) {
     InputHistory history;

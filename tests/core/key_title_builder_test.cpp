@@ -69,10 +69,17 @@ TEST_F(KeyTitleBuilderTest, DisplayModes) {
         uint32_t flags;
     };
     const Row rows[] = {
-        {0, "a", "Left", "Right", 0xD}, {4, "a", "Left", "Right", 0xD}, {5, "Alt", "", "", 1},
-        {10, "Alt", "", "", 1},         {11, "Alt", "", "", 1},         {6, "Left", "", "", 1},
-        {8, "Left", "", "", 1},         {7, "Right", "", "", 1},        {9, "Right", "", "", 1},
-        {1, "", "", "", 0},             {12, "", "", "", 0},
+        {0, "a", "Left", "Right", 0xD},
+        {4, "a", "Left", "Right", 0xD},
+        {5, "Alt", "", "", 1},
+        {10, "Alt", "", "", 1},
+        {11, "Alt", "", "", 1},
+        {6, "Left", "", "", 1},
+        {8, "Left", "", "", 1},
+        {7, "Right", "", "", 1},
+        {9, "Right", "", "", 1},
+        {1, "", "", "", 0},
+        {12, "", "", "", 0},
     };
     for (const Row& row : rows) {
         PreviewInfo record = fill(row.mode);

@@ -26,7 +26,8 @@ struct Span {
 
 static std::vector<Span> spans(const PendingInput& input) {
     std::vector<Span> result;
-    for (const PendingPart& part : input.get_parts()) result.push_back({part.kind, part.begin, part.end});
+    for (const PendingPart& part : input.get_parts())
+        result.push_back({part.kind, part.begin, part.end});
     return result;
 }
 
@@ -217,7 +218,8 @@ TEST(PendingInput, PartLookupWalksConsecutivePartsOfTheMask) {
     EXPECT_EQ(begin->code, static_cast<uint32_t>('b'));
     EXPECT_EQ(input.part_begin(PendingPart::kTrace, PendingInput::kTyped, 0),
               input.sequence_end(PendingInput::kTyped));
-    EXPECT_EQ(input.part_begin(PendingPart::kSelected, 7, 0), input.sequence_end(PendingInput::kTyped));
+    EXPECT_EQ(input.part_begin(PendingPart::kSelected, 7, 0),
+              input.sequence_end(PendingInput::kTyped));
     EXPECT_EQ(input.find_last_part(PendingPart::kSelected, PendingInput::kTyped)->code,
               static_cast<uint32_t>('c'));
     EXPECT_EQ(input.find_last_part(PendingPart::kTrace, PendingInput::kResolved),

@@ -19,7 +19,9 @@ public:
     bool is_contact_character(uint16_t) override { return true; }
     bool has_non_userword_character(const u16string&) override { return false; }
     int is_word_begin_character(uint16_t) override { return 1; }
-    bool is_case_sensitive_character(uint16_t c) override { return is_upper_case(c) || is_lower_case(c); }
+    bool is_case_sensitive_character(uint16_t c) override {
+        return is_upper_case(c) || is_lower_case(c);
+    }
     uint16_t get_separator() const override { return separator; }
     bool is_upper_case(uint16_t c) override { return c >= 'A' && c <= 'Z'; }
     bool is_lower_case(uint16_t c) override { return c >= 'a' && c <= 'z'; }
