@@ -77,8 +77,8 @@ static key_record read_key(adaptive_learning_store* store, uint32_t record) {
     key.first = vq_ram_read_bits_no_reload(ram, store->key_part, bit, store->K);
     key.second = vq_ram_read_bits_no_reload(ram, store->key_part, bit + store->K, store->K);
     key.follower = vq_ram_read_bits_no_reload(ram, store->key_part, bit + 2 * store->K, store->V);
-    key.next = vq_ram_read_bits_no_reload(ram, store->key_part, bit + 2 * store->K + store->V,
-                                          kLinkBits);
+    key.next =
+        vq_ram_read_bits_no_reload(ram, store->key_part, bit + 2 * store->K + store->V, kLinkBits);
     return key;
 }
 
@@ -100,8 +100,7 @@ static bool write_key(adaptive_learning_store* store, uint32_t record, const key
                                        kLinkBits, key.next) == 0;
 }
 
-static bool write_key_follower(adaptive_learning_store* store, uint32_t record,
-                               uint32_t follower) {
+static bool write_key_follower(adaptive_learning_store* store, uint32_t record, uint32_t follower) {
     return vq_ram_write_bits_no_reload(store->ram, store->key_part,
                                        key_bit(store, record) + 2 * store->K, store->V,
                                        follower) == 0;
@@ -109,16 +108,16 @@ static bool write_key_follower(adaptive_learning_store* store, uint32_t record,
 
 static bool write_key_next(adaptive_learning_store* store, uint32_t record, uint32_t next) {
     return vq_ram_write_bits_no_reload(store->ram, store->key_part,
-                                       key_bit(store, record) + 2 * store->K + store->V,
-                                       kLinkBits, next) == 0;
+                                       key_bit(store, record) + 2 * store->K + store->V, kLinkBits,
+                                       next) == 0;
 }
 
 static follower_record read_follower(adaptive_learning_store* store, uint32_t record) {
     uint32_t bit = follower_bit(store, record);
     follower_record follower;
     follower.id = vq_ram_read_bits_no_reload(store->ram, store->follower_part, bit, store->K);
-    follower.next = vq_ram_read_bits_no_reload(store->ram, store->follower_part, bit + store->K,
-                                               store->V);
+    follower.next =
+        vq_ram_read_bits_no_reload(store->ram, store->follower_part, bit + store->K, store->V);
     return follower;
 }
 
@@ -127,11 +126,9 @@ static bool write_follower_id(adaptive_learning_store* store, uint32_t record, u
                                        follower_bit(store, record), store->K, id) == 0;
 }
 
-static bool write_follower_next(adaptive_learning_store* store, uint32_t record,
-                                uint32_t next) {
+static bool write_follower_next(adaptive_learning_store* store, uint32_t record, uint32_t next) {
     return vq_ram_write_bits_no_reload(store->ram, store->follower_part,
-                                       follower_bit(store, record) + store->K, store->V,
-                                       next) == 0;
+                                       follower_bit(store, record) + store->K, store->V, next) == 0;
 }
 
 static bool write_counters(adaptive_learning_store* store) {
@@ -144,16 +141,14 @@ static bool write_counters(adaptive_learning_store* store) {
 // The counters as the file holds them: another store on the same image may have taken
 // records since this one last looked.
 static void read_counters(adaptive_learning_store* store) {
-    store->next_free =
-        vq_ram_read_bits_no_reload(store->ram, store->key_part, 0, kCounterBits);
+    store->next_free = vq_ram_read_bits_no_reload(store->ram, store->key_part, 0, kCounterBits);
     if (store->next_free < VQ_LEARNING_BUCKETS) store->next_free = VQ_LEARNING_BUCKETS;
     store->follower_count =
         vq_ram_read_bits_no_reload(store->ram, store->follower_part, 0, kCounterBits);
 }
 
-int nerith_adaptive_learning_setup(adaptive_learning_store* store, vq_ram* ram,
-                                   uint32_t key_part, uint32_t follower_part, uint32_t K,
-                                   uint32_t V, uint32_t limit) {
+int nerith_adaptive_learning_setup(adaptive_learning_store* store, vq_ram* ram, uint32_t key_part,
+                                   uint32_t follower_part, uint32_t K, uint32_t V, uint32_t limit) {
     if (store == nullptr) return -1;
     std::memset(store, 0, sizeof(*store));
     if (ram == nullptr || K < 1 || K > 30 || V < 1 || V > 31) return -1;
@@ -198,8 +193,8 @@ static int32_t walk_chain(adaptive_learning_store* store, uint32_t bucket, int32
     uint32_t record = bucket;
     for (uint32_t steps = 0;; ++steps) {
         key_record key = read_key(store, record);
-        bool second_matches = second < 0 ? key.second == none
-                                         : key.second == static_cast<uint32_t>(second);
+        bool second_matches =
+            second < 0 ? key.second == none : key.second == static_cast<uint32_t>(second);
         if (key.first == static_cast<uint32_t>(first) && second_matches) {
             return static_cast<int32_t>(record);
         }
@@ -214,8 +209,8 @@ static int32_t walk_chain(adaptive_learning_store* store, uint32_t bucket, int32
     }
 }
 
-int32_t adaptive_learning_find_key(adaptive_learning_store* store, uint32_t bucket,
-                                   int32_t first, int32_t second, int create) {
+int32_t adaptive_learning_find_key(adaptive_learning_store* store, uint32_t bucket, int32_t first,
+                                   int32_t second, int create) {
     if (store == nullptr || store->ram == nullptr || bucket >= VQ_LEARNING_BUCKETS || first < 0) {
         return -1;
     }
@@ -261,7 +256,8 @@ static uint32_t new_follower(adaptive_learning_store* store, uint32_t id) {
 // The follower record at `position` of the list starting at `head`, or 0.
 static uint32_t follower_at(adaptive_learning_store* store, uint32_t head, uint32_t position) {
     uint32_t record = head;
-    for (uint32_t p = 0; p < position && record != 0; ++p) record = read_follower(store, record).next;
+    for (uint32_t p = 0; p < position && record != 0; ++p)
+        record = read_follower(store, record).next;
     return record;
 }
 
@@ -280,8 +276,8 @@ static bool move_forward(adaptive_learning_store* store, uint32_t key, uint32_t 
     return write_follower_next(store, record, after) && write_follower_next(store, before, record);
 }
 
-int nerith_adaptive_learning_learn(adaptive_learning_store* store, int32_t first,
-                                   int32_t second, int32_t word) {
+int nerith_adaptive_learning_learn(adaptive_learning_store* store, int32_t first, int32_t second,
+                                   int32_t word) {
     if (store == nullptr || store->ram == nullptr) return -1;
     vq_ram* ram = store->ram;
     if (vq_ram_reload(ram) != 0) return -1;
@@ -293,7 +289,8 @@ int nerith_adaptive_learning_learn(adaptive_learning_store* store, int32_t first
     // An id wider than its field would spill into the neighbouring fields; all K bits set
     // stands for "no second word".
     if (first < 0 || word < 0 || static_cast<uint32_t>(first) > mask ||
-        static_cast<uint32_t>(word) > mask || (second >= 0 && static_cast<uint32_t>(second) >= mask)) {
+        static_cast<uint32_t>(word) > mask ||
+        (second >= 0 && static_cast<uint32_t>(second) >= mask)) {
         return -1;
     }
     read_counters(store);

@@ -41,7 +41,8 @@ void fill_row(key_word_row* row, const key_word_constant& constant) {
 
 void make_version_row(key_word_row* row) {
     std::memset(row, 0, sizeof(*row));
-    for (int i = 0; kVersionKey[i] != 0; ++i) row->key[i] = static_cast<vqunicode_t>(kVersionKey[i]);
+    for (int i = 0; kVersionKey[i] != 0; ++i)
+        row->key[i] = static_cast<vqunicode_t>(kVersionKey[i]);
     int version = VQ_DICTIONARY_VERSION;
     const int digits = 5;
     for (int i = digits - 1; i >= 0; --i) {
@@ -59,7 +60,8 @@ int ncd_enum_key_word_init(key_word_table* table) {
     table->rows = nullptr;
     table->first_block_count = 0;
     table->total_count = 0;
-    key_word_row* rows = static_cast<key_word_row*>(nerith_malloc(sizeof(key_word_row) * VQ_KEY_WORD_ROWS));
+    key_word_row* rows =
+        static_cast<key_word_row*>(nerith_malloc(sizeof(key_word_row) * VQ_KEY_WORD_ROWS));
     if (rows == nullptr) return -1;
 
     key_word_row version_row;

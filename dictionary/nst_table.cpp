@@ -58,7 +58,9 @@ struct section {
 
 }  // namespace
 
-static inline uint32_t entry_bytes(uint32_t length) { return 4 * length; }
+static inline uint32_t entry_bytes(uint32_t length) {
+    return 4 * length;
+}
 
 // The entries of [start, end), or a count of 0 when the bounds do not describe a section of
 // this file.
@@ -116,7 +118,9 @@ static int64_t find_first(const section& s, const vqunicode_t* word) {
     return -1;
 }
 
-static bool length_ok(int32_t length) { return length >= 1 && length <= VQ_ST_MAX_LENGTH; }
+static bool length_ok(int32_t length) {
+    return length >= 1 && length <= VQ_ST_MAX_LENGTH;
+}
 
 int nst_lookup(image_store* store, uint32_t start, uint32_t end, const vqunicode_t* word,
                result_page* page, int32_t length, int32_t max) {
@@ -143,8 +147,8 @@ int nst_lookup(image_store* store, uint32_t start, uint32_t end, const vqunicode
     return 0;
 }
 
-int simp_trad_convert(nst_table* table, const vqunicode_t* word, result_page* page,
-                      int32_t length, int32_t max, int32_t direction) {
+int simp_trad_convert(nst_table* table, const vqunicode_t* word, result_page* page, int32_t length,
+                      int32_t max, int32_t direction) {
     if (!length_ok(length)) return -1;
     if (direction != VQ_ST_SIMP_TO_TRAD && direction != VQ_ST_TRAD_TO_SIMP) return -2;
     if (table == nullptr || word == nullptr || page == nullptr || page->items == nullptr ||
@@ -153,8 +157,8 @@ int simp_trad_convert(nst_table* table, const vqunicode_t* word, result_page* pa
     }
     const uint32_t* bounds =
         direction == VQ_ST_SIMP_TO_TRAD ? table->simp_to_trad : table->trad_to_simp;
-    if (nst_lookup(table->store, bounds[length - 1], bounds[length], word, page,
-                               length, max) == 0) {
+    if (nst_lookup(table->store, bounds[length - 1], bounds[length], word, page, length, max) ==
+        0) {
         return 0;
     }
 

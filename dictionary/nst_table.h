@@ -10,8 +10,8 @@
 struct image_store;
 
 enum {
-    VQ_ST_LENGTHS = 64,      // bound entries per direction
-    VQ_ST_MAX_LENGTH = 63,   // longest convertible word, in units
+    VQ_ST_LENGTHS = 64,     // bound entries per direction
+    VQ_ST_MAX_LENGTH = 63,  // longest convertible word, in units
     VQ_ST_SIMP_TO_TRAD = 0,
     VQ_ST_TRAD_TO_SIMP = 1,
 };
@@ -33,8 +33,8 @@ int nst_deinit(nst_table* table);
 // `max`), or else one item converted character by character. 0 when the whole word or its
 // last character was found, -1 when not (the page still holds the converted word) or for a
 // bad length or argument (page untouched), -2 for a direction other than 0 or 1.
-int simp_trad_convert(nst_table* table, const vqunicode_t* word, result_page* page,
-                      int32_t length, int32_t max, int32_t direction);
+int simp_trad_convert(nst_table* table, const vqunicode_t* word, result_page* page, int32_t length,
+                      int32_t max, int32_t direction);
 
 // The variants of `word` in the section [start, end) of words of `length` units: 0 with up to
 // `max` of them on the page, -1 when the section is empty or damaged or holds no such word

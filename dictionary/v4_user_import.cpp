@@ -22,7 +22,9 @@ static const uint32_t kRecordWord = 5;
 static const vqunicode_t kFirstHanzi = 0x4E00;
 static const vqunicode_t kLastHanzi = 0x9FA5;
 
-static inline bool is_line_end(uint8_t byte) { return byte == '\r' || byte == '\n'; }
+static inline bool is_line_end(uint8_t byte) {
+    return byte == '\r' || byte == '\n';
+}
 
 // Copies the token at `*at` (at most 63 units) and moves past it: false when it is longer.
 static bool take_token(const vqunicode_t* line, int* at, vqunicode_t* out) {
@@ -65,7 +67,8 @@ int nwd_import_v4_user_dictionary(dictionary_handle* handle, dictionary_file* fi
     if (store == nullptr) return -1;
     uint32_t size = file->size;
     uint8_t* text = static_cast<uint8_t*>(nerith_malloc(size == 0 ? 1 : size));
-    if (text == nullptr || (size > 0 && store->read(text, size, 0, store) != static_cast<int>(size))) {
+    if (text == nullptr ||
+        (size > 0 && store->read(text, size, 0, store) != static_cast<int>(size))) {
         nerith_free(text);
         store_close(store);
         return -1;

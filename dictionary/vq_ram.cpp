@@ -98,8 +98,7 @@ vq_ram* vq_ram_init_by_img(dictionary_file* file) {
     if (store == nullptr) return nullptr;
     refresh_stream_size(file);
     uint8_t count_bytes[4];
-    if (file->size < VQ_RAM_TABLE_OFFSET ||
-        store->read(count_bytes, 4, VQ_RAM_BASE, store) != 4) {
+    if (file->size < VQ_RAM_TABLE_OFFSET || store->read(count_bytes, 4, VQ_RAM_BASE, store) != 4) {
         store_close(store);
         return nullptr;
     }
@@ -164,8 +163,8 @@ int vq_ram_rewrite(vq_ram* ram) {
 uint32_t vq_ram_growth(uint32_t capacity, uint32_t need) {
     // Room for exactly the capacity also takes a step: a full part is grown before it is used.
     if (need <= capacity) return VQ_RAM_GROWTH_STEP;
-    uint64_t steps = (static_cast<uint64_t>(need - capacity) + VQ_RAM_GROWTH_STEP - 1) /
-                     VQ_RAM_GROWTH_STEP;
+    uint64_t steps =
+        (static_cast<uint64_t>(need - capacity) + VQ_RAM_GROWTH_STEP - 1) / VQ_RAM_GROWTH_STEP;
     uint64_t growth = steps * VQ_RAM_GROWTH_STEP;
     return growth > UINT32_MAX ? 0 : static_cast<uint32_t>(growth);
 }
@@ -176,8 +175,7 @@ static void restore_block(image_store* store, const uint8_t* bytes, uint32_t off
     if (length > 0) store->write(bytes, length, offset, store);
 }
 
-uint32_t vq_ram_shift_block(image_store* store, uint32_t offset, uint32_t length,
-                            uint32_t shift) {
+uint32_t vq_ram_shift_block(image_store* store, uint32_t offset, uint32_t length, uint32_t shift) {
     if (store == nullptr || store->write == nullptr || length == 0) return 0;
     if (static_cast<uint64_t>(offset) + shift + length > UINT32_MAX) return 0;
     uint32_t size = length > shift ? length : shift;
@@ -235,9 +233,8 @@ static bool make_room(vq_ram* ram, uint32_t part, uint64_t need) {
     }
     for (uint32_t j = ram->part_count - 1; j > part; --j) {
         ram_part* later = &ram->parts[j];
-        if (later->capacity > 0 &&
-            vq_ram_shift_block(ram->store, VQ_RAM_BASE + later->offset, later->capacity,
-                               growth) == 0) {
+        if (later->capacity > 0 && vq_ram_shift_block(ram->store, VQ_RAM_BASE + later->offset,
+                                                      later->capacity, growth) == 0) {
             rewrite_after_failure(ram);
             return false;
         }
@@ -255,8 +252,7 @@ static void forget_growth(vq_ram* ram, uint32_t part, const ram_part& before) {
     ram->parts[part].capacity = before.capacity;
 }
 
-int vq_ram_read_no_reload(vq_ram* ram, uint32_t part, void* dst, uint32_t length,
-                          uint32_t offset) {
+int vq_ram_read_no_reload(vq_ram* ram, uint32_t part, void* dst, uint32_t length, uint32_t offset) {
     if (!valid_part(ram, part)) return -1;
     uint64_t at = static_cast<uint64_t>(VQ_RAM_BASE) + ram->parts[part].offset + offset;
     if (at > UINT32_MAX) return -1;

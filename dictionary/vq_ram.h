@@ -30,8 +30,8 @@ struct vq_ram {
     uint32_t base;        // 32
     uint32_t total_size;  // file size minus 32, as last rewritten
     ram_part* parts;
-    image_store* store;   // not cached, opened at base 32
-    uint8_t* raw;         // the on-file header words and table, read or written in one access
+    image_store* store;  // not cached, opened at base 32
+    uint8_t* raw;        // the on-file header words and table, read or written in one access
 };
 
 // Null when the file is smaller than its part table, the table does not fit the file (parts
@@ -59,8 +59,7 @@ int vq_ram_try_enlarge_part(vq_ram* ram, uint32_t part, uint32_t extra);
 int vq_ram_rewrite(vq_ram* ram);
 
 // The same without the reload, for callers that reloaded once for a whole operation.
-int vq_ram_read_no_reload(vq_ram* ram, uint32_t part, void* dst, uint32_t length,
-                          uint32_t offset);
+int vq_ram_read_no_reload(vq_ram* ram, uint32_t part, void* dst, uint32_t length, uint32_t offset);
 uint32_t vq_ram_read_bits_no_reload(vq_ram* ram, uint32_t part, uint32_t bit, uint32_t width);
 int vq_ram_write_no_reload(vq_ram* ram, uint32_t part, const void* src, uint32_t length,
                            uint32_t offset);
@@ -71,8 +70,7 @@ int vq_ram_try_enlarge_part_no_reload(vq_ram* ram, uint32_t part, uint32_t extra
 // Moves `length` bytes at absolute file offset `offset` to offset + shift and zeroes the
 // `shift` bytes left behind: length, or 0 when a read or write failed (the source bytes are
 // then put back as they were, as far as the store allows).
-uint32_t vq_ram_shift_block(image_store* store, uint32_t offset, uint32_t length,
-                            uint32_t shift);
+uint32_t vq_ram_shift_block(image_store* store, uint32_t offset, uint32_t length, uint32_t shift);
 // Bytes a part of capacity `capacity` grows by to hold `need` bytes: a multiple of 2048, at
 // least 2048.
 uint32_t vq_ram_growth(uint32_t capacity, uint32_t need);

@@ -80,20 +80,29 @@ void run(benchmark::State& state, bool stream, bool found) {
     size_t i = 0;
     for (auto _ : state) {
         const std::vector<vqunicode_t>& word = units[i++ % units.size()];
-        int result = simp_trad_convert(table, word.data(), &page,
-                                       static_cast<int32_t>(word.size()), 30, 0);
+        int result =
+            simp_trad_convert(table, word.data(), &page, static_cast<int32_t>(word.size()), 30, 0);
         benchmark::DoNotOptimize(result);
         benchmark::DoNotOptimize(page.count);
     }
-    if (host) state.counters["host_reads_per_word"] =
-        benchmark::Counter(static_cast<double>(host->reads) / static_cast<double>(state.iterations()));
+    if (host)
+        state.counters["host_reads_per_word"] = benchmark::Counter(
+            static_cast<double>(host->reads) / static_cast<double>(state.iterations()));
     nst_deinit(table);
 }
 
-void BM_WholeWord_Memory(benchmark::State& state) { run(state, false, true); }
-void BM_WholeWord_StreamPaged(benchmark::State& state) { run(state, true, true); }
-void BM_ByCharacter_Memory(benchmark::State& state) { run(state, false, false); }
-void BM_ByCharacter_StreamPaged(benchmark::State& state) { run(state, true, false); }
+void BM_WholeWord_Memory(benchmark::State& state) {
+    run(state, false, true);
+}
+void BM_WholeWord_StreamPaged(benchmark::State& state) {
+    run(state, true, true);
+}
+void BM_ByCharacter_Memory(benchmark::State& state) {
+    run(state, false, false);
+}
+void BM_ByCharacter_StreamPaged(benchmark::State& state) {
+    run(state, true, false);
+}
 
 BENCHMARK(BM_WholeWord_Memory);
 BENCHMARK(BM_WholeWord_StreamPaged);

@@ -42,9 +42,8 @@ protected:
         vq_ram_deinit(ram_);
         ram_ = vq_ram_init_by_img(file_.record());
         ASSERT_NE(ram_, nullptr);
-        ASSERT_EQ(nerith_adaptive_learning_setup(&store_, ram_, kKeyPart, kFollowerPart, K, V,
-                                                 limit),
-                  0);
+        ASSERT_EQ(
+            nerith_adaptive_learning_setup(&store_, ram_, kKeyPart, kFollowerPart, K, V, limit), 0);
     }
 
     std::vector<uint32_t> search(int32_t earlier, int32_t previous, int32_t max = 1000,
@@ -186,12 +185,14 @@ TEST_F(LearningStoreTest, SearchOffersTwoWordFollowersFirstAndResumesAcrossLists
 TEST_F(LearningStoreTest, CallbackAnswersSteerTheSearch) {
     learn_all(5, -1, {1, 2, 3, 4});
     Collector stop_at_once{{}, {-2}};
-    EXPECT_EQ(nerith_adaptive_learning_search(&store_, -1, 5, 10, 0, Collector::offer, &stop_at_once), 0);
+    EXPECT_EQ(
+        nerith_adaptive_learning_search(&store_, -1, 5, 10, 0, Collector::offer, &stop_at_once), 0);
     EXPECT_EQ(stop_at_once.ids, std::vector<uint32_t>({1}));
 
     // Refused followers do not count towards max.
     Collector refuse_two{{}, {0, 0, 1}};
-    EXPECT_EQ(nerith_adaptive_learning_search(&store_, -1, 5, 1, 0, Collector::offer, &refuse_two), 1);
+    EXPECT_EQ(nerith_adaptive_learning_search(&store_, -1, 5, 1, 0, Collector::offer, &refuse_two),
+              1);
     EXPECT_EQ(refuse_two.ids, std::vector<uint32_t>({1, 2, 3}));
     EXPECT_EQ(resume(5), std::vector<uint32_t>({4}));
 }
@@ -278,7 +279,8 @@ TEST_F(LearningStoreTest, DamagedLinksEndTheWalk) {
     for (const Damage& row : rows) {
         file_.poke(0, good);
         uint32_t bit = row.key_part ? key_record_bit(row.record) : follower_record_bit(row.record);
-        poke_bits(row.key_part ? kKeyPart : kFollowerPart, bit + row.field_offset, row.width, row.value);
+        poke_bits(row.key_part ? kKeyPart : kFollowerPart, bit + row.field_offset, row.width,
+                  row.value);
         EXPECT_EQ(nerith_adaptive_learning_learn(&store_, 3, -1, 99), -1) << row.what;
         EXPECT_LE(search(-1, 3).size(), 3u) << row.what;
         EXPECT_LE(resume(100).size(), 3u) << row.what;

@@ -57,18 +57,12 @@ TEST_F(KeyWordTableTest, KnownRows) {
         uint32_t kind;
     };
     const std::vector<Row> rows = {
-        {true, u"baifenhao", u"％#", 1},
-        {true, u"aazhi", u"AA制#", 2},
-        {true, u"bchao", u"B超#", 3},
-        {true, u"bichao", u"B超#", 4},
-        {true, u"xguang", u"X光#", 5},
-        {true, u"句号", u"。#", 1},
-        {true, u"哈哈", u"(^0^)#", 1},
-        {true, u"摄氏度", u"℃#", 1},
-        {false, u"一点钟", u"\uE024#", 1},
-        {false, u"七点钟", u"\uE02A#", 1},
-        {false, u"三角", u"\uE23A#", 1},
-        {false, u"中国国旗", u"\uE513#", 1},
+        {true, u"baifenhao", u"％#", 1},   {true, u"aazhi", u"AA制#", 2},
+        {true, u"bchao", u"B超#", 3},      {true, u"bichao", u"B超#", 4},
+        {true, u"xguang", u"X光#", 5},     {true, u"句号", u"。#", 1},
+        {true, u"哈哈", u"(^0^)#", 1},     {true, u"摄氏度", u"℃#", 1},
+        {false, u"一点钟", u"\uE024#", 1}, {false, u"七点钟", u"\uE02A#", 1},
+        {false, u"三角", u"\uE23A#", 1},   {false, u"中国国旗", u"\uE513#", 1},
         {false, u"龙卷风", u"\uE443#", 1},
     };
     for (const Row& row : rows) {

@@ -18,10 +18,9 @@ using kvtest::StPair;
 
 std::vector<StPair> simplified_pairs() {
     return {
-        {u"发", u"發"}, {u"发", u"髮"}, {u"发", u"発"},  // three variants, in the order offered
-        {u"后", u"後"}, {u"台", u"臺"}, {u"头", u"頭"},
-        {u"头发", u"頭髮"}, {u"台风", u"颱風"},
-        {u"干", u"乾"}, {u"干", u"幹"},
+        {u"发", u"發"},     {u"发", u"髮"}, {u"发", u"発"},  // three variants, in the order offered
+        {u"后", u"後"},     {u"台", u"臺"}, {u"头", u"頭"}, {u"头发", u"頭髮"},
+        {u"台风", u"颱風"}, {u"干", u"乾"}, {u"干", u"幹"},
     };
 }
 
@@ -127,7 +126,7 @@ TEST_P(StConversionTest, OtherWordsConvertCharacterByCharacter) {
         {u"后台", 0, u"後臺", 0},
         {u"的", 0, u"的", -1},
         {u"abc", 0, u"abc", -1},
-        {u"头发", 1, u"头发", -1},     // the length-2 section of this direction is empty
+        {u"头发", 1, u"头发", -1},  // the length-2 section of this direction is empty
         {u"頭髮後", 1, u"头发后", 0},
     };
     for (const Row& row : rows) {

@@ -46,7 +46,9 @@ struct FakeDictionary {
     std::vector<Added>* added;
 };
 
-FakeDictionary* fake(dictionary_handle* handle) { return reinterpret_cast<FakeDictionary*>(handle); }
+FakeDictionary* fake(dictionary_handle* handle) {
+    return reinterpret_cast<FakeDictionary*>(handle);
+}
 
 class V4ImportTest : public ::testing::Test {
 protected:
@@ -59,8 +61,8 @@ protected:
         };
         dictionary_.base.ops.add_word = [](dictionary_handle* h, candidate_item* item,
                                            const vqunicode_t* evidence) {
-            fake(h)->added->push_back({text(item->word), text(evidence), evidence != nullptr,
-                                       item->tag, item->priority});
+            fake(h)->added->push_back(
+                {text(item->word), text(evidence), evidence != nullptr, item->tag, item->priority});
             fake(h)->existing->insert(text(item->word));
             item->priority = 0;  // a module may change the item; the next line must not care
             return 0;
@@ -84,8 +86,8 @@ protected:
         added_.clear();
         existing_.clear();
         std::vector<uint8_t> copy = bytes;
-        dictionary_file memory = kvtest::memory_record(copy.data(), static_cast<uint32_t>(copy.size()),
-                                                       VQ_MEMORY_HOST, VQ_UsrFile);
+        dictionary_file memory = kvtest::memory_record(
+            copy.data(), static_cast<uint32_t>(copy.size()), VQ_MEMORY_HOST, VQ_UsrFile);
         EXPECT_EQ(ncd_import_v4_user_dictionary(handle(), &memory), stream_result);
         EXPECT_EQ(added_, from_stream);
         return stream_result;
@@ -96,9 +98,15 @@ protected:
     FakeDictionary dictionary_;
 };
 
-Added plain(const std::u16string& word) { return {word, u"", false, 3, 4}; }
-Added keyed(const std::u16string& word, const std::u16string& key) { return {word, key, true, 3, 4}; }
-Added hanzi(const std::u16string& word) { return {word, u"", false, 0, 0}; }
+Added plain(const std::u16string& word) {
+    return {word, u"", false, 3, 4};
+}
+Added keyed(const std::u16string& word, const std::u16string& key) {
+    return {word, key, true, 3, 4};
+}
+Added hanzi(const std::u16string& word) {
+    return {word, u"", false, 0, 0};
+}
 
 TEST_F(V4ImportTest, WesternLinesBecomeWords) {
     struct Row {
@@ -110,11 +118,15 @@ TEST_F(V4ImportTest, WesternLinesBecomeWords) {
     const std::string token64(64, 'y');
     const std::vector<Row> rows = {
         {"one line without separator", "hello", {plain(u"hello")}},
-        {"CR, LF, CR LF and empty lines", "hi\r\nthere\n\n\rworld\n", {plain(u"hi"), plain(u"there"), plain(u"world")}},
+        {"CR, LF, CR LF and empty lines",
+         "hi\r\nthere\n\n\rworld\n",
+         {plain(u"hi"), plain(u"there"), plain(u"world")}},
         {"key and word, third token ignored", "hk hello extra", {keyed(u"hello", u"hk")}},
         {"tabs and leading blanks", " \tab\tabc  \n", {keyed(u"abc", u"ab")}},
         {"UTF-8 words", "caf\xc3\xa9 \xe4\xbd\xa0\xe5\xa5\xbd", {keyed(u"你好", u"café")}},
-        {"63-unit token fits, 64 does not", token63 + "\n" + token64 + "\nb " + token64, {plain(std::u16string(63, u'x'))}},
+        {"63-unit token fits, 64 does not",
+         token63 + "\n" + token64 + "\nb " + token64,
+         {plain(std::u16string(63, u'x'))}},
         {"line of 1023 bytes", "a" + std::string(1022, ' '), {plain(u"a")}},
         {"line of 1024 bytes passed over", "b" + std::string(1023, ' ') + "\nc", {plain(u"c")}},
         {"empty file", "", {}},

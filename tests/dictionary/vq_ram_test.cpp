@@ -207,14 +207,15 @@ struct GrowthRow {
 
 TEST(RamImageGrowth, WritesGrowInStepsOf2048) {
     const std::vector<GrowthRow> rows = {
-        {0, 2, 16, 4},                 // inside the used bytes
-        {12, 4, 16, 16},               // need equals the capacity: no growth
-        {16, 1, 16 + 2048, 17},        // one byte over
+        {0, 2, 16, 4},           // inside the used bytes
+        {12, 4, 16, 16},         // need equals the capacity: no growth
+        {16, 1, 16 + 2048, 17},  // one byte over
         {16, 2048, 16 + 2048, 16 + 2048},
         {16, 2049, 16 + 4096, 16 + 2049},
     };
     for (const GrowthRow& row : rows) {
-        std::vector<uint8_t> image = kvtest::ram_image({{bytes_from(3, 4), 16}, {bytes_from(60, 6), 6}});
+        std::vector<uint8_t> image =
+            kvtest::ram_image({{bytes_from(3, 4), 16}, {bytes_from(60, 6), 6}});
         RamFile file(RamStorage::kHeap, image);
         vq_ram* ram = vq_ram_init_by_img(file.record());
         ASSERT_NE(ram, nullptr);
@@ -254,7 +255,7 @@ TEST(RamImageFailures, DamagedTablesAreRefusedAtOpen) {
         {"part 1 inside part 0", 44 + 12, 12 + 48 + 15},
         {"used above capacity", 44 + 4, 17},
         {"last part beyond the file", 44 + 36, (uint32_t)good.size()},
-                {"capacity running past 4 GiB", 44 + 36 + 8, 0xFFFFFFF0},
+        {"capacity running past 4 GiB", 44 + 36 + 8, 0xFFFFFFF0},
     };
     for (const Damage& row : rows) {
         std::vector<uint8_t> image = good;
@@ -289,9 +290,9 @@ TEST(RamImageFailures, ReloadOfDamagedTableFailsCleanly) {
     const ram_part kept = ram->parts[2];
 
     const std::vector<std::pair<size_t, uint32_t>> damages = {
-        {32, 5},                  // another part count
-        {32, 0x7FFFFFFF},         // a count far beyond the table read at opening
-        {44 + 24, 0x00FFFFFF},    // part 2 beyond the file
+        {32, 5},                // another part count
+        {32, 0x7FFFFFFF},       // a count far beyond the table read at opening
+        {44 + 24, 0x00FFFFFF},  // part 2 beyond the file
     };
     for (const auto& damage : damages) {
         std::vector<uint8_t> good = file.contents();
@@ -356,8 +357,8 @@ TEST(RamImageFailures, FullDiskLeavesTheImageAsItWas) {
 TEST(RamImageFailures, FailedMoveKeepsEveryPartWhereTheTableSays) {
     struct Row {
         const char* what;
-        int failing_call;           // counted from the first write of the growth
-        unsigned int written_first; // bytes the failing write gets out
+        int failing_call;            // counted from the first write of the growth
+        unsigned int written_first;  // bytes the failing write gets out
     };
     const std::vector<Row> rows = {
         {"second part's move", 3, 0},

@@ -48,7 +48,8 @@ RamTable read_ram_table(const std::vector<uint8_t>& file) {
     table.total = u32_at(file, 40);
     for (uint32_t i = 0; i < table.count; ++i) {
         size_t entry = VQ_RAM_TABLE_OFFSET + 12 * i;
-        table.parts.push_back({u32_at(file, entry), u32_at(file, entry + 4), u32_at(file, entry + 8)});
+        table.parts.push_back(
+            {u32_at(file, entry), u32_at(file, entry + 4), u32_at(file, entry + 8)});
     }
     return table;
 }
@@ -74,10 +75,14 @@ int FaultyHostFile::write(const void* buf, unsigned int n) {
 
 const char* ram_storage_name(RamStorage storage) {
     switch (storage) {
-        case RamStorage::kStream: return "Stream";
-        case RamStorage::kHeap: return "Heap";
-        case RamStorage::kMapped: return "Mapped";
-        case RamStorage::kHostBuffer: return "HostBuffer";
+        case RamStorage::kStream:
+            return "Stream";
+        case RamStorage::kHeap:
+            return "Heap";
+        case RamStorage::kMapped:
+            return "Mapped";
+        case RamStorage::kHostBuffer:
+            return "HostBuffer";
     }
     return "Unknown";
 }
@@ -94,8 +99,8 @@ RamFile::RamFile(RamStorage storage, const std::vector<uint8_t>& bytes) : storag
             break;
         case RamStorage::kMapped:
             host_ = std::make_unique<FaultyHostFile>(bytes, 3);
-            record_ = memory_record(host_->window(), size, VQ_MEMORY_MAPPED, VQ_RamFile,
-                                    host_.get());
+            record_ =
+                memory_record(host_->window(), size, VQ_MEMORY_MAPPED, VQ_RamFile, host_.get());
             break;
         case RamStorage::kHostBuffer:
             host_buffer_ = bytes;

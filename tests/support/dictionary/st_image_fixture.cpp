@@ -74,7 +74,8 @@ std::u16string utf16(const std::string& utf8) {
             n = 4;
         }
         if (i + n > utf8.size()) break;
-        for (size_t k = 1; k < n; ++k) code = code << 6 | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+        for (size_t k = 1; k < n; ++k)
+            code = code << 6 | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
         i += n;
         if (code >= 0x10000) {
             code -= 0x10000;

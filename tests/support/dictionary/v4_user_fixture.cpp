@@ -45,7 +45,8 @@ V4Node v4_deep_chain(int levels, char16_t word_unit) {
     V4Node root;
     V4Node* node = &root;
     for (int depth = 1; depth <= levels; ++depth) {
-        node->children.push_back(V4Node{{std::u16string(static_cast<size_t>(depth), word_unit)}, {}});
+        node->children.push_back(
+            V4Node{{std::u16string(static_cast<size_t>(depth), word_unit)}, {}});
         node = &node->children.back();
     }
     return root;
