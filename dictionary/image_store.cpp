@@ -88,8 +88,8 @@ int store_close(image_store* store) {
     if (file->storage_kind == VQ_STORAGE_STREAM) {
         // A read-only stream has nothing to flush; that is no failure.
         if (is_writable(file)) result = store_file_flush(file);
-    } else {
-        result = store_file_msync(file);
+    } else if (store_file_msync(file) != 0) {
+        result = -1;
     }
     if (store->cache != nullptr) page_cache_free(store->cache);
     nerith_free(store);
@@ -243,8 +243,8 @@ int store_file_flush(dictionary_file* file) {
 
 int store_file_msync(dictionary_file* file) {
     if (file->storage_kind != VQ_STORAGE_MEMORY || file->memory_kind != VQ_MEMORY_MAPPED) return 0;
-    if (file->mapping == nullptr || file->data.bytes == nullptr) return -1;
-    return file->mapping->msync(file->data.bytes) ? 0 : -1;
+    if (file->mapping == nullptr || file->data.bytes == nullptr) return 1;
+    return file->mapping->msync(file->data.bytes) ? 0 : 1;
 }
 
 int store_file_resize(dictionary_file* file, uint32_t size) {

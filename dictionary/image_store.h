@@ -60,7 +60,7 @@ long store_file_seek(dictionary_file* file, long offset, int origin);
 int store_file_write(const void* src, uint32_t length, dictionary_file* file);
 // 0, or -1 when the file is not open for writing or the host flush failed.
 int store_file_flush(dictionary_file* file);
-// 0, or -1 when a mapped file's msync failed; other memory kinds have nothing to synchronise.
+// 0, or 1 when a mapped file's msync failed; other memory kinds have nothing to synchronise.
 int store_file_msync(dictionary_file* file);
 // Grows (or shrinks) a memory file to size bytes: a heap buffer is reallocated, a mapped file
 // is remapped through the host, a host buffer only records the size. 0, or -1 with the record

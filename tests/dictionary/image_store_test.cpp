@@ -224,9 +224,16 @@ TEST(ImageStoreTest, FailedRemapAndMsyncAreReported) {
     EXPECT_EQ(record.data.bytes, mapping.window());  // the mapping moved with the growth
     EXPECT_EQ(mapping.mremaps, 3);
 
+    EXPECT_EQ(store_file_msync(&record), 0);
     mapping.fail_msync(true);
+    EXPECT_EQ(store_file_msync(&record), 1);  // the adapter's own failure value
     EXPECT_EQ(store_close(store), -1);
-    EXPECT_EQ(mapping.msyncs, 1);
+    EXPECT_EQ(mapping.msyncs, 3);
+
+    // Heap and host buffers have nothing to synchronise.
+    std::vector<uint8_t> bytes(4, 0);
+    dictionary_file host_buffer = kvtest::memory_record(bytes.data(), 4, VQ_MEMORY_HOST);
+    EXPECT_EQ(store_file_msync(&host_buffer), 0);
 }
 
 TEST(ImageStoreTest, HostBufferResizeOnlyShrinks) {
