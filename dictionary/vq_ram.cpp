@@ -269,6 +269,8 @@ uint32_t vq_ram_read_bits_no_reload(vq_ram* ram, uint32_t part, uint32_t bit, ui
 int vq_ram_write_no_reload(vq_ram* ram, uint32_t part, const void* src, uint32_t length,
                            uint32_t offset) {
     if (!valid_part(ram, part) || ram->store->write == nullptr) return 0;
+    // Nothing to write claims no room.
+    if (length == 0) return 0;
     const ram_part before = ram->parts[part];
     if (!make_room(ram, part, static_cast<uint64_t>(offset) + length)) return 0;
     uint32_t at = VQ_RAM_BASE + ram->parts[part].offset + offset;
@@ -310,10 +312,16 @@ int vq_ram_try_enlarge_part_no_reload(vq_ram* ram, uint32_t part, uint32_t extra
     if (need > UINT32_MAX) return 0;
     uint32_t growth = vq_ram_growth(target->capacity, static_cast<uint32_t>(need));
     image_store* store = ram->store;
-    uint32_t old_end = store->file->size;
     const ram_part& last = ram->parts[ram->part_count - 1];
     uint64_t last_end = static_cast<uint64_t>(VQ_RAM_BASE) + last.offset + last.capacity;
-    if (growth == 0 || (last_end > old_end ? last_end : old_end) + growth > UINT32_MAX) return 0;
+    if (growth == 0 ||
+        (last_end > store->file->size ? last_end : store->file->size) + growth > UINT32_MAX) {
+        return 0;
+    }
+    // The room goes behind the last part's whole capacity, which a write that grew it may have
+    // left partly beyond the file; the file then covers every part's new room.
+    uint32_t old_end =
+        last_end > store->file->size ? static_cast<uint32_t>(last_end) : store->file->size;
 
     uint8_t* zeros = static_cast<uint8_t*>(nerith_malloc(growth));
     if (zeros == nullptr) return 0;

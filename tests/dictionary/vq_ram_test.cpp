@@ -95,6 +95,34 @@ TEST_P(RamImageTest, GrowingLastPartAppendsWithoutMoving) {
     vq_ram_deinit(ram);
 }
 
+TEST_P(RamImageTest, RoomOfTheLastPartBeyondTheFileIsCoveredWhenEnlarged) {
+    std::vector<uint8_t> image = kvtest::ram_image(four_parts());
+    RamFile file(GetParam(), image);
+    vq_ram* ram = vq_ram_init_by_img(file.record());
+    ASSERT_NE(ram, nullptr);
+    const uint8_t byte = 3;
+    // Grows the last part to 2052 bytes of room, of which the file holds only 6.
+    ASSERT_EQ(vq_ram_write(ram, 3, &byte, 1, 5), 1);
+    EXPECT_EQ(file.contents().size(), image.size() + 2);
+    EXPECT_EQ(vq_ram_write(ram, 3, &byte, 0, 4000), 0);  // an empty write claims nothing
+    EXPECT_EQ(kvtest::read_ram_table(file.contents()).parts[3].used, 6u);
+
+    ASSERT_EQ(vq_ram_try_enlarge_part(ram, 3, 2047), 1);
+    RamTable table = kvtest::read_ram_table(file.contents());
+    EXPECT_EQ(table.parts[3].capacity, 4u + 4096);
+    EXPECT_EQ(file.contents().size(), 32 + table.parts[3].offset + table.parts[3].capacity);
+    ASSERT_EQ(vq_ram_try_enlarge_part(ram, 1, 1), 1);
+    vq_ram_deinit(ram);
+
+    std::vector<uint8_t> now = file.contents();
+    expect_header_matches_file(now);
+    EXPECT_EQ(kvtest::ram_part_data(now, 3, 6), std::vector<uint8_t>({90, 97, 104, 111, 0, byte}));
+    RamFile reopened(RamStorage::kHeap, now);
+    vq_ram* again = vq_ram_init_by_img(reopened.record());
+    EXPECT_NE(again, nullptr);
+    vq_ram_deinit(again);
+}
+
 TEST_P(RamImageTest, EnlargingMiddlePartMovesTheTail) {
     std::vector<uint8_t> image = kvtest::ram_image(four_parts());
     RamTable before = kvtest::read_ram_table(image);
