@@ -119,6 +119,23 @@ TEST_F(TraitsTest, OutputCharTurnsOffForGoodAfterAFailedCall) {
     EXPECT_EQ(calls("output"), 2);
 }
 
+TEST_F(TraitsTest, OutputCharWithoutAFunctionIsNeverAskedAgain) {
+    fx.storage.add_file("plain", "return {}");
+    CharTraits traits(fx.L, &fx.cache, "plain");
+    EXPECT_EQ(traits.get_output_char('a'), 'a');
+    // A function added later is not looked for.
+    lua_rawgeti(fx.L, LUA_REGISTRYINDEX, traits.get_table_ref());
+    fx.run("output_calls = 0");
+    ASSERT_EQ(luaL_loadstring(fx.L, "return function(c) output_calls = output_calls + 1 "
+                                    "return c - 32 end"),
+              0);
+    ASSERT_EQ(lua_pcall(fx.L, 0, 1, 0), 0);
+    lua_setfield(fx.L, -2, "get_output_char");
+    lua_settop(fx.L, 0);
+    EXPECT_EQ(traits.get_output_char('b'), 'b');
+    EXPECT_EQ(fx.global_int("output_calls"), 0);
+}
+
 TEST_F(TraitsTest, TransLetterAsksEveryTime) {
     CharTraits traits(fx.L, &fx.cache, "testlang_traits");
     EXPECT_EQ(traits.get_trans_string(u16("ab")), u16("bc"));

@@ -159,6 +159,9 @@ TEST_F(HostTest, SoftKeyHandlerResults) {
         {"q", 0, 5},                            // answers 5
         {"sk_auto_1", 0, 5},                    // answers the string "5"
         {"a", 0, 0},                            // answers 0
+        {"a", 4, 0},                            // answers nothing (nil)
+        {"q", 3, 0},                            // answers true
+        {"q", 4, 0},                            // answers a table
         {"a", 3, 0},                            // no on_double_click
         {"a", 14, 0},                           // no such action
         {"a", -1, 0},        {"broken", 0, 0},  // raises: logged only
@@ -189,7 +192,10 @@ TEST_F(HostTest, HardKeyWithoutHandlerIsCommitted) {
     EXPECT_EQ(environment.get_changed(), 0u);
 
     host.fire_hardkey(HardKeyOperation(67, 0, 0));
-    EXPECT_EQ(environment.commit_list->get_count(), 1);
+    ASSERT_EQ(environment.commit_list->get_count(), 1);
+    ICommitItem* item = environment.commit_list->get_item(0);
+    ASSERT_EQ(item->get_type(), ICommitItem::kKey);
+    EXPECT_EQ(static_cast<ICommitKeyItem*>(item)->get_key_code(), 67);
     EXPECT_EQ(environment.get_changed(), kChangedCommit | kChangedWarning);
     EXPECT_EQ(environment.error_record->code, kErrorScript);
     EXPECT_EQ(environment.error_record->internal_code, 0);
@@ -199,6 +205,34 @@ TEST_F(HostTest, HardKeyWithoutHandlerIsCommitted) {
     host.fire_hardkey(HardKeyOperation(66, 5, 0));  // no on_slide_down for that key
     EXPECT_EQ(environment.commit_list->get_count(), 1);
     EXPECT_EQ(lua_gettop(host.get_state()), 0);
+}
+
+TEST_F(HostTest, HardKeyOnASurfaceWithoutHardkeys) {
+    start();
+    ASSERT_NE(show("numbers"), nullptr);
+    host.fire_hardkey(HardKeyOperation(66, 0, 0));
+    ASSERT_EQ(environment.commit_list->get_count(), 1);
+    EXPECT_EQ(environment.get_changed(), kChangedCommit | kChangedWarning);
+    EXPECT_EQ(environment.error_record->message, error_text::kHardkeyWarn);
+    EXPECT_EQ(lua_gettop(host.get_state()), 0);
+}
+
+TEST_F(HostTest, ModuleEntriesJoinAndOverwriteTheProductsOwnTable) {
+    // luaL_register fills the table already in package.loaded, so a module can be given entries
+    // before the bindings exist.
+    storage.add_file("config.lua",
+                     "package.loaded.pending_input = { from_module = function() return 7 end,"
+                     "                                 shared = 'module' }");
+    storage.add_file("inkwarden.lua",
+                     "inkwarden = { pending_input = { own = 1, shared = 'product' } }");
+    start();
+    EXPECT_EQ(eval("return inkwarden.pending_input.from_module()"), "7");
+    EXPECT_EQ(eval("return inkwarden.pending_input.shared"), "module");
+    EXPECT_EQ(eval("return inkwarden.pending_input.own"), "1");
+    EXPECT_EQ(eval("return type(pending_input)"), "nil");
+    // Without a table of the product's, the module table itself is used.
+    EXPECT_EQ(eval("return tostring(rawequal(inkwarden.candidates, package.loaded.candidates))"),
+              "true");
 }
 
 TEST_F(HostTest, GesturesNamedFunctionsAndOnLoad) {

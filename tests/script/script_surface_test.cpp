@@ -191,6 +191,20 @@ TEST_F(SurfaceTest, DefaultsOfABareSurface) {
     EXPECT_EQ(surface->get_statistic_alias(), "");
 }
 
+TEST_F(SurfaceTest, IntListsHoldOnlyTheArrayLength) {
+    fx.storage.add_file("lists",
+                        "return { inline_strategy = { 5, 6, extra = 9 }, explicit_strategy = {},"
+                        "         additional_candidate = { source = 'x', position = 4 } }");
+    auto surface = load("lists");
+    ASSERT_NE(surface, nullptr);
+    const int* inline_list = surface->get_inline_strategy();
+    EXPECT_EQ(std::vector<int>(inline_list, inline_list + 4), (std::vector<int>{3, 5, 6, 0}));
+    const int* explicit_list = surface->get_explicit_strategy();
+    EXPECT_EQ(std::vector<int>(explicit_list, explicit_list + 2), (std::vector<int>{1, 0}));
+    const int* extra = surface->get_additional_candidate();
+    EXPECT_EQ(std::vector<int>(extra, extra + 4), (std::vector<int>{3, 1, 2, 4}));
+}
+
 TEST_F(SurfaceTest, TitlesWithUpperCasing) {
     fx.storage.add_file("traits", "return { to_upper_case = function(c) return c end }");
     CharTraits traits(fx.L, &fx.cache, "traits");
