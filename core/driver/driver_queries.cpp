@@ -7,8 +7,10 @@
 #include "core/environment.h"
 #include "core/error_record.h"
 #include "core/filter_list.h"
+#include "core/key_title_builder.h"
 #include "core/pending_input.h"
 #include "core/pipeline/image_check.h"
+#include "core/tri_status.h"
 #include "script/i_surface.h"
 #include "script/language_config.h"
 
@@ -105,9 +107,9 @@ CandidateList* Driver::get_shortcut_list() {
     return environment_->shortcut_candidates;
 }
 
-// The tri-status processor publishes the statuses; until it runs every status is 0.
-int Driver::get_tri_status(int) {
-    return 0;
+// Every status is 0 until the tri-status processor publishes its object.
+int Driver::get_tri_status(int i) {
+    return environment_->tri_status != nullptr ? environment_->tri_status->get_tri_status(i) : 0;
 }
 
 // The language lists are the language manager's; without one there are no languages.
@@ -130,9 +132,10 @@ LanguageConfig* Driver::get_enabled_language(uint32_t) {
     return nullptr;
 }
 
-// Titles come from the key-title builder of the key groups.
-PreviewInfo Driver::get_preview_info(ISoftKeyScript*, int) {
-    return PreviewInfo();
+PreviewInfo Driver::get_preview_info(ISoftKeyScript* key, int which) {
+    PreviewInfo record;
+    KeyTitleBuilder(environment_, key, which).fill(record);
+    return record;
 }
 
 // The word checker answers once it exists; without it no two words join.

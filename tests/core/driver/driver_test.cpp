@@ -12,6 +12,7 @@
 #include "core/pending_input.h"
 #include "core/ranged_text.h"
 #include "core/selection_tracker.h"
+#include "core/tri_status.h"
 #include "support/core_fakes/char_traits_fake.h"
 #include "tests/core/driver/core_fixture.h"
 
@@ -439,6 +440,60 @@ TEST(DriverTest, ScriptOperationsNeedASurface) {
     LuaCallOperation call(u16("on_custom"));
     f.driver->process_operation(&call);
     EXPECT_EQ(f.script_host->calls, std::vector<std::string>{"on_custom"});
+}
+
+}  // namespace
+
+namespace {
+
+class FixedTriStatus : public ITriStatus {
+public:
+    int statuses[3] = {0, 0, 0};
+    int get_tri_status(int index) override { return statuses[index]; }
+    bool is_capital() override { return false; }
+    int get_explicit_status() override { return 0; }
+};
+
+TEST(DriverTest, TextInputResetsOneShotStatusesEvenWhenNothingIsTyped) {
+    for (const char* text : {"a", "drop"}) {
+        CoreFixture f;
+        f.show_surface();
+        TransformingTraits traits;
+        f.environment.current_traits = &traits;
+        FixedTriStatus status;
+        status.statuses[0] = 2;
+        status.statuses[2] = 2;
+        f.environment.tri_status = &status;
+        InputMultiOperation input(u16(text), false);
+        f.driver->process_operation(&input);
+        std::vector<std::string> expected = {"TriStatusEvent", "TriStatusEvent"};
+        if (std::string(text) == "a") expected.insert(expected.begin(), "KeyEvent");
+        ASSERT_EQ(f.posted_types(), expected) << text;
+        const size_t first = expected.size() - 2;
+        EXPECT_EQ(f.posted_as<TriStatusEvent>(first)->index, 0);
+        EXPECT_EQ(f.posted_as<TriStatusEvent>(first)->value, 6);
+        EXPECT_EQ(f.posted_as<TriStatusEvent>(first + 1)->index, 2);
+    }
+}
+
+class TitledKey : public ISoftKeyScript {
+public:
+    int get_title_flags() const override { return kMainTitle | kLeftTitle; }
+    bool has_no_title() const override { return false; }
+    const u16string& get_title(int kind) const override { return kind == kLeftTitle ? left : main; }
+    int get_supported_operation() const override { return 0; }
+    u16string main = u16("q");
+    u16string left = u16("1");
+};
+
+TEST(DriverTest, PreviewOfAKeyShowsItsTitles) {
+    CoreFixture f;
+    TitledKey key;
+    PreviewInfo preview = f.driver->get_preview_info(&key, 0);
+    EXPECT_EQ(preview.text1, u16("q"));
+    EXPECT_EQ(preview.text3, u16("1"));
+    EXPECT_EQ(preview.flags, PreviewInfo::kText1 | PreviewInfo::kText3);
+    EXPECT_EQ(f.driver->get_preview_info(nullptr, 0).flags, 0u);
 }
 
 }  // namespace
