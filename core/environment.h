@@ -78,10 +78,8 @@ public:
         current_event = nullptr;
         event_consumed = 0;
     }
-    void set_current_event(IEvent* event) {
-        current_event = event;
-        event_consumed = 0;
-    }
+    // Keeps the consumed byte: later rounds of one event see what the first round used.
+    void set_current_event(IEvent* event) { current_event = event; }
     IEvent* get_current_event() const { return current_event; }
     void set_event_consumed() { event_consumed = 1; }
     bool is_event_consumed() const { return event_consumed != 0; }

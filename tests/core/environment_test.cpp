@@ -173,11 +173,13 @@ TEST(Environment, ResetForOperationClearsFlagsCommitsAndError) {
 TEST(Environment, CurrentEventSlot) {
     Environment environment;
     TimerEvent event(1);
-    environment.set_event_consumed();
+    RecircleEvent recircle;
+    environment.clear_current_event();
     environment.set_current_event(&event);
     EXPECT_EQ(environment.get_current_event(), &event);
     EXPECT_FALSE(environment.is_event_consumed());
     environment.set_event_consumed();
+    environment.set_current_event(&recircle);
     EXPECT_TRUE(environment.is_event_consumed());
     environment.clear_current_event();
     EXPECT_EQ(environment.get_current_event(), nullptr);
