@@ -189,7 +189,10 @@ int nerith_adaptive_learning_setup(adaptive_learning_store* store, vq_ram* ram, 
 static int32_t walk_chain(adaptive_learning_store* store, uint32_t bucket, int32_t first,
                           int32_t second, uint32_t* out_last) {
     const uint32_t none = id_mask(store);
-    const uint32_t taken = store->next_free - VQ_LEARNING_BUCKETS;
+    // A damaged counter cannot stretch the walk: links are 16 bits wide.
+    const uint32_t end =
+        store->next_free > VQ_LEARNING_LAST_KEY + 1 ? VQ_LEARNING_LAST_KEY + 1 : store->next_free;
+    const uint32_t taken = end - VQ_LEARNING_BUCKETS;
     uint32_t record = bucket;
     for (uint32_t steps = 0;; ++steps) {
         key_record key = read_key(store, record);
@@ -202,7 +205,7 @@ static int32_t walk_chain(adaptive_learning_store* store, uint32_t bucket, int32
             *out_last = record;
             return -1;
         }
-        if (key.next < VQ_LEARNING_BUCKETS || key.next >= store->next_free || steps >= taken) {
+        if (key.next < VQ_LEARNING_BUCKETS || key.next >= end || steps >= taken) {
             return -2;
         }
         record = key.next;
@@ -251,6 +254,13 @@ static uint32_t new_follower(adaptive_learning_store* store, uint32_t id) {
         return 0;
     }
     return number;
+}
+
+// Records a list can reach: those in the pool that a V-bit link can name.
+static uint32_t reachable_followers(const adaptive_learning_store* store) {
+    uint64_t nameable = (1ull << store->V) - 1;
+    return store->follower_count < nameable ? store->follower_count
+                                            : static_cast<uint32_t>(nameable);
 }
 
 // The follower record at `position` of the list starting at `head`, or 0.
@@ -314,7 +324,9 @@ int nerith_adaptive_learning_learn(adaptive_learning_store* store, int32_t first
     uint32_t record = head;
     for (uint32_t p = 0;; ++p) {
         // A list never holds more records than the pool; a longer walk is a loop.
-        if (record == 0 || record > store->follower_count || p >= store->follower_count) return -1;
+        if (record == 0 || record > reachable_followers(store) || p >= reachable_followers(store)) {
+            return -1;
+        }
         follower_record follower = read_follower(store, record);
         bool marked_match = (follower.id & module_mark) != 0 && (id & module_mark) == 0 &&
                             (follower.id & ~module_mark) == id;
@@ -399,7 +411,8 @@ int nerith_adaptive_learning_search(adaptive_learning_store* store, int32_t earl
             continue;
         }
         // A record outside the pool or a list longer than the pool: the rest is damaged.
-        if (store->position > store->follower_count || store->steps >= store->follower_count) {
+        if (store->position > reachable_followers(store) ||
+            store->steps >= reachable_followers(store)) {
             clear_search(store);
             break;
         }

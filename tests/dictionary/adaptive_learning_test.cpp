@@ -318,6 +318,32 @@ TEST_F(LearningStoreTest, DamagedChainEndsTheWalk) {
     }
 }
 
+TEST_F(LearningStoreTest, DamagedFollowerCounterCannotStretchTheWalks) {
+    open(50, 10, 3);  // links of 3 bits reach records 1..7
+    learn_all(3, -1, {10, 11});
+    poke_bits(kFollowerPart, 0, 32, 0x7FFFFFF0);
+    poke_bits(kFollowerPart, follower_record_bit(2) + 10, 3, 1);  // 11 links back to 10
+    EXPECT_EQ(nerith_adaptive_learning_learn(&store_, 3, -1, 12), -1);
+    EXPECT_LE(search(-1, 3).size(), 7u);
+}
+
+TEST_F(LearningStoreTest, DamagedKeyCounterCannotStretchTheChainWalk) {
+    uint32_t bucket = adaptive_learning_bucket(11, 0);
+    std::vector<int32_t> colliding;
+    for (int32_t first = 12; first < 400000 && colliding.size() < 2; ++first) {
+        if (adaptive_learning_bucket(static_cast<uint32_t>(first), 0) == bucket) {
+            colliding.push_back(first);
+        }
+    }
+    ASSERT_EQ(colliding.size(), 2u);
+    learn_all(11, -1, {1});
+    learn_all(colliding[0], -1, {2});
+    poke_bits(kKeyPart, 0, 32, 0xFFFFFFF0);
+    poke_bits(kKeyPart, key_record_bit(1987) + 2 * 30 + 21, 16, 1987);
+    EXPECT_EQ(nerith_adaptive_learning_learn(&store_, colliding[1], -1, 3), -1);
+    EXPECT_EQ(search(-1, colliding[1]), std::vector<uint32_t>());
+}
+
 TEST(LearningStoreSharing, TwoStoresOnOneImageTakeDistinctRecords) {
     RamFile file(RamStorage::kStream, empty_learning_image());
     vq_ram* ram_a = vq_ram_init_by_img(file.record());
