@@ -52,6 +52,21 @@ uint32_t wd_node_letter(const wd_trie* trie, uint32_t v) {
     return lo;
 }
 
+void wd_letter_ranges_of(const wd_trie* trie, uint32_t letter, wd_letter_ranges* out) {
+    const uint32_t* t = trie->block + WD_W_THRESHOLD1;
+    uint64_t class_floor = 0;  // classes are tested in order: class c needs v >= t1..tc
+    for (int c = 0; c < WD_LETTER_TABLES; ++c) {
+        const uint64_t base = c == 0 ? 0 : t[c - 1];
+        if (base > class_floor) class_floor = base;
+        const uint64_t ceiling = c == 5 ? UINT64_MAX : t[c];
+        const uint32_t* table = trie->block + WD_W_LETTER_TABLES + 256 * c;
+        const uint64_t lo = base + (letter == 0 ? 0 : table[letter - 1]);
+        const uint64_t hi = letter >= 255 ? UINT64_MAX : base + table[letter];
+        out->lo[c] = lo > class_floor ? lo : class_floor;
+        out->hi[c] = hi < ceiling ? hi : ceiling;
+    }
+}
+
 bool wd_jump(const wd_trie* trie, uint32_t v, uint32_t* out_target, uint32_t* out_length) {
     const uint32_t r = v - trie->block[WD_W_FIRST_JUMP];
     if (r >= trie->block[WD_W_JUMP_COUNT]) return false;
@@ -89,8 +104,8 @@ int wd_letter_of(const wd_trie* trie, uint32_t ch) {
     return -1;
 }
 
-uint32_t wd_resolve(const wd_trie* trie, wd_jump_stack* stack, uint32_t* node,
-                    uint32_t* remaining) {
+uint32_t wd_resolve_jumps(const wd_trie* trie, wd_jump_stack* stack, uint32_t* node,
+                          uint32_t* remaining) {
     for (int chain = 0; chain < kMaxJumpChain; ++chain) {
         const uint32_t v = wd_node_value(trie, *node);
         if (v == WD_BAD_NODE) return WD_BAD_NODE;
@@ -190,10 +205,12 @@ uint32_t wd_subtree_size(const wd_trie* trie, uint32_t node, uint32_t cap) {
     return w.bad ? WD_BAD_NODE : n;
 }
 
-int wd_next_sibling(const wd_trie* trie, uint32_t v, uint32_t* node, uint32_t* remaining,
-                    uint32_t* dn) {
+int wd_next_sibling_in_run(const wd_trie* trie, uint32_t v, uint32_t* node,
+                           uint32_t* remaining, uint32_t* dn) {
     if (!wd_has_record(trie, v)) return 0;
-    const uint32_t d = wd_record_distance(trie, v);
+    uint32_t d;
+    uint32_t skipped;
+    wd_read_record(trie, v, &d, &skipped);
     if (d == 0) return 0;
     if (*remaining > 0) {
         const uint32_t size = wd_subtree_size(trie, *node, *remaining);
@@ -203,7 +220,7 @@ int wd_next_sibling(const wd_trie* trie, uint32_t v, uint32_t* node, uint32_t* r
     }
     const uint64_t next = static_cast<uint64_t>(*node) + d;
     if (next >= trie->node_limit) return -1;
-    const uint64_t words = static_cast<uint64_t>(*dn) + wd_record_words(trie, v);
+    const uint64_t words = static_cast<uint64_t>(*dn) + skipped;
     if (words > UINT32_MAX) return -1;
     *dn = static_cast<uint32_t>(words);
     *node = static_cast<uint32_t>(next);

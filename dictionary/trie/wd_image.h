@@ -228,6 +228,22 @@ inline void wd_read_record(const wd_trie* trie, uint32_t v, uint32_t* out_distan
     *out_words = wd_read_field_slow(trie, pos + dw, cw);
 }
 
+// The node values that decode to one letter, one range per class: a walk that looks for one
+// letter tests values against them instead of decoding every sibling.
+struct wd_letter_ranges {
+    uint64_t lo[WD_LETTER_TABLES];
+    uint64_t hi[WD_LETTER_TABLES];
+};
+
+void wd_letter_ranges_of(const wd_trie* trie, uint32_t letter, wd_letter_ranges* out);
+
+inline bool wd_value_has_letter(const wd_letter_ranges& r, uint32_t v) {
+    for (int c = 0; c < WD_LETTER_TABLES; ++c) {
+        if (v >= r.lo[c] && v < r.hi[c]) return true;
+    }
+    return false;
+}
+
 // Target node and run length of a jump value; false for a record beyond the jump records.
 bool wd_jump(const wd_trie* trie, uint32_t v, uint32_t* out_target, uint32_t* out_length);
 
@@ -254,8 +270,15 @@ struct wd_jump_stack {
 // Follows jump nodes from `node` until a letter node, pushing return points as runs begin.
 // Returns the letter node's value (its index in *node, the run count in *remaining), or
 // WD_BAD_NODE when the image is damaged or the jumps nest too deep.
-uint32_t wd_resolve(const wd_trie* trie, wd_jump_stack* stack, uint32_t* node,
-                    uint32_t* remaining);
+uint32_t wd_resolve_jumps(const wd_trie* trie, wd_jump_stack* stack, uint32_t* node,
+                          uint32_t* remaining);
+
+inline uint32_t wd_resolve(const wd_trie* trie, wd_jump_stack* stack, uint32_t* node,
+                           uint32_t* remaining) {
+    const uint32_t v = wd_node_value(trie, *node);
+    if (v != WD_BAD_NODE && !wd_is_jump(trie, v)) return v;
+    return wd_resolve_jumps(trie, stack, node, remaining);
+}
 // First child of letter node `node` (value v, run count remaining): false when the image is
 // damaged (a run that ends on a node with children but has nowhere to return to).
 bool wd_first_child(const wd_trie* trie, wd_jump_stack* stack, uint32_t node,
@@ -264,8 +287,24 @@ bool wd_first_child(const wd_trie* trie, wd_jump_stack* stack, uint32_t node,
 uint32_t wd_subtree_size(const wd_trie* trie, uint32_t node, uint32_t cap);
 // Moves from letter node *node (value v) to its next sibling, adding the words skipped to *dn
 // and shrinking a run count. 1 moved, 0 the list ends, -1 damaged.
-int wd_next_sibling(const wd_trie* trie, uint32_t v, uint32_t* node, uint32_t* remaining,
-                    uint32_t* dn);
+int wd_next_sibling_in_run(const wd_trie* trie, uint32_t v, uint32_t* node,
+                           uint32_t* remaining, uint32_t* dn);
+
+inline int wd_next_sibling(const wd_trie* trie, uint32_t v, uint32_t* node, uint32_t* remaining,
+                           uint32_t* dn) {
+    if (*remaining != 0) return wd_next_sibling_in_run(trie, v, node, remaining, dn);
+    if (!wd_has_record(trie, v)) return 0;
+    uint32_t d;
+    uint32_t skipped;
+    wd_read_record(trie, v, &d, &skipped);
+    if (d == 0) return 0;
+    const uint64_t next = static_cast<uint64_t>(*node) + d;
+    const uint64_t words = static_cast<uint64_t>(*dn) + skipped;
+    if (next >= trie->node_limit || words > UINT32_MAX) return -1;
+    *dn = static_cast<uint32_t>(words);
+    *node = static_cast<uint32_t>(next);
+    return 1;
+}
 
 // UTF-8 of one letter (one byte in byte mode); returns the bytes written (1..3).
 int wd_letter_utf8(const wd_trie* trie, uint32_t letter, char* out);

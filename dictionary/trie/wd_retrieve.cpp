@@ -30,6 +30,67 @@ static int word_letters(const wd_trie* trie, const char* word, uint8_t* out) {
     return n;
 }
 
+// Scans a sibling list of a memory image for the wanted letter while it holds only letter
+// nodes outside any run: the common case of the exact search, with the trie's constants in
+// registers. 1 found (child, value and dn set), 0 the list ended without it, -1 the general
+// walk takes over from *child and *dn (a jump node, the image's end).
+static int scan_plain(const wd_trie* trie, const wd_letter_ranges& wanted, uint32_t* child,
+                      uint32_t* out_value, uint32_t* dn) {
+    const dictionary_file* file = trie->memory;
+    const uint8_t* bytes = file->data.bytes;
+    const uint64_t size = file->size;
+    const uint32_t* w = trie->block;
+    const uint32_t node_width = w[WD_W_NODE_WIDTH];
+    const uint32_t node_mask = (1u << node_width) - 1;
+    const uint32_t first_jump = w[WD_W_FIRST_JUMP];
+    const uint32_t first_record = w[WD_W_FIRST_RECORD];
+    const uint32_t distance_width = w[WD_W_DISTANCE_WIDTH];
+    const uint32_t distance_mask = (1u << distance_width) - 1;
+    const uint32_t words_mask = (1u << w[WD_W_COUNT_WIDTH]) - 1;
+    const uint64_t node_base = trie->node_base;
+    const uint64_t record_base = trie->base;
+    const uint32_t record_width = trie->record_width;
+    const uint32_t limit = trie->node_limit;
+    if (bytes == nullptr || distance_width + w[WD_W_COUNT_WIDTH] > 57) return -1;
+    uint32_t node = *child;
+    uint64_t counted = *dn;
+    int result = -1;
+    for (;;) {
+        if (node >= limit) break;
+        const uint64_t pos = node_base + static_cast<uint64_t>(node) * node_width;
+        if ((pos >> 3) + 8 > size) break;
+        uint64_t raw;
+        memcpy(&raw, bytes + (pos >> 3), 8);
+        const uint32_t v = static_cast<uint32_t>(wd_le64(raw) >> (pos & 7)) & node_mask;
+        if (v >= first_jump) break;
+        if (wd_value_has_letter(wanted, v)) {
+            *out_value = v;
+            result = 1;
+            break;
+        }
+        if (v < first_record) {
+            result = 0;
+            break;
+        }
+        const uint64_t rpos = record_base + static_cast<uint64_t>(v - first_record) * record_width;
+        if ((rpos >> 3) + 8 > size) break;
+        memcpy(&raw, bytes + (rpos >> 3), 8);
+        const uint64_t record = wd_le64(raw) >> (rpos & 7);
+        const uint32_t distance = static_cast<uint32_t>(record) & distance_mask;
+        if (distance == 0) {
+            result = 0;
+            break;
+        }
+        if (static_cast<uint64_t>(node) + distance >= limit) break;
+        node += distance;
+        counted += static_cast<uint32_t>(record >> distance_width) & words_mask;
+        if (counted > UINT32_MAX) return -1;
+    }
+    *child = node;
+    *dn = static_cast<uint32_t>(counted);
+    return result;
+}
+
 int32_t wd_dn_of_word(wd_image* image, const char* word) {
     if (image == nullptr || word == nullptr) return -1;
     const wd_trie* trie = &image->first;
@@ -49,10 +110,17 @@ int32_t wd_dn_of_word(wd_image* image, const char* word) {
         uint32_t child;
         uint32_t child_remaining;
         if (!wd_first_child(trie, &stack, node, remaining, &child, &child_remaining)) return -1;
+        wd_letter_ranges wanted;
+        wd_letter_ranges_of(trie, letters[depth], &wanted);
         for (;;) {
+            if (trie->memory != nullptr && child_remaining == 0) {
+                const int scanned = scan_plain(trie, wanted, &child, &v, &dn);
+                if (scanned == 1) break;
+                if (scanned == 0) return -1;
+            }
             v = wd_resolve(trie, &stack, &child, &child_remaining);
             if (v == WD_BAD_NODE) return -1;
-            if (wd_node_letter(trie, v) == letters[depth]) break;
+            if (wd_value_has_letter(wanted, v)) break;
             if (wd_next_sibling(trie, v, &child, &child_remaining, &dn) != 1) return -1;
         }
         node = child;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dictionary/trie/wd_image.h"
@@ -22,11 +23,13 @@ std::vector<WordEntry> sample_words() {
             {"km#KM", 13}, {"\xe2\x82\xac", 14}};
 }
 
-class RoundTrip : public ::testing::TestWithParam<bool> {};
+// (byte mode, larger sibling subtrees first)
+class RoundTrip : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
 
 TEST_P(RoundTrip, EveryWordAndItsDnAgree) {
     BuildOptions options;
-    options.byte_mode = GetParam();
+    options.byte_mode = std::get<0>(GetParam());
+    options.largest_first = std::get<1>(GetParam());
     BuiltImage built = kvtest::build_image(sample_words(), options);
     OpenImage image(built.image, {built.values}, 32, 8);
     ASSERT_NE(image.get(), nullptr);
@@ -46,7 +49,8 @@ TEST_P(RoundTrip, EveryWordAndItsDnAgree) {
     EXPECT_EQ(wd_dn_of_word(image.get(), "q"), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteAndAlphabetMode, RoundTrip, ::testing::Values(true, false));
+INSTANTIATE_TEST_SUITE_P(ModesAndOrders, RoundTrip,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 TEST(WdDnOfWord, LetterOutsideTheAlphabetFindsNothing) {
     BuildOptions options;

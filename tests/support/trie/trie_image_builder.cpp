@@ -220,7 +220,8 @@ std::vector<uint8_t> pack_values(const std::vector<uint32_t>& values, uint32_t w
 }
 
 std::vector<PhysNode> trie_nodes(const std::vector<std::string>& sorted_words,
-                                 const std::vector<vqunicode_t>& alphabet) {
+                                 const std::vector<vqunicode_t>& alphabet, bool largest_first,
+                                 std::vector<std::string>* words_in_preorder) {
     // Words as letter codes.
     std::vector<std::vector<uint32_t>> codes;
     for (const std::string& word : sorted_words) {
@@ -257,34 +258,54 @@ std::vector<PhysNode> trie_nodes(const std::vector<std::string>& sorted_words,
     struct Builder {
         std::vector<PhysNode>& nodes;
         const std::vector<std::vector<uint32_t>>& codes;
+        bool largest_first;
+        std::vector<size_t>* order;  // word indexes in preorder, the dn order
         std::pair<uint32_t, uint32_t> children(size_t lo, size_t hi, size_t depth) {
-            uint32_t node_total = 0, word_total = 0;
+            struct Group {
+                size_t i, j;
+            };
+            std::vector<Group> groups;
             size_t i = lo;
             while (i < hi && codes[i].size() <= depth) ++i;  // the parent's own word
             while (i < hi) {
-                const uint32_t letter = codes[i][depth];
                 size_t j = i;
-                while (j < hi && codes[j].size() > depth && codes[j][depth] == letter) ++j;
-                const bool terminal = codes[i].size() == depth + 1;
-                const bool has_children = j - i > (terminal ? 1u : 0u);
+                while (j < hi && codes[j].size() > depth && codes[j][depth] == codes[i][depth]) ++j;
+                groups.push_back({i, j});
+                i = j;
+            }
+            if (largest_first) {
+                std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+                    return a.j - a.i > b.j - b.i;
+                });
+            }
+            uint32_t node_total = 0, word_total = 0;
+            for (size_t g = 0; g < groups.size(); ++g) {
+                const size_t gi = groups[g].i, gj = groups[g].j;
+                const bool terminal = codes[gi].size() == depth + 1;
+                const bool has_children = gj - gi > (terminal ? 1u : 0u);
                 const size_t at = nodes.size();
-                nodes.push_back(PhysNode::letter_node(letter, terminal, has_children));
-                auto sub = children(i, j, depth + 1);
+                nodes.push_back(PhysNode::letter_node(codes[gi][depth], terminal, has_children));
+                if (terminal) order->push_back(gi);
+                auto sub = children(gi, gj, depth + 1);
                 const uint32_t size = 1 + sub.first;
                 const uint32_t words = sub.second + (terminal ? 1 : 0);
-                if (j < hi) {
+                if (g + 1 < groups.size()) {
                     nodes[at].distance = size;
                     nodes[at].words = words;
                 }
                 node_total += size;
                 word_total += words;
-                i = j;
             }
             return {node_total, word_total};
         }
     };
-    Builder b{nodes, codes};
+    std::vector<size_t> order;
+    Builder b{nodes, codes, largest_first, &order};
     b.children(0, codes.size(), 0);
+    if (words_in_preorder != nullptr) {
+        words_in_preorder->clear();
+        for (size_t i : order) words_in_preorder->push_back(sorted_words[i]);
+    }
     return nodes;
 }
 
@@ -348,15 +369,17 @@ BuiltImage build_image(const std::vector<WordEntry>& words, const BuildOptions& 
     for (const FieldTag& f : options.fields) {
         raw.tags.push_back(std::string("fw") + f.width + static_cast<char>(f.attribute));
     }
-    const std::vector<PhysNode> nodes = trie_nodes(sorted, alphabet);
+    std::vector<std::string> by_dn;
+    const std::vector<PhysNode> nodes =
+        trie_nodes(sorted, alphabet, options.largest_first, &by_dn);
     raw.first = assemble_trie(nodes, alphabet);
 
     BuiltImage built;
     built.image = write_image(raw);
-    built.words_by_dn = sorted;
+    built.words_by_dn = by_dn;
     built.node_count = static_cast<uint32_t>(nodes.size());
     std::vector<uint32_t> priorities;
-    for (const std::string& w : sorted) priorities.push_back(unique[w]);
+    for (const std::string& w : by_dn) priorities.push_back(unique[w]);
     if (!options.fields.empty()) {
         const char wc = options.fields[0].width;
         const uint32_t width = wc == 'n' ? 3 : static_cast<uint32_t>(wc - '0');

@@ -93,6 +93,9 @@ struct BuildOptions {
     bool byte_mode = true;  // false: letters are the code points of the words
     std::vector<FieldTag> fields = {FieldTag{}};  // field 1 holds the priorities
     std::string text = "test";
+    // Siblings with more words first (a shorter scan for most look-ups); otherwise in letter
+    // order. The dn order is the preorder either way.
+    bool largest_first = false;
 };
 
 struct BuiltImage {
@@ -106,9 +109,12 @@ struct BuiltImage {
 BuiltImage build_image(const std::vector<WordEntry>& words, const BuildOptions& options = {});
 
 // The letter nodes of a word list (sorted, unique), in preorder, with records; for use with
-// assemble_trie. Letters are bytes, or indexes into `alphabet` when it is given.
+// assemble_trie. Letters are bytes, or indexes into `alphabet` when it is given. The words in
+// dn order go to words_in_preorder when it is given.
 std::vector<PhysNode> trie_nodes(const std::vector<std::string>& sorted_words,
-                                 const std::vector<vqunicode_t>& alphabet);
+                                 const std::vector<vqunicode_t>& alphabet,
+                                 bool largest_first = false,
+                                 std::vector<std::string>* words_in_preorder = nullptr);
 
 // The dn-list section for the lists of each dn (values are dns of the second trie). Values run
 // on across a bucket's lists and may only fall, as the format stores them; false when a list
