@@ -33,11 +33,11 @@ struct TextRange {
 };
 
 // A count followed by that many values, as the surfaces' strategy lists are stored.
-inline const uint32_t* counted_begin(const uint32_t* array) {
-    return array + 1;
-}
-inline const uint32_t* counted_end(const uint32_t* array) {
-    return array + 1 + array[0];
+inline const uint32_t* counted_begin(const uint32_t* array) { return array + 1; }
+inline const uint32_t* counted_end(const uint32_t* array) { return array + 1 + array[0]; }
+inline const int* counted_begin(const int* array) { return array + 1; }
+inline const int* counted_end(const int* array) {
+    return array + 1 + (array[0] > 0 ? array[0] : 0);
 }
 
 class RangedText : public keyvane::IInlineString {

@@ -115,4 +115,10 @@ TEST(CountedWords, BeginAndEnd) {
     const uint32_t array[] = {3, 4, 5, 6};
     EXPECT_EQ(counted_begin(array), array + 1);
     EXPECT_EQ(counted_end(array) - counted_begin(array), 3);
+    // A surface's default strategy list.
+    const int strategy[] = {1, 0};
+    EXPECT_EQ(counted_end(strategy) - counted_begin(strategy), 1);
+    EXPECT_EQ(*counted_begin(strategy), 0);
+    const int damaged[] = {-4};
+    EXPECT_EQ(counted_end(damaged), counted_begin(damaged));
 }
