@@ -7,6 +7,7 @@
 #include "core/candidate_list.h"
 #include "core/change_flags.h"
 #include "core/commit_list.h"
+#include "core/driver/core_holder.h"
 #include "core/events/core_events.h"
 #include "core/input_history.h"
 #include "core/pending_input.h"
@@ -494,6 +495,34 @@ TEST(DriverTest, PreviewOfAKeyShowsItsTitles) {
     EXPECT_EQ(preview.text3, u16("1"));
     EXPECT_EQ(preview.flags, PreviewInfo::kText1 | PreviewInfo::kText3);
     EXPECT_EQ(f.driver->get_preview_info(nullptr, 0).flags, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+FakeScriptHost* made_host = nullptr;
+IScriptHost* make_fake_host(Environment*) {
+    made_host = new FakeScriptHost();
+    return made_host;
+}
+
+TEST(CoreHolderTest, BuildsTheCoreWithTheScriptHostOfItsFactory) {
+    CoreHolder* holder = create_core_holder(&make_fake_host);
+    ASSERT_NE(holder->get_driver(), nullptr);
+    EXPECT_EQ(holder->get_environment()->script_host, made_host);
+    FakeSettings settings;
+    FakeSystemConfig config;
+    InitOperation init(&settings, nullptr, &config, nullptr);
+    holder->get_driver()->process_operation(&init);
+    EXPECT_EQ(made_host->calls, std::vector<std::string>{"init"});
+    delete_core_holder(holder);
+
+    CoreHolder* without_scripts = create_core_holder(nullptr);
+    EXPECT_EQ(without_scripts->get_environment()->script_host, nullptr);
+    without_scripts->get_driver()->process_operation(&init);
+    delete_core_holder(without_scripts);
+    delete_core_holder(nullptr);
 }
 
 }  // namespace
