@@ -64,13 +64,15 @@ Environment::~Environment() {
     delete selection_tracker;
     delete error_record;
     delete editor_context;
+    // A popup left shown at shutdown is still ours; as a script object it must go before the
+    // interpreter does.
+    delete popup_surface;
+    popup_surface = nullptr;
     delete script_host;
     delete file_cache;
     delete key_groups;
-    // Records and a popup left over when the engine shuts down without an input finish or a
-    // dismissal are still ours.
+    // Records left over when the engine shuts down without an input finish.
     clear_edit_records();
-    delete popup_surface;
 }
 
 void Environment::set_error(int code, int internal_code, const std::string& message,

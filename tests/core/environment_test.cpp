@@ -6,6 +6,7 @@
 #include "core/candidate_list.h"
 #include "core/change_flags.h"
 #include "core/commit_list.h"
+#include "core/driver/script_fakes.h"
 #include "core/edit_record.h"
 #include "core/editor_context.h"
 #include "core/error_record.h"
@@ -319,4 +320,28 @@ TEST(Environment, PushCommitsToHistoryOnce) {
     EXPECT_EQ(environment.history->item_count(), 2u);
     EXPECT_TRUE(environment.commit_list->get_item(0)->has_flag(ICommitItem::kInHistory));
     EXPECT_EQ(environment.history->get_word(1), u16("ab"));
+}
+
+// Notes how many surfaces were gone when the interpreter closed.
+class ClosingScriptHost : public FakeScriptHost {
+public:
+    ClosingScriptHost(const int* deletions, int* seen) : deletions_(deletions), seen_(seen) {}
+    ~ClosingScriptHost() override { *seen_ = *deletions_; }
+
+private:
+    const int* deletions_;
+    int* seen_;
+};
+
+TEST(Environment, ShownPopupGoesBeforeTheScriptHost) {
+    int deletions = 0;
+    int seen_at_close = -1;
+    {
+        Environment environment;
+        environment.script_host = new ClosingScriptHost(&deletions, &seen_at_close);
+        environment.popup_surface = new FakeSurface(7, &deletions);
+        environment.edit_records.push_back(new OffsetEditRecord(3));
+    }
+    EXPECT_EQ(deletions, 1);
+    EXPECT_EQ(seen_at_close, 1);
 }
