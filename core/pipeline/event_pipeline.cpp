@@ -213,6 +213,8 @@ void EventPipeline::rebuild_background_languages() {
     }
 }
 
+// The shortcut store and the dictionary adapter write the user data; until they exist there is
+// nothing to save and no entry owns a dictionary.
 void EventPipeline::save_user_data() {}
 
 bool EventPipeline::on_init(IEvent& event, ProcessorList&) {
