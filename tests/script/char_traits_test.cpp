@@ -126,8 +126,9 @@ TEST_F(TraitsTest, OutputCharWithoutAFunctionIsNeverAskedAgain) {
     // A function added later is not looked for.
     lua_rawgeti(fx.L, LUA_REGISTRYINDEX, traits.get_table_ref());
     fx.run("output_calls = 0");
-    ASSERT_EQ(luaL_loadstring(fx.L, "return function(c) output_calls = output_calls + 1 "
-                                    "return c - 32 end"),
+    ASSERT_EQ(luaL_loadstring(fx.L,
+                              "return function(c) output_calls = output_calls + 1 "
+                              "return c - 32 end"),
               0);
     ASSERT_EQ(lua_pcall(fx.L, 0, 1, 0), 0);
     lua_setfield(fx.L, -2, "get_output_char");
