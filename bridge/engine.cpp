@@ -208,7 +208,9 @@ void Engine::process_event() {
             int inline_before = text_length(false);
             int explicit_before = text_length(true);
             m_driver->process_operation(op);
-            if (text_length(true) > explicit_before || text_length(false) > inline_before) {
+            const bool grew =
+                text_length(true) > explicit_before || text_length(false) > inline_before;
+            if (grew && m_manual_operation != nullptr) {
                 m_env->CallVoidMethod(m_host_ref, m_manual_operation);
                 host_call_failed(m_env, "onManualOperation");
             }
@@ -226,9 +228,11 @@ void Engine::process_event() {
                 // Candidates and filters may both have changed: each prunes its own selections,
                 // and so do the queued operations that hold a candidate for other ends.
                 if (flags & (kCandidatesChanged | kFiltersChanged)) prune_queued_operations(flags);
-                m_env->CallVoidMethod(m_host_ref, m_update_result, static_cast<jint>(flags),
-                                      static_cast<jint>(source));
-                host_call_failed(m_env, "updateResult");
+                if (m_update_result != nullptr) {
+                    m_env->CallVoidMethod(m_host_ref, m_update_result, static_cast<jint>(flags),
+                                          static_cast<jint>(source));
+                    host_call_failed(m_env, "updateResult");
+                }
             }
             if (type == SettingsChangedOperation::type() &&
                 static_cast<SettingsChangedOperation*>(op)->id == kReinstallSetting) {
