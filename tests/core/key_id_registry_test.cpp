@@ -106,3 +106,18 @@ TEST_F(KeyIdRegistryTest, LabelsOrderByCombinedTextThenParts) {
     EXPECT_FALSE(ab == a_b);
     EXPECT_NE(registry().register_label(ab), registry().register_label(a_b));
 }
+
+TEST_F(KeyIdRegistryTest, CompositeIdsStopAtTheEndOfTheirRange) {
+    int last = 0;
+    for (uint16_t i = 0; i < 0xFFE; ++i) {
+        last = registry().register_label(KeyLabel(u16string(), u16string{'x', i}, u16string()));
+    }
+    EXPECT_EQ(last, 0x10FFF);
+    EXPECT_EQ(registry().get_alt_text(0x10FFF), (u16string{'x', 0xFFD}));
+    // Past the range an id would read as a host key code: none is given.
+    EXPECT_EQ(registry().register_label(KeyLabel(u16string(), u16("new"), u16string())), -1);
+    EXPECT_EQ(registry().register_multi(u16("zq"), u16("")), -1);
+    // Known labels keep their ids.
+    EXPECT_EQ(registry().register_label(KeyLabel(u16string(), u16string{'x', 0}, u16string())),
+              0x10002);
+}
