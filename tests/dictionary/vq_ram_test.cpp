@@ -10,7 +10,7 @@
 namespace {
 
 using kvtest::RamFile;
-using kvtest::RamPartSpec;
+using kvtest::RamPartLayout;
 using kvtest::RamStorage;
 using kvtest::RamTable;
 
@@ -21,7 +21,7 @@ std::vector<uint8_t> bytes_from(uint8_t first, size_t n) {
 }
 
 // Parts: 0 in use, 1 empty without room, 2 and 3 in use.
-std::vector<RamPartSpec> four_parts() {
+std::vector<RamPartLayout> four_parts() {
     return {{bytes_from(1, 3), 16}, {{}, 0}, {bytes_from(50, 5), 8}, {bytes_from(90, 4), 4}};
 }
 

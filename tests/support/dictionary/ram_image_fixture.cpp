@@ -17,7 +17,7 @@ void put_u32_at(std::vector<uint8_t>* bytes, size_t offset, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes->at(offset + i) = static_cast<uint8_t>(value >> (8 * i));
 }
 
-std::vector<uint8_t> ram_image(const std::vector<RamPartSpec>& parts,
+std::vector<uint8_t> ram_image(const std::vector<RamPartLayout>& parts,
                                const std::string& short_name) {
     std::vector<uint8_t> file = image_header(short_name, "5.000", "1");
     uint32_t count = static_cast<uint32_t>(parts.size());
@@ -26,7 +26,7 @@ std::vector<uint8_t> ram_image(const std::vector<RamPartSpec>& parts,
     put_u32_at(&file, 32, count);
     uint32_t offset = data_start;
     for (uint32_t i = 0; i < count; ++i) {
-        const RamPartSpec& part = parts[i];
+        const RamPartLayout& part = parts[i];
         size_t entry = VQ_RAM_TABLE_OFFSET + 12 * i;
         put_u32_at(&file, entry, offset);
         put_u32_at(&file, entry + 4, static_cast<uint32_t>(part.data.size()));

@@ -13,13 +13,13 @@
 
 namespace kvtest {
 
-struct RamPartSpec {
+struct RamPartLayout {
     std::vector<uint8_t> data;  // the used bytes
     uint32_t capacity;          // at least data.size()
 };
 
 // A header, the part table and the parts laid out back to back right behind the table.
-std::vector<uint8_t> ram_image(const std::vector<RamPartSpec>& parts,
+std::vector<uint8_t> ram_image(const std::vector<RamPartLayout>& parts,
                                const std::string& short_name = "tt.ram");
 
 uint32_t u32_at(const std::vector<uint8_t>& bytes, size_t offset);
