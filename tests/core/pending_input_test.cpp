@@ -311,3 +311,14 @@ TEST(PendingInput, ResolvedCopyIsWrittenThroughTheLastRecordOfAKind) {
     EXPECT_EQ(input.get_resolved()[0].upper, 1);
     EXPECT_EQ(input.get_typed()[0].upper, 0);
 }
+
+TEST(PendingInput, RemoveLastRecordPassesOverRecordlessCommitParts) {
+    PendingInput input;
+    append_text(input, "ab", PendingPart::kComposing);
+    input.set_part_text(PendingInput::kCandidateText, u16("AB"));
+    input.confirm_parts(PendingPart::kComposing);
+    input.insert_commit_part(u16("!"), 1);  // no composing part: goes last, without records
+    input.remove_last_record();
+    expect_spans(input, {{PendingPart::kCommit, 0, 1}, {PendingPart::kCommit, 0, 0}});
+    EXPECT_EQ(input.get_input_size(), 1);
+}
