@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "support/dictionary/image_fixture.h"
@@ -217,6 +219,66 @@ TEST_P(RamImageTest, NoReloadTwinsWriteThroughTheTableTheyHold) {
     EXPECT_EQ(table.parts[2].used, 6u);
     expect_header_matches_file(file.contents());
     vq_ram_deinit(ram);
+}
+
+// Random writes, bit writes and enlargements against a plain model of each part's bytes.
+TEST_P(RamImageTest, RandomGrowthKeepsEveryPartsBytes) {
+    std::vector<std::vector<uint8_t>> model = {
+        bytes_from(1, 3), {}, bytes_from(50, 5), bytes_from(90, 4)};
+    RamFile file(GetParam(), kvtest::ram_image(four_parts()));
+    vq_ram* ram = vq_ram_init_by_img(file.record());
+    ASSERT_NE(ram, nullptr);
+    std::mt19937 random(11);
+    for (int step = 0; step < 300; ++step) {
+        uint32_t part = random() % 4;
+        std::vector<uint8_t>& bytes = model[part];
+        uint32_t used = static_cast<uint32_t>(bytes.size());
+        switch (random() % 3) {
+            case 0: {
+                uint32_t length = 1 + random() % 300;
+                uint32_t offset = random() % (used + 600);
+                std::vector<uint8_t> data = bytes_from(static_cast<uint8_t>(step), length);
+                ASSERT_EQ(vq_ram_write(ram, part, data.data(), length, offset),
+                          static_cast<int>(length));
+                if (bytes.size() < offset + length) bytes.resize(offset + length, 0);
+                std::copy(data.begin(), data.end(), bytes.begin() + offset);
+                break;
+            }
+            case 1: {
+                uint32_t width = 1 + random() % 32;
+                uint32_t bit = random() % ((used + 100) * 8);
+                uint32_t value =
+                    static_cast<uint32_t>(random()) & (width == 32 ? ~0u : (1u << width) - 1);
+                ASSERT_EQ(vq_ram_write_bits(ram, part, bit, width, value), 0);
+                if (bytes.size() < (bit + width + 7) / 8) bytes.resize((bit + width + 7) / 8, 0);
+                for (uint32_t i = 0; i < width; ++i) {
+                    uint32_t at = bit + i;
+                    bytes[at / 8] = static_cast<uint8_t>((bytes[at / 8] & ~(1u << (at % 8))) |
+                                                         ((value >> i) & 1u) << (at % 8));
+                }
+                break;
+            }
+            default: {
+                uint32_t extra = random() % 3000;
+                ASSERT_EQ(vq_ram_try_enlarge_part(ram, part, extra), 1);
+                EXPECT_GT(ram->parts[part].capacity, used + extra - 1);
+                break;
+            }
+        }
+        std::vector<uint8_t> now = file.contents();
+        RamTable table = kvtest::read_ram_table(now);
+        ASSERT_EQ(table.total, now.size() - 32) << "step " << step;
+        for (uint32_t i = 0; i < 4; ++i) {
+            ASSERT_EQ(table.parts[i].used, model[i].size()) << "step " << step;
+            ASSERT_EQ(kvtest::ram_part_data(now, i, table.parts[i].used), model[i])
+                << "step " << step << " part " << i;
+        }
+    }
+    vq_ram_deinit(ram);
+    RamFile reopened(RamStorage::kHeap, file.contents());
+    vq_ram* again = vq_ram_init_by_img(reopened.record());
+    EXPECT_NE(again, nullptr);
+    vq_ram_deinit(again);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, RamImageTest,
