@@ -8,7 +8,7 @@
 
 // Bounds that keep a damaged image from running a walk away.
 static constexpr int kMaxJumpChain = 256;        // jumps followed before reaching a letter
-static constexpr uint32_t kSizeBudget = 1u << 20;  // node reads of one subtree count
+static constexpr uint32_t kSizeBudget = 1u << 16;  // node reads of one subtree count
 static constexpr uint32_t kMaxListValues = 4096;  // values of one dn's list
 static constexpr uint32_t kMaxDnListWidth = 24;
 
@@ -261,6 +261,7 @@ static int trie_get_word(const wd_trie* trie, uint32_t dn, char* buffer, uint32_
     uint32_t counter = 0;
     uint32_t used = 0;
     uint32_t v = wd_resolve(trie, &stack, &node, &remaining);
+    uint32_t budget = WD_STEP_BUDGET;
     for (int depth = 0;; ++depth) {
         if (v == WD_BAD_NODE) break;
         if (depth > 0) {
@@ -282,7 +283,7 @@ static int trie_get_word(const wd_trie* trie, uint32_t dn, char* buffer, uint32_
         if (!wd_first_child(trie, &stack, node, remaining, &child, &child_remaining)) break;
         uint32_t cv;
         for (;;) {
-            cv = wd_resolve(trie, &stack, &child, &child_remaining);
+            cv = budget-- == 0 ? WD_BAD_NODE : wd_resolve(trie, &stack, &child, &child_remaining);
             if (cv == WD_BAD_NODE) break;
             if (!wd_has_record(trie, cv) || wd_record_distance(trie, cv) == 0) break;
             if (static_cast<uint64_t>(counter) + wd_record_words(trie, cv) > dn) break;

@@ -30,6 +30,13 @@ enum {
     WD_DN_BUCKET = 50,        // dns per bucket of the dn-list section
 };
 
+// Node visits one call may spend. Jumps can make a damaged trie cyclic, so every walk counts
+// its steps; a real image needs a small part of this even for a search of every word.
+#ifndef KV_WD_STEP_BUDGET
+#define KV_WD_STEP_BUDGET (1u << 23)  // the fuzzer builds with less, to run more inputs
+#endif
+constexpr uint32_t WD_STEP_BUDGET = KV_WD_STEP_BUDGET;
+
 // Words of the trie block.
 enum {
     WD_W_DISTANCE_WIDTH = 2,

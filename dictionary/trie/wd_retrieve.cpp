@@ -104,6 +104,7 @@ int32_t wd_dn_of_word(wd_image* image, const char* word) {
     uint32_t remaining = 0;
     uint32_t dn = 0;
     uint32_t v = wd_resolve(trie, &stack, &node, &remaining);
+    uint32_t budget = WD_STEP_BUDGET;
     for (int depth = 0; depth < n; ++depth) {
         if (v == WD_BAD_NODE || !wd_has_children(trie, v)) return -1;
         if (wd_is_terminal(trie, v)) ++dn;
@@ -113,6 +114,7 @@ int32_t wd_dn_of_word(wd_image* image, const char* word) {
         wd_letter_ranges wanted;
         wd_letter_ranges_of(trie, letters[depth], &wanted);
         for (;;) {
+            if (budget-- == 0) return -1;
             if (trie->memory != nullptr && child_remaining == 0) {
                 const int scanned = scan_plain(trie, wanted, &child, &v, &dn);
                 if (scanned == 1) break;
@@ -145,6 +147,7 @@ struct curve_walk {
     int32_t written;
     char path[WD_MAX_DEPTH * 3];
     uint32_t path_length[WD_MAX_DEPTH + 1];
+    uint32_t budget;
     bool done;
 };
 
@@ -197,7 +200,8 @@ static void visit(curve_walk* w, uint32_t node, uint32_t v, uint32_t remaining, 
         return;
     }
     for (;;) {
-        const uint32_t cv = wd_resolve(trie, &w->stack, &child, &child_remaining);
+        const uint32_t cv = w->budget-- == 0 ? WD_BAD_NODE
+                                             : wd_resolve(trie, &w->stack, &child, &child_remaining);
         if (cv == WD_BAD_NODE) {
             w->done = true;
             return;
@@ -231,6 +235,7 @@ int32_t wd_curve_search(wd_image* image, const uint32_t* dns, int32_t count, cha
     w.count = count;
     w.buffer = buffer;
     w.capacity = capacity;
+    w.budget = WD_STEP_BUDGET;
     uint32_t node = 0;
     uint32_t remaining = 0;
     const uint32_t v = wd_resolve(w.trie, &w.stack, &node, &remaining);

@@ -98,6 +98,7 @@ struct wd_search_context {
     int32_t reached;
     int32_t lifted;
     int32_t error;
+    uint32_t budget;  // node visits left to the current call
 };
 
 // Lookup list ---------------------------------------------------------------------------------
@@ -524,6 +525,10 @@ static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32
                       uint32_t remaining, uint32_t dn, uint8_t mode) {
     const wd_trie* trie = ctx->trie;
     while (!ctx->error) {
+        if (ctx->budget-- == 0) {
+            ctx->error = 1;
+            return;
+        }
         const uint32_t v = wd_resolve(trie, &ctx->jumps, &node, &remaining);
         if (v == WD_BAD_NODE) {
             ctx->error = 1;
@@ -562,6 +567,10 @@ static bool arrive(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t 
 static void walk(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
                  uint32_t remaining, bool sibling, uint32_t dn, uint8_t mode) {
     if (ctx->error) return;
+    if (ctx->budget-- == 0) {
+        ctx->error = 1;
+        return;
+    }
     const wd_trie* trie = ctx->trie;
     if (sibling) {
         walk_list(ctx, depth, pos, node, remaining, dn, mode);
@@ -635,6 +644,7 @@ int wd_search(wd_image* image, const wd_input* input, candidate_buffer* buffer,
     ctx->min_length = min_length;
     ctx->horizon = horizon;
     ctx->error = 0;
+    ctx->budget = WD_STEP_BUDGET;
     run(ctx);
     ctx->results = nullptr;
     return ctx->error ? -1 : 0;
@@ -662,6 +672,7 @@ int wd_lookup(wd_image* image, const wd_input* input, wd_lookup_output* output) 
         ctx->wildcard = 0;
     }
     ctx->error = 0;
+    ctx->budget = WD_STEP_BUDGET;
     const int32_t wanted = input->wanted < 0 ? 0 : input->wanted;
     while (ctx->lookup.count < wanted && ctx->min_length <= 255 && !ctx->error) {
         if (input->length_filter && ctx->callback != nullptr) {
@@ -703,9 +714,11 @@ int wd_lookup(wd_image* image, const wd_input* input, wd_lookup_output* output) 
         if (wd_dn_attributes(image, item, input->attribute_mask) != 0) result = -1;
         free_lookup_result(r);
     }
-    memmove(list->items, list->items + n, sizeof(lookup_result*) * (list->count - n));
-    for (int32_t i = list->count - n; i < list->count; ++i) list->items[i] = nullptr;
-    list->count -= n;
+    if (n > 0) {
+        memmove(list->items, list->items + n, sizeof(lookup_result*) * (list->count - n));
+        for (int32_t i = list->count - n; i < list->count; ++i) list->items[i] = nullptr;
+        list->count -= n;
+    }
     output->count = n;
     return ctx->error ? -1 : result;
 }

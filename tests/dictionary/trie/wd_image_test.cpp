@@ -150,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
     Tries, DamagedTries,
     ::testing::Values(Damaged{"JumpToItself", {root(), J(1, 0)}},
                       Damaged{"JumpOutsideTheImage", {root(), J(1000000, 0)}},
-                      Damaged{"JumpsNestedTooDeep", nested_jumps(20)}),
+                      Damaged{"JumpsNestedTooDeep", nested_jumps(20)},
+                      // b's children and its next sibling both lead back to b: an endless trie.
+                      Damaged{"CyclicSiblingList", {root(), L('b', false, true, 1, 1), J(1, 0)}}),
     [](const ::testing::TestParamInfo<Damaged>& info) { return info.param.name; });
 
 TEST(WdImage, WalkDepthIsBoundedByTheLetterBuffer) {

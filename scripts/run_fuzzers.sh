@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang outside the CMake build and runs each for a bounded
+# time (KV_FUZZ_SECONDS, 60 by default). A crash, a sanitizer report or a leak fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${KV_FUZZ_SECONDS:-60}
+out=build/fuzz
+mkdir -p "$out"
+cxx=${KV_FUZZ_CXX:-clang++}
+flags=(-std=c++17 -g -O1 -fno-omit-frame-pointer -I. -Itests -DKV_WD_STEP_BUDGET=65536)
+sanitize=(-fsanitize=address,undefined -fno-sanitize-recover=all)
+
+frame=(dictionary/nerith_memory.cpp dictionary/image_store.cpp dictionary/page_cache.cpp)
+trie=(dictionary/trie/alphabet.cpp dictionary/trie/bitset.cpp dictionary/trie/int_array.cpp
+      dictionary/trie/candidate_buffer.cpp dictionary/trie/wd_image.cpp
+      dictionary/trie/wd_search.cpp dictionary/trie/wd_retrieve.cpp)
+support=(tests/support/dictionary/memory_host_file.cpp)
+
+# Western-type image: seeds from the test builder, then the fuzzer over them.
+"$cxx" "${flags[@]}" "${sanitize[@]}" tests/fuzz/wd_image_seeds.cpp \
+  tests/support/trie/trie_image_builder.cpp tests/support/dictionary/image_fixture.cpp \
+  "${support[@]}" "${frame[@]}" "${trie[@]}" -o "$out/wd_image_seeds"
+rm -rf "$out/wd_image_seeds_dir" "$out/wd_image_corpus"
+mkdir -p "$out/wd_image_seeds_dir" "$out/wd_image_corpus"
+"$out/wd_image_seeds" "$out/wd_image_seeds_dir"
+"$cxx" "${flags[@]}" -fsanitize=fuzzer "${sanitize[@]}" tests/fuzz/wd_image_fuzz.cpp \
+  "${support[@]}" "${frame[@]}" "${trie[@]}" -o "$out/wd_image_fuzz"
+"$out/wd_image_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/" "$out/wd_image_corpus" "$out/wd_image_seeds_dir"
