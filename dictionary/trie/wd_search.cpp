@@ -545,7 +545,8 @@ static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32
 static bool arrive(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
                    uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t v) {
     const wd_trie* trie = ctx->trie;
-    const vqunicode_t ch = wd_letter_char(trie, wd_node_letter(trie, v));
+    // The root is not reached through a letter: its letter code means nothing.
+    const vqunicode_t ch = depth > 0 ? wd_letter_char(trie, wd_node_letter(trie, v)) : 0;
     if (ch == '#' && (depth >= ctx->min_length || ctx->callback != nullptr) && !ctx->lifted) {
         // The shown form after '#' is walked whole, whatever the horizon.
         const int32_t horizon = ctx->horizon;

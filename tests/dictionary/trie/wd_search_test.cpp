@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dictionary/nerith_memory.h"
@@ -61,10 +62,13 @@ std::vector<std::string> found(const candidate_buffer* b) {
     return out;
 }
 
-BuiltImage sample() {
+BuiltImage sample(bool byte_mode = true) {
+    kvtest::BuildOptions options;
+    options.byte_mode = byte_mode;
     return kvtest::build_image({{"the", 50},   {"then", 20}, {"they", 30}, {"hello", 40},
                                 {"help", 42},  {"world", 9}, {"word", 8},  {"work", 7},
-                                {"it's", 6},   {"abc#Alpha", 5}, {"hxy", 1}});
+                                {"it's", 6},   {"abc#Alpha", 5}, {"hxy", 1}},
+                               options);
 }
 
 struct SearchCase {
@@ -77,11 +81,12 @@ struct SearchCase {
     std::vector<std::string> expected;
 };
 
-class WdSearchCases : public ::testing::TestWithParam<SearchCase> {};
+// (case, byte mode)
+class WdSearchCases : public ::testing::TestWithParam<std::tuple<SearchCase, bool>> {};
 
 TEST_P(WdSearchCases, FindsTheExpectedWords) {
-    const SearchCase& c = GetParam();
-    BuiltImage built = sample();
+    const SearchCase& c = std::get<0>(GetParam());
+    BuiltImage built = sample(std::get<1>(GetParam()));
     OpenImage image(built.image, {built.values});
     ASSERT_NE(image.get(), nullptr);
     Request r(c.typed, c.level);
@@ -96,7 +101,7 @@ TEST_P(WdSearchCases, FindsTheExpectedWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WdSearchCases,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         SearchCase{"Exact", "help", 0, 4, 4, false, {"help"}},
         SearchCase{"Completion", "hel", 0, 3, 5, false, {"hello", "help"}},
         SearchCase{"CompletionStopsAtTheHorizon", "wor", 0, 3, 4, false, {"word", "work"}},
@@ -110,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"ExtraLetter", "hzelp", 1, 5, 5, false, {"help*"}},
         SearchCase{"ApostropheMatchesWithoutAPosition", "its", 0, 3, 3, true, {"it's"}},
         SearchCase{"ApostropheNeedsToBeSpecial", "its", 0, 3, 3, false, {}}),
-    [](const ::testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<SearchCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "Bytes" : "Letters");
+    });
 
 TEST(WdSearch, ResultsCarryDnPriorityAndLength) {
     BuiltImage built = sample();
@@ -241,8 +250,12 @@ void collect_words(void* data, const char* text, uint32_t) {
     static_cast<std::vector<std::string>*>(data)->push_back(text);
 }
 
-TEST(WdLookup, WildcardModeHandsWordsToTheCallback) {
-    BuiltImage built = kvtest::build_image({{"ab#x", 1}, {"ab#y", 1}, {"abc#z", 1}});
+class WdLookupModes : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WdLookupModes, WildcardModeHandsWordsToTheCallback) {
+    kvtest::BuildOptions options;
+    options.byte_mode = GetParam();
+    BuiltImage built = kvtest::build_image({{"ab#x", 1}, {"ab#y", 1}, {"abc#z", 1}}, options);
     OpenImage image(built.image, {built.values});
     Request r("ab", 0, 13);
     r.input.wanted = 10;
@@ -257,5 +270,7 @@ TEST(WdLookup, WildcardModeHandsWordsToTheCallback) {
     words.erase(std::unique(words.begin(), words.end()), words.end());
     EXPECT_EQ(words, (std::vector<std::string>{"ab#x", "ab#y"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(BytesAndLetters, WdLookupModes, ::testing::Bool());
 
 }  // namespace
