@@ -155,6 +155,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Damaged{"CyclicSiblingList", {root(), L('b', false, true, 1, 1), J(1, 0)}}),
     [](const ::testing::TestParamInfo<Damaged>& info) { return info.param.name; });
 
+TEST(WdImage, SavedJumpStatesAreBoundedByTheSaveArea) {
+    // Fifteen nested runs, then a long chain: every level of the walk saves fifteen entries.
+    std::vector<PhysNode> nodes = {root()};
+    for (uint32_t i = 0; i < 15; ++i) nodes.push_back(J(i + 2, 200 - i));
+    for (int i = 0; i < 189; ++i) nodes.push_back(L('a', false, true));
+    nodes.push_back(L('a', true, false));
+    OpenImage image(image_of(nodes), {zero_values(4)});
+    ASSERT_NE(image.get(), nullptr);
+    std::vector<vqunicode_t> a = {'a'};
+    wd_input input;
+    memset(&input, 0, sizeof(input));
+    input.position_count = 1;
+    input.choices[0] = a.data();
+    input.choice_counts[0] = 1;
+    candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
+    EXPECT_EQ(wd_search(image.get(), &input, buffer, 1, 300), -1);
+    nwd_candidate_buffer_deinit(buffer);
+}
+
 TEST(WdImage, WalkDepthIsBoundedByTheLetterBuffer) {
     std::string longest(300, 'z');
     kvtest::BuiltImage built = kvtest::build_image({{longest, 1}, {"z", 2}});
