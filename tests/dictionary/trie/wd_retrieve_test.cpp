@@ -52,6 +52,24 @@ TEST_P(RoundTrip, EveryWordAndItsDnAgree) {
 INSTANTIATE_TEST_SUITE_P(ModesAndOrders, RoundTrip,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
+TEST(WdDnOfWord, AStreamImageReadsThroughThePageCache) {
+    std::vector<WordEntry> words;
+    for (int i = 0; i < 10000; ++i)
+        words.push_back({"w" + std::to_string(i * 7919 % 1000003), static_cast<uint32_t>(i % 200)});
+    BuiltImage built = kvtest::build_image(words);
+    ASSERT_GT(built.image.size(), 80u * 256u);  // more pages than the cache holds
+    OpenImage image(built.image, {built.values}, 32, 0, true);
+    ASSERT_NE(image.get(), nullptr);
+    EXPECT_EQ(image.get()->first.memory, nullptr);
+    for (size_t dn = 0; dn < built.words_by_dn.size(); dn += 37) {
+        const std::string& word = built.words_by_dn[dn];
+        EXPECT_EQ(wd_dn_of_word(image.get(), word.c_str()), static_cast<int32_t>(dn)) << word;
+        char text[64];
+        ASSERT_EQ(wd_get_word(image.get(), static_cast<uint32_t>(dn), text, sizeof(text)), 0);
+        EXPECT_EQ(std::string(text), word);
+    }
+}
+
 TEST(WdDnOfWord, LetterOutsideTheAlphabetFindsNothing) {
     BuildOptions options;
     options.byte_mode = false;

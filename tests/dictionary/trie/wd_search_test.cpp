@@ -157,6 +157,42 @@ TEST(WdSearch, SeveralChoicesPerPosition) {
     EXPECT_EQ(found(buffer.get()), (std::vector<std::string>{"word", "work"}));
 }
 
+TEST(WdSearch, ByteModeTakesAWideChoiceAsItsUtf8Bytes) {
+    BuiltImage built = kvtest::build_image({{"caf\xc3\xa9", 3}, {"cafe", 2}, {"cafes", 1}});
+    OpenImage image(built.image, {built.values});
+    Request r("cafe");
+    const vqunicode_t last[] = {'e', 0xE9};
+    r.input.choices[3] = last;
+    r.input.choice_counts[3] = 2;
+    Buffer buffer(nwd_candidate_buffer_get_instance());
+    ASSERT_EQ(wd_search(image.get(), &r.input, buffer.get(), 4, 5), 0);
+    std::vector<std::string> words;
+    for (int32_t i = 0; i < buffer->count; ++i) {
+        const vqunicode_t* w = buffer->items[i]->word;
+        words.push_back(w[3] == 0xE9 ? "cafe'" : narrow(w));
+        if (w[3] == 0xE9) {
+            EXPECT_EQ(w[4], 0);
+        }
+    }
+    std::sort(words.begin(), words.end());
+    EXPECT_EQ(words, (std::vector<std::string>{"cafe", "cafe'"}));
+}
+
+TEST(WdSearch, AFrontierTooLargeToKeepStartsAgainFromTheRoot) {
+    std::vector<kvtest::WordEntry> words;
+    for (char b = 'a'; b <= 'z'; ++b)
+        for (char c = 'a'; c <= 'j'; ++c) words.push_back({std::string("q") + b + c + "s", 1});
+    BuiltImage built = kvtest::build_image(words);
+    OpenImage image(built.image, {built.values});
+    Request r("q", 0, 21);
+    r.input.keep_states = 1;
+    Buffer buffer(nwd_candidate_buffer_get_instance());
+    ASSERT_EQ(wd_search(image.get(), &r.input, buffer.get(), 1, 3), 0);  // 260 states at 3
+    EXPECT_EQ(buffer->count, 0);
+    ASSERT_EQ(wd_search(image.get(), &r.input, buffer.get(), 4, 4), 0);
+    EXPECT_EQ(buffer->count, 260);
+}
+
 TEST(WdSearch, KeptFrontierContinuesLikeAFreshSearch) {
     BuiltImage built = sample();
     OpenImage image(built.image, {built.values});

@@ -9,6 +9,7 @@
 #include "dictionary/nerith_memory.h"
 #include "dictionary/trie/wd_image.h"
 #include "tests/support/dictionary/image_fixture.h"
+#include "tests/support/dictionary/memory_host_file.h"
 
 namespace kvtest {
 
@@ -461,7 +462,7 @@ bool build_dn_lists(const std::vector<std::vector<uint32_t>>& lists, std::vector
 }
 
 OpenImage::OpenImage(std::vector<uint8_t> image, std::vector<std::vector<uint8_t>> fields,
-                     uint32_t base, uint32_t value_base) {
+                     uint32_t base, uint32_t value_base, bool stream) {
     std::vector<uint8_t> first(base, 0);
     first.insert(first.end(), image.begin(), image.end());
     bytes_.push_back(std::move(first));
@@ -471,8 +472,14 @@ OpenImage::OpenImage(std::vector<uint8_t> image, std::vector<std::vector<uint8_t
         bytes_.push_back(std::move(v));
     }
     files_.reserve(bytes_.size());
-    files_.push_back(memory_record(bytes_[0].data(), static_cast<uint32_t>(bytes_[0].size()),
-                                   VQ_MEMORY_HOST));
+    if (stream) {
+        host_ = std::make_unique<MemoryHostFile>(bytes_[0], 1);
+        files_.push_back(stream_record(host_.get()));
+        files_.back().size = static_cast<uint32_t>(bytes_[0].size());
+    } else {
+        files_.push_back(memory_record(bytes_[0].data(),
+                                       static_cast<uint32_t>(bytes_[0].size()), VQ_MEMORY_HOST));
+    }
     for (size_t k = 1; k < bytes_.size(); ++k) {
         // Field files grow when written past their end, as the RAM image's part does.
         files_.push_back(memory_record(heap_copy(bytes_[k]), static_cast<uint32_t>(bytes_[k].size()),

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 struct wd_image;
 
 namespace kvtest {
+
+class MemoryHostFile;
 
 // One node of the stored trie, in physical (preorder) order. Node 0 is the root.
 struct PhysNode {
@@ -125,8 +128,9 @@ bool build_dn_lists(const std::vector<std::vector<uint32_t>>& lists, std::vector
 class OpenImage {
 public:
     // `base` zero bytes are put before the image; field files get `value_base` likewise.
+    // `stream` hands the image over as a host file, read through the page cache.
     OpenImage(std::vector<uint8_t> image, std::vector<std::vector<uint8_t>> fields,
-              uint32_t base = 0, uint32_t value_base = 0);
+              uint32_t base = 0, uint32_t value_base = 0, bool stream = false);
     ~OpenImage();
     OpenImage(const OpenImage&) = delete;
     OpenImage& operator=(const OpenImage&) = delete;
@@ -138,6 +142,7 @@ public:
 private:
     std::vector<std::vector<uint8_t>> bytes_;  // image first, then the field files
     std::vector<dictionary_file> files_;
+    std::unique_ptr<MemoryHostFile> host_;
     wd_image* image_ = nullptr;
 };
 
