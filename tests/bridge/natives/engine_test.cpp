@@ -1,10 +1,12 @@
 #include "bridge/engine.h"
+#include "bridge/interfaces/settings.h"
 
 #include <gtest/gtest.h>
 
 #include "bridge/operations/handwrite_operation.h"
 #include "bridge/operations/operations.h"
 #include "bridge_host.h"
+#include "support/core_fakes/word_holder_fake.h"
 #include "support/jvm/java_objects.h"
 #include "support/jvm/jvm_harness.h"
 
@@ -140,6 +142,7 @@ TEST(EngineTest, GrowingTextCallsManualOperationOnceBeforeUpdateResult) {
     const std::vector<Row> rows = {
         {"inline grows", u"abc", u"x", {"onManualOperation()", "updateResult(4, -1)"}},
         {"both grow", u"abc", u"xyz", {"onManualOperation()", "updateResult(4, -1)"}},
+        {"explicit grows, inline shrinks", u"a", u"xy", {"onManualOperation()", "updateResult(4, -1)"}},
         {"inline shrinks", u"a", u"x", {"updateResult(4, -1)"}},
     };
     for (const Row& row : rows) {
@@ -286,4 +289,78 @@ TEST(EngineTest, InitHandsStartUpAndRecogniserToTheCoreDirectly) {
     EXPECT_EQ((std::vector<int>{1, 2}), host.driver->external_engine_actions);
     EXPECT_EQ(nullptr, host.engine->get_handwrite_engine());
     EXPECT_EQ(0, kvtest::call_int(host.marovia, "getHandwriteEngineType", "()I"));
+}
+
+TEST(EngineTest, ChangedCandidatesFetchTheFirstPageOfAVisibleList) {
+    struct Row {
+        const char* name;
+        bool visible;
+        uint32_t flags;
+        int held_after;
+    };
+    const std::vector<Row> rows = {
+        {"visible, candidates changed", true, 0x10, 15},
+        {"hidden, candidates changed", false, 0x10, 0},
+        {"visible, only filters changed", true, 0x40, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BridgeHost host;
+        std::vector<std::unique_ptr<CandidateItem>> words;
+        for (int i = 0; i < 40; ++i) {
+            words.push_back(std::make_unique<CandidateItem>(
+                nullptr, u16string(1, static_cast<unsigned short>(0x4E00 + i)), 1));
+        }
+        FakeWordCursor cursor(&words), end;
+        CandidateList& list = host.driver->candidates;
+        list.set_source(&cursor, &end);
+        list.set_visible(row.visible ? 1 : 0);
+        host.driver->flags_script = {row.flags};
+        cleanup(host);
+        process(host);
+        EXPECT_EQ(row.held_after, list.get_item_count());
+        list.clear();
+    }
+}
+
+TEST(EngineTest, SettingsCacheIsForgottenOnChangeAndAtTheStartOfInput) {
+    struct Row {
+        const char* name;
+        int id;
+        std::function<void(BridgeHost&)> fire;
+    };
+    const std::vector<Row> rows = {
+        {"dropped change of 60",
+         60,
+         [](BridgeHost& h) { call_void(h.marovia, "fireSettingsChangedOperation", "(I)V", 60); }},
+        {"dispatched change of 7",
+         7,
+         [](BridgeHost& h) { call_void(h.marovia, "fireSettingsChangedOperation", "(I)V", 7); }},
+        {"start of input",
+         61,
+         [](BridgeHost& h) { call_void(h.marovia, "fireStartInputOperation", "(II)V", 0, 1); }},
+        {"start of the input view",
+         62,
+         [](BridgeHost& h) {
+             call_void(h.marovia, "fireStartInputViewOperation", "(II)V", 0, 1);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BridgeHost host;
+        keyvane::ISettings* settings = nullptr;
+        host.driver->on_process = [&](keyvane::IOperation* op) {
+            if (op->get_type() == InitOperation::type()) {
+                settings = static_cast<InitOperation*>(op)->settings;
+            }
+        };
+        host.engine->init_engine(kvtest::jni_env());
+        ASSERT_NE(nullptr, settings);
+        EXPECT_FALSE(settings->get_bool_setting(row.id));
+        call_void(host.settings, "putBool", "(IZ)V", row.id, JNI_TRUE);
+        EXPECT_FALSE(settings->get_bool_setting(row.id));  // still the cached value
+        row.fire(host);
+        process(host);
+        EXPECT_TRUE(settings->get_bool_setting(row.id));
+    }
 }
