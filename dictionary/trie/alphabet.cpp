@@ -118,7 +118,9 @@ static uint16_t entry_of(const alphabet* alpha, int32_t c) {
     return alph_case_map[c];
 }
 
-static int class_of(const alphabet* alpha, int32_t c) { return entry_of(alpha, c) >> 14; }
+static int class_of(const alphabet* alpha, int32_t c) {
+    return entry_of(alpha, c) >> 14;
+}
 
 static bool is_turkish(const alphabet* alpha) {
     return alpha->highest_code != 0 && alpha->language == ALPH_LANGUAGE_TURKISH;
@@ -152,11 +154,16 @@ int32_t alph_is_same(const alphabet* alpha, int32_t c) {
 int32_t alph_other_case(const alphabet* alpha, int32_t c) {
     if (is_turkish(alpha)) {
         switch (c) {
-            case 0x49: return 0x131;
-            case 0x131: return 0x49;
-            case 0x130: return 0x69;
-            case 0x69: return 0x130;
-            default: break;
+            case 0x49:
+                return 0x131;
+            case 0x131:
+                return 0x49;
+            case 0x130:
+                return 0x69;
+            case 0x69:
+                return 0x130;
+            default:
+                break;
         }
     }
     return entry_of(alpha, c) & 0x3FFF;
@@ -198,7 +205,10 @@ int32_t alph_special_char_map(const alphabet* alpha, vqunicode_t* out, int32_t c
             *out = alpha->special_to[mid];
             return 1;
         }
-        if (v < key) lo = mid + 1; else hi = mid - 1;
+        if (v < key)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
     }
     for (int i = 0; i < alpha->special_count; ++i) {
         if (alpha->special_to[i] == key) {

@@ -30,7 +30,7 @@ struct alphabet {
     vqunicode_t* letters;  // owned, in the language's stored order
     int32_t highest_code;  // 7929 once filled, 0 while empty
     const uint16_t* case_map;
-    int32_t special_count;  // always 0 here: only alph_init writes it
+    int32_t special_count;      // always 0 here: only alph_init writes it
     vqunicode_t* special_from;  // owned, ascending
     vqunicode_t* special_to;    // owned, parallel to special_from
 };

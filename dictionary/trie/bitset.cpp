@@ -4,7 +4,9 @@
 
 #include "dictionary/nerith_memory.h"
 
-static uint32_t byte_count(uint32_t bits) { return bits / 8 + (bits % 8 != 0); }
+static uint32_t byte_count(uint32_t bits) {
+    return bits / 8 + (bits % 8 != 0);
+}
 
 bitset* bitset_new(uint32_t bit_count) {
     auto* set = static_cast<bitset*>(nerith_malloc(sizeof(bitset)));

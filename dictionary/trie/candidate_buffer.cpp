@@ -48,8 +48,7 @@ static int grow(candidate_buffer* buffer) {
     auto* items = static_cast<local_candidate_item**>(
         nerith_realloc(buffer->items, sizeof(local_candidate_item*) * grown));
     if (items == nullptr) return -1;
-    memset(items + buffer->capacity, 0,
-           sizeof(local_candidate_item*) * (grown - buffer->capacity));
+    memset(items + buffer->capacity, 0, sizeof(local_candidate_item*) * (grown - buffer->capacity));
     buffer->items = items;
     buffer->capacity = grown;
     return 0;

@@ -24,8 +24,8 @@ enum : uint8_t {
 };
 
 struct local_candidate_item {
-    uint32_t dn;  // image word below 240,000, user word 240,000 and above
-    vqunicode_t* word;  // typed form, owned
+    uint32_t dn;           // image word below 240,000, user word 240,000 and above
+    vqunicode_t* word;     // typed form, owned
     vqunicode_t* display;  // shown form, owned; null when none; may equal `word`
     int32_t score;
     dictionary_handle* source;

@@ -25,8 +25,7 @@ int int_array_push(int_array* array, uint32_t value) {
     if (array->count + 1 >= array->capacity) {
         if (array->capacity > UINT32_MAX / 2 / sizeof(uint32_t)) return -1;
         const uint32_t grown = array->capacity * 2;
-        auto* data =
-            static_cast<uint32_t*>(nerith_realloc(array->data, sizeof(uint32_t) * grown));
+        auto* data = static_cast<uint32_t*>(nerith_realloc(array->data, sizeof(uint32_t) * grown));
         if (data == nullptr) return -1;
         memset(data + array->capacity, 0, sizeof(uint32_t) * (grown - array->capacity));
         array->data = data;
@@ -40,7 +39,9 @@ uint32_t int_array_get(const int_array* array, uint32_t i) {
     return i < array->count ? array->data[i] : 0;
 }
 
-uint32_t int_array_count(const int_array* array) { return array->count; }
+uint32_t int_array_count(const int_array* array) {
+    return array->count;
+}
 
 void int_array_free(int_array* array) {
     if (array == nullptr) return;

@@ -7,9 +7,9 @@
 #include "dictionary/trie/wd_search.h"
 
 // Bounds that keep a damaged image from running a walk away.
-static constexpr int kMaxJumpChain = 256;        // jumps followed before reaching a letter
+static constexpr int kMaxJumpChain = 256;          // jumps followed before reaching a letter
 static constexpr uint32_t kSizeBudget = 1u << 16;  // node reads of one subtree count
-static constexpr uint32_t kMaxListValues = 4096;  // values of one dn's list
+static constexpr uint32_t kMaxListValues = 4096;   // values of one dn's list
 static constexpr uint32_t kMaxDnListWidth = 24;
 
 static inline uint64_t load_le64(const uint8_t* p, uint32_t n) {
@@ -70,9 +70,9 @@ void wd_letter_ranges_of(const wd_trie* trie, uint32_t letter, wd_letter_ranges*
 bool wd_jump(const wd_trie* trie, uint32_t v, uint32_t* out_target, uint32_t* out_length) {
     const uint32_t r = v - trie->block[WD_W_FIRST_JUMP];
     if (r >= trie->block[WD_W_JUMP_COUNT]) return false;
-    *out_target = wd_read_field(trie, trie->jump_base + static_cast<uint64_t>(r) *
-                                                           trie->block[WD_W_JUMP_WIDTH],
-                                trie->block[WD_W_JUMP_WIDTH]);
+    *out_target = wd_read_field(
+        trie, trie->jump_base + static_cast<uint64_t>(r) * trie->block[WD_W_JUMP_WIDTH],
+        trie->block[WD_W_JUMP_WIDTH]);
     // Bounds are ascending: count those not greater than r.
     const uint32_t j = trie->block[WD_W_BOUND_COUNT];
     uint32_t lo = 0;
@@ -126,8 +126,8 @@ uint32_t wd_resolve_jumps(const wd_trie* trie, wd_jump_stack* stack, uint32_t* n
     return WD_BAD_NODE;
 }
 
-bool wd_first_child(const wd_trie* trie, wd_jump_stack* stack, uint32_t node,
-                    uint32_t remaining, uint32_t* out_child, uint32_t* out_remaining) {
+bool wd_first_child(const wd_trie* trie, wd_jump_stack* stack, uint32_t node, uint32_t remaining,
+                    uint32_t* out_child, uint32_t* out_remaining) {
     if (remaining == 1) {
         // The run ends on this node: its children follow the jump that started the run.
         if (stack->top <= 0) return false;
@@ -205,8 +205,8 @@ uint32_t wd_subtree_size(const wd_trie* trie, uint32_t node, uint32_t cap) {
     return w.bad ? WD_BAD_NODE : n;
 }
 
-int wd_next_sibling_in_run(const wd_trie* trie, uint32_t v, uint32_t* node,
-                           uint32_t* remaining, uint32_t* dn) {
+int wd_next_sibling_in_run(const wd_trie* trie, uint32_t v, uint32_t* node, uint32_t* remaining,
+                           uint32_t* dn) {
     if (!wd_has_record(trie, v)) return 0;
     uint32_t d;
     uint32_t skipped;
@@ -365,14 +365,14 @@ static uint64_t read_trie(image_store* store, uint64_t offset, wd_trie* trie) {
     if (w[WD_W_JUMP_COUNT] > 0 && !width_ok(w[WD_W_JUMP_WIDTH])) return 0;
     if (w[WD_W_FIRST_RECORD] > w[WD_W_FIRST_JUMP]) return 0;
 
-    trie->base = static_cast<uint32_t>(offset * 8 > UINT32_MAX ? 0 : offset * 8);
     if (offset * 8 > UINT32_MAX) return 0;
+    trie->base = static_cast<uint32_t>(offset * 8);
     trie->record_width = w[WD_W_DISTANCE_WIDTH] + w[WD_W_COUNT_WIDTH];
-    trie->jump_base = offset * 8 + static_cast<uint64_t>(w[WD_W_FIRST_JUMP] -
-                                                         w[WD_W_FIRST_RECORD]) *
-                                       trie->record_width;
-    trie->node_base = trie->jump_base +
-                      static_cast<uint64_t>(w[WD_W_JUMP_COUNT]) * w[WD_W_JUMP_WIDTH];
+    trie->jump_base =
+        offset * 8 +
+        static_cast<uint64_t>(w[WD_W_FIRST_JUMP] - w[WD_W_FIRST_RECORD]) * trie->record_width;
+    trie->node_base =
+        trie->jump_base + static_cast<uint64_t>(w[WD_W_JUMP_COUNT]) * w[WD_W_JUMP_WIDTH];
     const uint64_t file_bits = file_size * 8;
     if (trie->node_base > file_bits) return 0;
     const uint64_t nodes = (file_bits - trie->node_base) / w[WD_W_NODE_WIDTH];
@@ -444,8 +444,8 @@ static int dn_list_values(wd_image* image, uint32_t dn, int_array* out) {
             ++p;
             uint32_t len = 1;
             while (len < lmin ||
-                   code > static_cast<int64_t>(
-                              wd_read_field(t, lay.first_codes + static_cast<uint64_t>(len) * l, l))) {
+                   code > static_cast<int64_t>(wd_read_field(
+                              t, lay.first_codes + static_cast<uint64_t>(len) * l, l))) {
                 if (len >= l || p >= file_bits) return -1;
                 code = code << 1 | wd_read_field(t, p, 1);
                 ++p;
@@ -675,16 +675,15 @@ static bool open_image(wd_image* image, dictionary_file** files, const uint32_t*
         image->no_second_block = 1;
     }
 
-    image->slots = static_cast<wd_search_slot*>(
-        nerith_malloc(sizeof(wd_search_slot) * WD_CONTEXT_SLOTS));
+    image->slots =
+        static_cast<wd_search_slot*>(nerith_malloc(sizeof(wd_search_slot) * WD_CONTEXT_SLOTS));
     if (image->slots == nullptr) return false;
     memset(image->slots, 0, sizeof(wd_search_slot) * WD_CONTEXT_SLOTS);
     return open_fields(image, files, offsets, count);
 }
 
 wd_image* wd_image_open(dictionary_file** files, const uint32_t* offsets, uint32_t count) {
-    if (files == nullptr || offsets == nullptr || count == 0 || files[0] == nullptr)
-        return nullptr;
+    if (files == nullptr || offsets == nullptr || count == 0 || files[0] == nullptr) return nullptr;
     auto* image = static_cast<wd_image*>(nerith_malloc(sizeof(wd_image)));
     if (image == nullptr) return nullptr;
     memset(image, 0, sizeof(*image));

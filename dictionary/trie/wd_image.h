@@ -23,8 +23,8 @@ enum {
     WD_MAX_TEXT = 80,
     WD_HEADER_WORDS = 6,
     WD_CONTEXT_SLOTS = 6,
-    WD_MAX_DEPTH = 256,       // letters of one word
-    WD_JUMP_STACK = 16,       // nested jumps a walk may follow
+    WD_MAX_DEPTH = 256,  // letters of one word
+    WD_JUMP_STACK = 16,  // nested jumps a walk may follow
     WD_LETTER_TABLES = 6,
     WD_MAX_FIELD_WIDTH = 25,  // what the cached bit reader serves at any bit offset
     WD_DN_BUCKET = 50,        // dns per bucket of the dn-list section
@@ -57,27 +57,27 @@ struct wd_trie {
     uint32_t offset;     // h1 or h2 (kept; the node data position is what is read)
     uint32_t base;       // P: bit position of the branch records
     uint32_t block[WD_TRIE_BLOCK_WORDS];
-    uint32_t* bounds;  // J + 1 jump bounds
+    uint32_t* bounds;       // J + 1 jump bounds
     uint32_t letter_count;  // A; 256 means byte mode
     vqunicode_t alphabet[WD_ALPHABET_SIZE];
     // Derived at open from the block and the file's size.
-    uint32_t record_width;  // w2 + w11
-    uint64_t jump_base;     // bit position of jump record 0
-    uint64_t node_base;     // bit position of node 0
-    uint32_t node_limit;    // nodes that lie inside the file
+    uint32_t record_width;          // w2 + w11
+    uint64_t jump_base;             // bit position of jump record 0
+    uint64_t node_base;             // bit position of node 0
+    uint32_t node_limit;            // nodes that lie inside the file
     const dictionary_file* memory;  // set when the store reads a memory image in place
 };
 
 struct wd_value_table {
     image_store* store;  // over the attached file, uncached; null for a slot without a field
     uint32_t width;
-    uint32_t base;  // Bk, byte offset in the attached file
+    uint32_t base;       // Bk, byte offset in the attached file
     uint32_t attribute;  // the tag's attribute number
 };
 
 struct wd_dn_list_section {
     image_store* store;
-    uint32_t offset;  // h3
+    uint32_t offset;                   // h3
     uint32_t header[WD_HEADER_WORDS];  // NB, (unused), V, NS, LMIN, L
 };
 
@@ -167,12 +167,14 @@ inline void wd_read_record(const wd_trie* trie, uint32_t v, uint32_t* out_distan
 
 inline uint32_t wd_node_value(const wd_trie* trie, uint32_t node) {
     if (node >= trie->node_limit) return WD_BAD_NODE;
-    return wd_read_field(trie, trie->node_base + static_cast<uint64_t>(node) *
-                                                     trie->block[WD_W_NODE_WIDTH],
-                         trie->block[WD_W_NODE_WIDTH]);
+    return wd_read_field(
+        trie, trie->node_base + static_cast<uint64_t>(node) * trie->block[WD_W_NODE_WIDTH],
+        trie->block[WD_W_NODE_WIDTH]);
 }
 
-inline bool wd_is_jump(const wd_trie* trie, uint32_t v) { return v >= trie->block[WD_W_FIRST_JUMP]; }
+inline bool wd_is_jump(const wd_trie* trie, uint32_t v) {
+    return v >= trie->block[WD_W_FIRST_JUMP];
+}
 
 inline int wd_node_class(const wd_trie* trie, uint32_t v) {
     const uint32_t* t = trie->block + WD_W_THRESHOLD1;
@@ -210,8 +212,8 @@ inline uint32_t wd_record_distance(const wd_trie* trie, uint32_t v) {
 
 inline uint32_t wd_record_words(const wd_trie* trie, uint32_t v) {
     const uint64_t r = v - trie->block[WD_W_FIRST_RECORD];
-    return wd_read_field(trie, trie->base + r * trie->record_width +
-                                   trie->block[WD_W_DISTANCE_WIDTH],
+    return wd_read_field(trie,
+                         trie->base + r * trie->record_width + trie->block[WD_W_DISTANCE_WIDTH],
                          trie->block[WD_W_COUNT_WIDTH]);
 }
 
@@ -258,7 +260,9 @@ inline vqunicode_t wd_letter_char(const wd_trie* trie, uint32_t letter) {
     return trie->alphabet[letter & 0xFF];
 }
 
-inline bool wd_byte_mode(const wd_trie* trie) { return trie->letter_count == WD_ALPHABET_SIZE; }
+inline bool wd_byte_mode(const wd_trie* trie) {
+    return trie->letter_count == WD_ALPHABET_SIZE;
+}
 
 // Letter code of a character, -1 when the alphabet lacks it (byte mode: the byte itself).
 int wd_letter_of(const wd_trie* trie, uint32_t ch);
@@ -288,14 +292,14 @@ inline uint32_t wd_resolve(const wd_trie* trie, wd_jump_stack* stack, uint32_t* 
 }
 // First child of letter node `node` (value v, run count remaining): false when the image is
 // damaged (a run that ends on a node with children but has nowhere to return to).
-bool wd_first_child(const wd_trie* trie, wd_jump_stack* stack, uint32_t node,
-                    uint32_t remaining, uint32_t* out_child, uint32_t* out_remaining);
+bool wd_first_child(const wd_trie* trie, wd_jump_stack* stack, uint32_t node, uint32_t remaining,
+                    uint32_t* out_child, uint32_t* out_remaining);
 // Nodes of the expanded subtree of `node`, counted up to `cap`; WD_BAD_NODE when damaged.
 uint32_t wd_subtree_size(const wd_trie* trie, uint32_t node, uint32_t cap);
 // Moves from letter node *node (value v) to its next sibling, adding the words skipped to *dn
 // and shrinking a run count. 1 moved, 0 the list ends, -1 damaged.
-int wd_next_sibling_in_run(const wd_trie* trie, uint32_t v, uint32_t* node,
-                           uint32_t* remaining, uint32_t* dn);
+int wd_next_sibling_in_run(const wd_trie* trie, uint32_t v, uint32_t* node, uint32_t* remaining,
+                           uint32_t* dn);
 
 inline int wd_next_sibling(const wd_trie* trie, uint32_t v, uint32_t* node, uint32_t* remaining,
                            uint32_t* dn) {

@@ -200,15 +200,14 @@ static void visit(curve_walk* w, uint32_t node, uint32_t v, uint32_t remaining, 
         return;
     }
     for (;;) {
-        const uint32_t cv = w->budget-- == 0 ? WD_BAD_NODE
-                                             : wd_resolve(trie, &w->stack, &child, &child_remaining);
+        const uint32_t cv =
+            w->budget-- == 0 ? WD_BAD_NODE : wd_resolve(trie, &w->stack, &child, &child_remaining);
         if (cv == WD_BAD_NODE) {
             w->done = true;
             return;
         }
         const bool skip = wd_has_record(trie, cv) && wd_record_distance(trie, cv) != 0 &&
-                          static_cast<uint64_t>(dn) + wd_record_words(trie, cv) <=
-                              w->dns[w->next];
+                          static_cast<uint64_t>(dn) + wd_record_words(trie, cv) <= w->dns[w->next];
         if (!skip) {
             char bytes[3];
             const int n = wd_letter_utf8(trie, wd_node_letter(trie, cv), bytes);

@@ -53,8 +53,12 @@ struct code_mask {
     uint64_t bits[4];
 };
 
-inline bool mask_has(const code_mask& m, uint32_t c) { return (m.bits[c >> 6] >> (c & 63)) & 1; }
-inline void mask_set(code_mask& m, uint32_t c) { m.bits[c >> 6] |= uint64_t{1} << (c & 63); }
+inline bool mask_has(const code_mask& m, uint32_t c) {
+    return (m.bits[c >> 6] >> (c & 63)) & 1;
+}
+inline void mask_set(code_mask& m, uint32_t c) {
+    m.bits[c >> 6] |= uint64_t{1} << (c & 63);
+}
 
 struct lookup_result {
     uint32_t dn;
@@ -219,7 +223,7 @@ static wd_search_context* context_new(wd_image* image, const wd_input* input, in
     ctx->wildcard_char = input->wildcard;
     ctx->callback = input->callback;
     ctx->callback_data = input->callback_data;
-    const int32_t specials = input->special_count < 0 ? 0
+    const int32_t specials = input->special_count < 0                 ? 0
                              : input->special_count > WD_MAX_SPECIALS ? WD_MAX_SPECIALS
                                                                       : input->special_count;
     for (uint32_t c = 0; c < WD_ALPHABET_SIZE; ++c) {
@@ -277,8 +281,7 @@ static wd_search_context* select_context(wd_image* image, const wd_input* input,
 // Collectors ----------------------------------------------------------------------------------
 
 // The path's letters with the correction applied.
-static int edited_letters(const wd_search_context* ctx, int32_t depth, uint8_t mode,
-                          uint8_t* out) {
+static int edited_letters(const wd_search_context* ctx, int32_t depth, uint8_t mode, uint8_t* out) {
     int n = 0;
     const int32_t ed = ctx->edit_depth;
     for (int32_t i = 0; i < depth && i < WD_MAX_DEPTH; ++i) {
@@ -292,8 +295,7 @@ static int edited_letters(const wd_search_context* ctx, int32_t depth, uint8_t m
 
 // UTF-16 of the letters: code points through the alphabet, or UTF-8 bytes decoded in byte mode
 // (four-byte sequences are skipped).
-static int letters_to_units(const wd_trie* trie, const uint8_t* letters, int n,
-                            vqunicode_t* out) {
+static int letters_to_units(const wd_trie* trie, const uint8_t* letters, int n, vqunicode_t* out) {
     int u = 0;
     if (!wd_byte_mode(trie)) {
         for (int i = 0; i < n; ++i) out[u++] = wd_letter_char(trie, letters[i]);
@@ -635,8 +637,8 @@ static bool input_ok(const wd_image* image, const wd_input* input) {
            input->position_count >= 0 && input->position_count <= WD_MAX_POSITIONS;
 }
 
-int wd_search(wd_image* image, const wd_input* input, candidate_buffer* buffer,
-              int32_t min_length, int32_t horizon) {
+int wd_search(wd_image* image, const wd_input* input, candidate_buffer* buffer, int32_t min_length,
+              int32_t horizon) {
     if (!input_ok(image, input) || buffer == nullptr) return -1;
     bool reused;
     wd_search_context* ctx = select_context(image, input, COLLECT_SEARCH, &reused);
@@ -724,7 +726,9 @@ int wd_lookup(wd_image* image, const wd_input* input, wd_lookup_output* output) 
     return ctx->error ? -1 : result;
 }
 
-void wd_free_result(local_candidate_item* item) { nwd_free_local_candidate_item(item); }
+void wd_free_result(local_candidate_item* item) {
+    nwd_free_local_candidate_item(item);
+}
 
 void wd_free_lookup_item(wd_lookup_item* item) {
     if (item == nullptr) return;

@@ -14,8 +14,8 @@
 enum {
     WD_MAX_POSITIONS = 256,
     WD_MAX_SPECIALS = 64,
-    WD_SAVE_AREA = 1024,    // jump-stack entries saved across the branches of a walk
-    WD_FRONTIER = 128,      // frontier states kept for the next run
+    WD_SAVE_AREA = 1024,  // jump-stack entries saved across the branches of a walk
+    WD_FRONTIER = 128,    // frontier states kept for the next run
     WD_LOOKUP_MAX = 640,
     WD_LOOKUP_TEXT = 256,
 };
@@ -27,13 +27,13 @@ struct wd_input {
     int32_t position_count;  // P, at most 256
     const vqunicode_t* choices[WD_MAX_POSITIONS];
     uint8_t choice_counts[WD_MAX_POSITIONS];
-    uint32_t attribute_mask;  // lookup
-    int32_t wanted;           // lookup
-    int32_t length_filter;    // lookup: keep results whose key part fits the input
-    int32_t keep_states;      // save frontier states for the next run
+    uint32_t attribute_mask;   // lookup
+    int32_t wanted;            // lookup
+    int32_t length_filter;     // lookup: keep results whose key part fits the input
+    int32_t keep_states;       // save frontier states for the next run
     int32_t correction_level;  // 0 none, 1, or 2 (also a wrong key)
-    uint32_t input_id;  // a context is reused only for the same id
-    vqunicode_t wildcard;  // lookup: the character that does not match in wildcard mode
+    uint32_t input_id;         // a context is reused only for the same id
+    vqunicode_t wildcard;      // lookup: the character that does not match in wildcard mode
     uint32_t reserved;
     vqunicode_t specials[WD_MAX_SPECIALS];  // match without using a position
     int32_t special_count;
@@ -56,8 +56,8 @@ struct wd_search_slot {
 
 // Appends the words found to buffer. 0, or -1 for a bad input or when the walk met a damaged
 // image (the words found before stay in the buffer).
-int wd_search(wd_image* image, const wd_input* input, candidate_buffer* buffer,
-              int32_t min_length, int32_t horizon);
+int wd_search(wd_image* image, const wd_input* input, candidate_buffer* buffer, int32_t min_length,
+              int32_t horizon);
 // Fills output with up to input->wanted items; the rest are kept for the next lookup with the
 // same input id. 0 or -1. Release each item with wd_free_lookup_item.
 int wd_lookup(wd_image* image, const wd_input* input, wd_lookup_output* output);

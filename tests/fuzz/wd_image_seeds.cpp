@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     if (argc < 2) return 1;
     const std::string dir = argv[1];
     const std::vector<kvtest::WordEntry> words = {
-        {"a", 1}, {"an", 2}, {"and", 3}, {"the", 4}, {"then", 5}, {"it's", 6},
-        {"caf\xc3\xa9", 7}, {"abc#Alpha", 8}, {"help", 9}, {"hello", 10}};
+        {"a", 1},    {"an", 2},          {"and", 3},       {"the", 4},  {"then", 5},
+        {"it's", 6}, {"caf\xc3\xa9", 7}, {"abc#Alpha", 8}, {"help", 9}, {"hello", 10}};
     kvtest::BuildOptions options;
     write(dir, "byte_mode", kvtest::build_image(words, options).image);
     options.byte_mode = false;

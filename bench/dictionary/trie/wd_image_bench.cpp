@@ -29,7 +29,7 @@ struct Fixture {
     kvtest::BuiltImage built_letter_order;  // siblings in letter order
     std::unique_ptr<kvtest::OpenImage> image_letter_order;
     marisa::Trie marisa;
-    std::vector<std::string> queries;  // shuffled words
+    std::vector<std::string> queries;      // shuffled words
     std::vector<std::string> prefixes[9];  // by length
 };
 
@@ -46,8 +46,8 @@ bool load(Fixture* f) {
         f->list_bytes += line.size() + 1;
         f->words.push_back(line);
         // A priority of our choosing: shorter words rank higher, spread by a hash.
-        const uint32_t priority =
-            static_cast<uint32_t>((std::hash<std::string>()(line) % 64) + 192 - 8 * std::min<size_t>(line.size(), 24));
+        const uint32_t priority = static_cast<uint32_t>(
+            (std::hash<std::string>()(line) % 64) + 192 - 8 * std::min<size_t>(line.size(), 24));
         entries.push_back({line, priority & 0xFF});
         keyset.push_back(line.c_str(), line.size());
     }

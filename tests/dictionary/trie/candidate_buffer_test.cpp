@@ -1,9 +1,10 @@
+#include "dictionary/trie/candidate_buffer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "dictionary/nerith_memory.h"
-#include "dictionary/trie/candidate_buffer.h"
 
 namespace {
 

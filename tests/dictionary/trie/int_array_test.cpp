@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "dictionary/trie/int_array.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "dictionary/trie/wd_image.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "dictionary/trie/candidate_buffer.h"
-#include "dictionary/trie/wd_image.h"
 #include "dictionary/trie/wd_search.h"
 #include "tests/support/trie/trie_image_builder.h"
 
@@ -17,11 +18,14 @@ using kvtest::PhysNode;
 using kvtest::RawImage;
 
 PhysNode L(char letter, bool terminal, bool children, uint32_t distance = 0, uint32_t words = 0) {
-    return PhysNode::letter_node(static_cast<uint8_t>(letter), terminal, children, distance,
-                                 words);
+    return PhysNode::letter_node(static_cast<uint8_t>(letter), terminal, children, distance, words);
 }
-PhysNode J(uint32_t target, uint32_t length) { return PhysNode::jump_node(target, length); }
-PhysNode root() { return L(0, false, true); }
+PhysNode J(uint32_t target, uint32_t length) {
+    return PhysNode::jump_node(target, length);
+}
+PhysNode root() {
+    return L(0, false, true);
+}
 
 std::vector<uint8_t> image_of(const std::vector<PhysNode>& nodes,
                               std::vector<std::string> tags = {std::string("fw8\x01", 4)}) {
@@ -32,7 +36,9 @@ std::vector<uint8_t> image_of(const std::vector<PhysNode>& nodes,
     return kvtest::write_image(raw);
 }
 
-std::vector<uint8_t> zero_values(size_t words) { return std::vector<uint8_t>(words + 8, 0); }
+std::vector<uint8_t> zero_values(size_t words) {
+    return std::vector<uint8_t>(words + 8, 0);
+}
 
 std::string word_of(wd_image* image, uint32_t dn) {
     char text[300];
@@ -323,7 +329,8 @@ TEST(WdNodes, ThresholdsTablesAndLimits) {
 
 // Attributes ---------------------------------------------------------------------------------
 
-std::vector<std::string> attribute_texts(const wd_lookup_item& item, std::vector<uint32_t>* values) {
+std::vector<std::string> attribute_texts(const wd_lookup_item& item,
+                                         std::vector<uint32_t>* values) {
     std::vector<std::string> texts;
     for (uint32_t i = 0; i < item.attribute_count; ++i) {
         const wd_attribute* a = item.attributes[i];

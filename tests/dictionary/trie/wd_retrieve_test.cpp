@@ -17,10 +17,10 @@ using kvtest::OpenImage;
 using kvtest::WordEntry;
 
 std::vector<WordEntry> sample_words() {
-    return {{"a", 10},    {"an", 20},     {"and", 30},   {"ant", 5},    {"apple", 40},
-            {"apply", 41}, {"b", 1},      {"ban", 2},    {"banana", 3}, {"band", 4},
-            {"zebra", 7},  {"it's", 9},   {"caf\xc3\xa9", 11}, {"na\xc3\xafve", 12},
-            {"km#KM", 13}, {"\xe2\x82\xac", 14}};
+    return {{"a", 10},           {"an", 20},           {"and", 30},   {"ant", 5},
+            {"apple", 40},       {"apply", 41},        {"b", 1},      {"ban", 2},
+            {"banana", 3},       {"band", 4},          {"zebra", 7},  {"it's", 9},
+            {"caf\xc3\xa9", 11}, {"na\xc3\xafve", 12}, {"km#KM", 13}, {"\xe2\x82\xac", 14}};
 }
 
 // (byte mode, larger sibling subtrees first)
@@ -44,7 +44,7 @@ TEST_P(RoundTrip, EveryWordAndItsDnAgree) {
     EXPECT_EQ(wd_get_word(image.get(), static_cast<uint32_t>(built.words_by_dn.size()), text,
                           sizeof(text)),
               -1);
-    EXPECT_EQ(wd_dn_of_word(image.get(), "ap"), -1);     // a prefix, not a word
+    EXPECT_EQ(wd_dn_of_word(image.get(), "ap"), -1);      // a prefix, not a word
     EXPECT_EQ(wd_dn_of_word(image.get(), "apples"), -1);  // runs past a leaf
     EXPECT_EQ(wd_dn_of_word(image.get(), "q"), -1);
 }

@@ -1,3 +1,5 @@
+#include "dictionary/trie/wd_search.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "dictionary/nerith_memory.h"
 #include "dictionary/trie/candidate_buffer.h"
 #include "dictionary/trie/wd_image.h"
-#include "dictionary/trie/wd_search.h"
 #include "tests/support/trie/trie_image_builder.h"
 
 namespace {
@@ -65,9 +66,17 @@ std::vector<std::string> found(const candidate_buffer* b) {
 BuiltImage sample(bool byte_mode = true) {
     kvtest::BuildOptions options;
     options.byte_mode = byte_mode;
-    return kvtest::build_image({{"the", 50},   {"then", 20}, {"they", 30}, {"hello", 40},
-                                {"help", 42},  {"world", 9}, {"word", 8},  {"work", 7},
-                                {"it's", 6},   {"abc#Alpha", 5}, {"hxy", 1}},
+    return kvtest::build_image({{"the", 50},
+                                {"then", 20},
+                                {"they", 30},
+                                {"hello", 40},
+                                {"help", 42},
+                                {"world", 9},
+                                {"word", 8},
+                                {"work", 7},
+                                {"it's", 6},
+                                {"abc#Alpha", 5},
+                                {"hxy", 1}},
                                options);
 }
 
@@ -101,21 +110,22 @@ TEST_P(WdSearchCases, FindsTheExpectedWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WdSearchCases,
-    ::testing::Combine(::testing::Values(
-        SearchCase{"Exact", "help", 0, 4, 4, false, {"help"}},
-        SearchCase{"Completion", "hel", 0, 3, 5, false, {"hello", "help"}},
-        SearchCase{"CompletionStopsAtTheHorizon", "wor", 0, 3, 4, false, {"word", "work"}},
-        SearchCase{"KeyAndShownForm", "abc", 0, 3, 4, false, {"abc|Alpha"}},
-        SearchCase{"WrongKeyNeedsLevelTwo", "hwlp", 1, 4, 4, false, {}},
-        SearchCase{"WrongKeyAtLevelTwo", "hwlp", 2, 4, 4, false, {"help*"}},
-        SearchCase{"WrongLastKeyIsNotCorrected", "helq", 2, 4, 4, false, {}},
-        SearchCase{"NoCorrectionAtLevelZero", "hlep", 0, 4, 4, false, {}},
-        SearchCase{"Swap", "hlep", 1, 4, 4, false, {"help*"}},
-        SearchCase{"OmittedLetter", "hlp", 1, 3, 3, false, {"help*"}},
-        SearchCase{"ExtraLetter", "hzelp", 1, 5, 5, false, {"help*"}},
-        SearchCase{"ApostropheMatchesWithoutAPosition", "its", 0, 3, 3, true, {"it's"}},
-        SearchCase{"ApostropheNeedsToBeSpecial", "its", 0, 3, 3, false, {}}),
-                       ::testing::Bool()),
+    ::testing::Combine(
+        ::testing::Values(
+            SearchCase{"Exact", "help", 0, 4, 4, false, {"help"}},
+            SearchCase{"Completion", "hel", 0, 3, 5, false, {"hello", "help"}},
+            SearchCase{"CompletionStopsAtTheHorizon", "wor", 0, 3, 4, false, {"word", "work"}},
+            SearchCase{"KeyAndShownForm", "abc", 0, 3, 4, false, {"abc|Alpha"}},
+            SearchCase{"WrongKeyNeedsLevelTwo", "hwlp", 1, 4, 4, false, {}},
+            SearchCase{"WrongKeyAtLevelTwo", "hwlp", 2, 4, 4, false, {"help*"}},
+            SearchCase{"WrongLastKeyIsNotCorrected", "helq", 2, 4, 4, false, {}},
+            SearchCase{"NoCorrectionAtLevelZero", "hlep", 0, 4, 4, false, {}},
+            SearchCase{"Swap", "hlep", 1, 4, 4, false, {"help*"}},
+            SearchCase{"OmittedLetter", "hlp", 1, 3, 3, false, {"help*"}},
+            SearchCase{"ExtraLetter", "hzelp", 1, 5, 5, false, {"help*"}},
+            SearchCase{"ApostropheMatchesWithoutAPosition", "its", 0, 3, 3, true, {"it's"}},
+            SearchCase{"ApostropheNeedsToBeSpecial", "its", 0, 3, 3, false, {}}),
+        ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<SearchCase, bool>>& info) {
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "Bytes" : "Letters");
@@ -213,7 +223,8 @@ TEST(WdSearch, AFullBufferTakesNoMoreWords) {
     OpenImage image(built.image, {built.values});
     Buffer buffer(nwd_candidate_buffer_get_instance());
     for (int i = 0; i < CANDIDATE_BUFFER_MAX; ++i) {
-        auto* item = static_cast<local_candidate_item*>(nerith_malloc(sizeof(local_candidate_item)));
+        auto* item =
+            static_cast<local_candidate_item*>(nerith_malloc(sizeof(local_candidate_item)));
         memset(item, 0, sizeof(*item));
         candidate_buffer_add(buffer.get(), item);
     }

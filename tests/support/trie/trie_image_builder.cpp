@@ -60,7 +60,8 @@ void check_width(uint32_t width) {
 
 }  // namespace
 
-RawTrie assemble_trie(const std::vector<PhysNode>& nodes, const std::vector<vqunicode_t>& alphabet) {
+RawTrie assemble_trie(const std::vector<PhysNode>& nodes,
+                      const std::vector<vqunicode_t>& alphabet) {
     RawTrie t;
     if (alphabet.empty()) {
         t.letter_count = 256;
@@ -371,8 +372,7 @@ BuiltImage build_image(const std::vector<WordEntry>& words, const BuildOptions& 
         raw.tags.push_back(std::string("fw") + f.width + static_cast<char>(f.attribute));
     }
     std::vector<std::string> by_dn;
-    const std::vector<PhysNode> nodes =
-        trie_nodes(sorted, alphabet, options.largest_first, &by_dn);
+    const std::vector<PhysNode> nodes = trie_nodes(sorted, alphabet, options.largest_first, &by_dn);
     raw.first = assemble_trie(nodes, alphabet);
 
     BuiltImage built;
@@ -477,13 +477,14 @@ OpenImage::OpenImage(std::vector<uint8_t> image, std::vector<std::vector<uint8_t
         files_.push_back(stream_record(host_.get()));
         files_.back().size = static_cast<uint32_t>(bytes_[0].size());
     } else {
-        files_.push_back(memory_record(bytes_[0].data(),
-                                       static_cast<uint32_t>(bytes_[0].size()), VQ_MEMORY_HOST));
+        files_.push_back(memory_record(bytes_[0].data(), static_cast<uint32_t>(bytes_[0].size()),
+                                       VQ_MEMORY_HOST));
     }
     for (size_t k = 1; k < bytes_.size(); ++k) {
         // Field files grow when written past their end, as the RAM image's part does.
-        files_.push_back(memory_record(heap_copy(bytes_[k]), static_cast<uint32_t>(bytes_[k].size()),
-                                       VQ_MEMORY_HEAP, VQ_RamFile));
+        files_.push_back(memory_record(heap_copy(bytes_[k]),
+                                       static_cast<uint32_t>(bytes_[k].size()), VQ_MEMORY_HEAP,
+                                       VQ_RamFile));
     }
     std::vector<dictionary_file*> pointers;
     std::vector<uint32_t> offsets;

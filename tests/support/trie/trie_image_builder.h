@@ -93,7 +93,7 @@ struct WordEntry {
 };
 
 struct BuildOptions {
-    bool byte_mode = true;  // false: letters are the code points of the words
+    bool byte_mode = true;                        // false: letters are the code points of the words
     std::vector<FieldTag> fields = {FieldTag{}};  // field 1 holds the priorities
     std::string text = "test";
     // Siblings with more words first (a shorter scan for most look-ups); otherwise in letter
