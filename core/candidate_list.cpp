@@ -1,9 +1,16 @@
 #include "core/candidate_list.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "core/duplicate_filter.h"
 #include "core/word_holder.h"
+
+// The index after a page's last one. Page ends come from the host and the scripts, so the
+// largest int stays itself instead of overflowing.
+static int index_after(int last) {
+    return last < INT_MAX ? last + 1 : INT_MAX;
+}
 
 CandidateList::CandidateList(Environment* environment, int kind)
     : kind_(kind), environment_(environment) {}
@@ -15,7 +22,7 @@ CandidateList::~CandidateList() {
 int CandidateList::get_first_index() const {
     if (page_ == 0 || page_table_.empty()) return 0;
     size_t entry = std::min(static_cast<size_t>(page_ - 1), page_table_.size() - 1);
-    return page_table_[entry] + 1;
+    return index_after(page_table_[entry]);
 }
 
 ICandidateItem* CandidateList::get_item(int index) {
@@ -52,7 +59,8 @@ bool CandidateList::is_first_page() const {
 
 bool CandidateList::is_last_page() {
     if (page_ >= page_table_.size()) return true;
-    return get_item(page_table_[page_] + 1) == nullptr;
+    const int last = page_table_[page_];
+    return last == INT_MAX || get_item(last + 1) == nullptr;
 }
 
 bool CandidateList::is_on_current_page(const ICandidateItem* item) const {
@@ -72,7 +80,7 @@ bool CandidateList::page_up() {
 bool CandidateList::page_down() {
     if (is_last_page()) return false;
     ++page_;
-    default_index_ = page_table_[page_ - 1] + 1;
+    default_index_ = index_after(page_table_[page_ - 1]);
     return true;
 }
 

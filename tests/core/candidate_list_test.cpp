@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,20 @@ TEST_F(CandidateListTest, PagingOverAPageTable) {
     EXPECT_FALSE(list().page_down());  // no item 10
     ASSERT_TRUE(list().page_up());
     EXPECT_EQ(list().get_default_index(), 0);
+}
+
+TEST_F(CandidateListTest, PageEndAtTheLargestIndexIsTheLastPage) {
+    // Page ends come from candidate events; the largest int must not step past itself.
+    list().add_item(u16("a"), 1, 0);
+    list().page_table() = {INT_MAX, INT_MAX};
+    EXPECT_TRUE(list().is_last_page());
+    EXPECT_FALSE(list().page_down());
+    list().set_page(1);
+    EXPECT_EQ(list().get_first_index(), INT_MAX);
+    EXPECT_FALSE(list().is_on_current_page(list().get_item(0)));
+    list().set_default_index(0);
+    EXPECT_EQ(list().sync_page(), 2);
+    EXPECT_EQ(list().get_page(), 0u);
 }
 
 TEST_F(CandidateListTest, SyncPageFollowsTheDefaultIndex) {

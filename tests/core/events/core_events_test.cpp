@@ -95,6 +95,8 @@ TEST(EventClone, DroppingBorrowedPointersKeepsOwnedPayload) {
         std::make_unique<AddShortCutEvent>(&word, &word),
         std::make_unique<DeleteShortCutEvent>(&word, &word),
         std::make_unique<AdjustWordpriorityEvent>(&item, word, 1, 2, 3),
+        std::make_unique<DeleteUserwordEvent>(&item, 1),
+        std::make_unique<CloudResultEvent>(nullptr, 4, word),
     };
     for (auto& event : events) event->drop_borrowed();
     auto* curve = static_cast<CurveEvent*>(events[0].get());
@@ -112,4 +114,10 @@ TEST(EventClone, DroppingBorrowedPointersKeepsOwnedPayload) {
     auto* adjust = static_cast<AdjustWordpriorityEvent*>(events[7].get());
     EXPECT_EQ(adjust->item, nullptr);
     EXPECT_EQ(adjust->word, u16("w"));
+    auto* deleted = static_cast<DeleteUserwordEvent*>(events[8].get());
+    EXPECT_EQ(deleted->item, nullptr);
+    EXPECT_EQ(deleted->kind, 1);
+    auto* cloud = static_cast<CloudResultEvent*>(events[9].get());
+    EXPECT_EQ(cloud->count, 0u);
+    EXPECT_EQ(cloud->request_text, u16("w"));
 }
