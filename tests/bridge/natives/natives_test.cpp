@@ -410,3 +410,84 @@ TEST(NativesTest, WithoutAnEngineEveryNativeAnswersNone) {
     imeCoreHandle = host.engine.get();
     EXPECT_EQ(0u, host.engine->get_queue_size());
 }
+
+TEST(NativesTest, UserWordNativesStoreWordCodeAndKind) {
+    BridgeHost host;
+    jobject m = host.marovia;
+    call_void(m, "fireAddAdOperation", "(Ljava/lang/String;)V", kvtest::java_string("ad"));
+    call_void(m, "fireDeleteAdOperation", "(Ljava/lang/String;)V", kvtest::java_string("old"));
+    call_void(m, "fireDeleteUserWordOperation", "(Ljava/lang/String;Ljava/lang/String;IZ)V",
+              kvtest::java_string("key"), kvtest::java_string("phrase"), 4, JNI_TRUE);
+    call_void(m, "fireConfigChangeOperation", "()V");
+    ASSERT_EQ(4u, host.engine->get_queue_size());
+    auto* add = static_cast<const AddUserwordOperation*>(host.engine->get_queued(0));
+    EXPECT_EQ(u16(u"ad"), add->word);
+    EXPECT_TRUE(add->code.empty());
+    EXPECT_EQ(7, add->kind);
+    auto* remove_ad = static_cast<const DeleteUserwordOperation*>(host.engine->get_queued(1));
+    EXPECT_EQ(u16(u"old"), remove_ad->word);
+    EXPECT_TRUE(remove_ad->code.empty());
+    EXPECT_EQ(7, remove_ad->kind);
+    EXPECT_EQ(0, remove_ad->flag);
+    auto* remove = static_cast<const DeleteUserwordOperation*>(host.engine->get_queued(2));
+    EXPECT_EQ(u16(u"phrase"), remove->word);
+    EXPECT_EQ(u16(u"key"), remove->code);
+    EXPECT_EQ(4, remove->kind);
+    EXPECT_EQ(1, remove->flag);
+    EXPECT_EQ(1, static_cast<const ConfigChangedOperation*>(host.engine->get_queued(3))->value);
+}
+
+TEST(NativesTest, MissingSurfaceOrRecordAnswersNone) {
+    BridgeHost host;
+    LanguageConfig language("en");
+    host.driver->current_language = &language;
+    host.driver->filters.add_unique(u16(u"a"));
+    host.driver->filters.set_active_index(0);
+    host.driver->userwords.add_item(u16(u"w"), 0, 0);
+    host.driver->cloud_parameters.add_code(5);
+    jobject m = host.marovia;
+    jobject info = kvtest::new_object("com/quenlo/inkwarden5/ui/SoftKeyInfo");
+    const char key_sig[] = "(ILcom/quenlo/inkwarden5/ui/SoftKeyInfo;)V";
+
+    // A language without a current surface.
+    EXPECT_EQ(-1, call_int(m, "getDefaultKeyId", "()I"));
+    EXPECT_EQ(-1, call_int(m, "getKeyId", "(Ljava/lang/String;)I", kvtest::java_string("a")));
+    EXPECT_EQ(nullptr, call_object(m, "getAllKeyId", "()[I"));
+    EXPECT_EQ(nullptr, call_object(m, "getSurfaceTemplate", "()Ljava/lang/String;"));
+    EXPECT_EQ(0, call_int(m, "getSurfaceExtraElementsCount", "()I"));
+    call_void(m, "updateKey", key_sig, 0, info);
+    EXPECT_EQ(Calls{}, recorded_calls(info));
+
+    // Null records are left alone and answer null.
+    FakeSurface surface(1);
+    surface.keys[0]->title_flags = 1;
+    host.driver->surface = &surface;
+    call_void(m, "updateKey", key_sig, 0, nullptr);
+    EXPECT_EQ(nullptr, call_object(m, "getInlineInfo", kExplicitInfoSig, nullptr));
+    EXPECT_EQ(nullptr, call_object(m, "getExplicitInfo", kExplicitInfoSig, nullptr));
+    EXPECT_EQ(nullptr, call_object(m, "getFilterItem", kFilterSig, 0, nullptr));
+    EXPECT_EQ(nullptr, call_object(m, "getActiveFilterItem", kActiveFilterSig, nullptr));
+    EXPECT_EQ(nullptr, call_object(m, "getUserWordItem", kCandidateSig, 0, nullptr));
+    EXPECT_EQ(nullptr, call_object(m, "getCloudParameters", kCloudParametersSig,
+                                   kvtest::java_string("req"), nullptr));
+    EXPECT_EQ(nullptr,
+              call_object(m, "getCloudFeedback",
+                          "(Lcom/quenlo/inkwarden5/engine/skyrel/CloudFeedback;)Lcom/quenlo/"
+                          "inkwarden5/engine/skyrel/CloudFeedback;",
+                          nullptr));
+}
+
+TEST(NativesTest, ArrayAnswersAreEmptyNotNull) {
+    BridgeHost host;
+    jobject m = host.marovia;
+    jobject shortcuts = call_object(m, "getShortcutList", "()[Ljava/lang/String;");
+    ASSERT_NE(nullptr, shortcuts);
+    EXPECT_EQ(Calls{}, strings_of(shortcuts));
+    jobject readings = call_object(m, "queryChinesePronunciation",
+                                   "(Ljava/lang/String;)[Ljava/lang/String;",
+                                   kvtest::java_string("zz"));
+    ASSERT_NE(nullptr, readings);
+    EXPECT_EQ(Calls{}, strings_of(readings));
+    EXPECT_EQ(0, call_int(m, "getStatisticDataCount", "()I"));
+    EXPECT_EQ("", string_of(call_object(m, "getStatisticDataPath", "(I)Ljava/lang/String;", 3)));
+}
