@@ -2,6 +2,7 @@
 
 #include <android/log.h>
 #include <dlfcn.h>
+#include <openssl/crypto.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -124,6 +125,17 @@ bool CloudwriteEngine::build_config_block(const CloudwriteConfig& config,
     return true;
 }
 
+// The application key's copies are wiped once the library has been started with it; a plain
+// memset of memory about to die may be dropped by the compiler.
+namespace {
+struct KeyWipe {
+    std::string& key;
+    ~KeyWipe() {
+        if (!key.empty()) OPENSSL_cleanse(&key[0], key.size());
+    }
+};
+}  // namespace
+
 int CloudwriteEngine::initialize(EngineDataT* data) {
     if (data == nullptr || data->count < 1 || data->resources[0].data == nullptr ||
         data->resources[0].kind != 3) {
@@ -132,6 +144,7 @@ int CloudwriteEngine::initialize(EngineDataT* data) {
     }
     if (m_not_started) {
         CloudwriteConfig config = m_owner->get_cloud_config();
+        KeyWipe wipe_key{config.app_key};
         if (!load_dylib(L_DYLIB_NAME, L_EXTLIB_NAME, config) || m_hci_init == nullptr) return -1;
         unsigned char block[HCI_CONFIG_SIZE];
         if (!build_config_block(config, block)) {
@@ -142,7 +155,7 @@ int CloudwriteEngine::initialize(EngineDataT* data) {
         std::string folder = m_owner->get_cloud_folder();
         int answer = m_hci_init(config.server_host.c_str(), config.server_port, block,
                                 folder.c_str(), kInitArgument, kInitArgument);
-        std::memset(block, 0, sizeof block);
+        OPENSSL_cleanse(block, sizeof block);
         if (answer != 0) {
             unload_dylib();
             return -1;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/log_capture.h"
 #include "support/cloudwrite/cloudwrite_control.h"
 
 namespace fs = std::filesystem;
@@ -463,4 +464,23 @@ TEST_F(CloudwriteEngineTest, ClearedListenerHearsNothing) {
     engine.reset();  // joins the library's thread
     EXPECT_EQ(1, cwtest_notifications_sent());
     EXPECT_EQ(0, heard.calls);
+}
+
+TEST_F(CloudwriteEngineTest, ApplicationKeyNeverReachesTheLog) {
+    platform::LogCapture log;
+    { auto engine = ready_engine(); }
+    owner_.config.dylib_sha256 = std::string(64, 'f');
+    {
+        CloudwriteEngine engine(&owner_);
+        EXPECT_EQ(-1, engine.initialize(&data_));
+    }
+    owner_.config.dylib_sha256.clear();
+    {
+        CloudwriteEngine engine(&owner_);
+        EXPECT_EQ(-1, engine.initialize(&data_));
+    }
+    EXPECT_FALSE(log.lines().empty());
+    for (const platform::LogLine& line : log.lines()) {
+        EXPECT_EQ(std::string::npos, line.text.find(owner_.config.app_key)) << line.text;
+    }
 }
