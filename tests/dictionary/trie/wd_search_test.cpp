@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -319,5 +320,71 @@ TEST_P(WdLookupModes, WildcardModeHandsWordsToTheCallback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BytesAndLetters, WdLookupModes, ::testing::Bool());
+
+}  // namespace
+
+namespace {
+
+std::string stored_form(const local_candidate_item* item) {
+    std::string s = narrow(item->word);
+    if (item->display != nullptr) s += "#" + narrow(item->display);
+    return s;
+}
+
+// Over a random word list: every word a tolerant search reports is the image's word of its dn
+// with its priority, and an exact search continued from the kept frontier finds what a fresh
+// search finds. (With corrections the two differ by design: a fresh search with a larger min
+// length tries corrections at more positions.)
+TEST(WdSearchProperties, ResultsMatchTheirDnAndTheFrontierMatchesAFreshSearch) {
+    uint32_t seed = 7;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    std::vector<kvtest::WordEntry> words;
+    for (int i = 0; i < 1500; ++i) {
+        std::string w;
+        const int len = 2 + next() % 7;
+        for (int k = 0; k < len; ++k) w.push_back(static_cast<char>('a' + next() % 6));
+        if (next() % 10 == 0) w += "#X";
+        words.push_back({w, next() % 256});
+    }
+    BuiltImage built = kvtest::build_image(words);
+    OpenImage image(built.image, {built.values});
+    ASSERT_NE(image.get(), nullptr);
+    std::map<std::string, uint32_t> priority;
+    for (const auto& w : words) priority[w.word] = w.priority;
+
+    for (int trial = 0; trial < 60; ++trial) {
+        std::string typed;
+        const int len = 1 + next() % 5;
+        for (int k = 0; k < len; ++k) typed.push_back(static_cast<char>('a' + next() % 6));
+        const int level = trial % 3;
+        Buffer buffer(nwd_candidate_buffer_get_instance());
+        Request fresh(typed, level, 1000 + trial);
+        ASSERT_EQ(wd_search(image.get(), &fresh.input, buffer.get(), len, len + 2), 0);
+        for (int32_t i = 0; i < buffer->count; ++i) {
+            const local_candidate_item* item = buffer->items[i];
+            ASSERT_LT(item->dn, built.words_by_dn.size());
+            EXPECT_EQ(stored_form(item), built.words_by_dn[item->dn]) << typed << " " << level;
+            EXPECT_EQ(item->priority, priority[built.words_by_dn[item->dn]]);
+        }
+
+        // Kept frontier: [len, len + 1] then [len + 2, len + 3], against two fresh walks. A
+        // stored form after '#' is walked whole when first met, so compare what both found.
+        if (level != 0) continue;
+        Request kept(typed, level, 5000 + trial);
+        kept.input.keep_states = 1;
+        Buffer continued(nwd_candidate_buffer_get_instance());
+        ASSERT_EQ(wd_search(image.get(), &kept.input, continued.get(), len, len + 1), 0);
+        ASSERT_EQ(wd_search(image.get(), &kept.input, continued.get(), len + 2, len + 3), 0);
+        Buffer expected(nwd_candidate_buffer_get_instance());
+        Request first(typed, level, 9000 + trial);
+        ASSERT_EQ(wd_search(image.get(), &first.input, expected.get(), len, len + 1), 0);
+        Request second(typed, level, 13000 + trial);
+        ASSERT_EQ(wd_search(image.get(), &second.input, expected.get(), len + 2, len + 3), 0);
+        EXPECT_EQ(found(continued.get()), found(expected.get())) << typed << " " << level;
+    }
+}
 
 }  // namespace
