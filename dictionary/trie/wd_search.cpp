@@ -332,7 +332,7 @@ static vqunicode_t* copy_units(const vqunicode_t* src, int n) {
     return dst;
 }
 
-static void collect_result(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t mode) {
+static void wd_collect_result(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t mode) {
     candidate_buffer* buffer = ctx->results;
     if (buffer == nullptr || buffer->count >= CANDIDATE_BUFFER_MAX) return;
     uint8_t letters[WD_MAX_DEPTH + 1];
@@ -367,7 +367,7 @@ static void collect_result(wd_search_context* ctx, int32_t depth, uint32_t dn, u
     candidate_buffer_add(buffer, item);
 }
 
-static void collect_lookup(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t mode) {
+static void wd_collect_lookup(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t mode) {
     uint8_t letters[WD_MAX_DEPTH + 1];
     const int n = edited_letters(ctx, depth, mode, letters);
     char text[WD_MAX_DEPTH * 3 + 4];
@@ -393,9 +393,9 @@ static void collect_lookup(wd_search_context* ctx, int32_t depth, uint32_t dn, u
 
 static void collect(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t mode) {
     if (ctx->kind == COLLECT_SEARCH)
-        collect_result(ctx, depth, dn, mode);
+        wd_collect_result(ctx, depth, dn, mode);
     else
-        collect_lookup(ctx, depth, dn, mode);
+        wd_collect_lookup(ctx, depth, dn, mode);
 }
 
 // The walk --------------------------------------------------------------------------------------
@@ -431,8 +431,8 @@ static int letter_test(const wd_search_context* ctx, uint32_t c, vqunicode_t ch,
     return 0;
 }
 
-static void walk(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                 uint32_t remaining, bool sibling, uint32_t dn, uint8_t mode);
+static void wd_trie_walk(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                         uint32_t remaining, bool sibling, uint32_t dn, uint8_t mode);
 
 // Takes the branches of one child (step 4 of the walk).
 static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
@@ -479,43 +479,43 @@ static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
     if ((branches & BRANCH_MATCH) && room1 && !ctx->error) {
         restore();
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        walk(ctx, depth + 1, here == 2 ? pos : pos + 1, node, remaining, false, dn, mode);
+        wd_trie_walk(ctx, depth + 1, here == 2 ? pos : pos + 1, node, remaining, false, dn, mode);
     }
     if ((branches & BRANCH_OMITTED) && !ctx->error) {
         restore();
         ctx->edit_depth = depth;
         ctx->edit_letter = static_cast<uint8_t>(c);
-        walk(ctx, depth, pos, node, remaining, false, dn, MODE_OMITTED);
+        wd_trie_walk(ctx, depth, pos, node, remaining, false, dn, MODE_OMITTED);
     }
     if ((branches & BRANCH_SWAP_START) && room1 && !ctx->error) {
         restore();
         ctx->edit_depth = depth;
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, MODE_SWAP_START);
+        wd_trie_walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, MODE_SWAP_START);
     }
     if ((branches & BRANCH_EXTRA) && room2 && !ctx->error) {
         restore();
         ctx->edit_depth = depth;
         ctx->letters[depth + 1] = static_cast<uint8_t>(c);
-        walk(ctx, depth + 2, pos + 2, node, remaining, false, dn, MODE_EXTRA);
+        wd_trie_walk(ctx, depth + 2, pos + 2, node, remaining, false, dn, MODE_EXTRA);
     }
     if ((branches & BRANCH_SWAP_END) && room1 && !ctx->error) {
         restore();
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, MODE_SWAP_END);
+        wd_trie_walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, MODE_SWAP_END);
     }
     if ((branches & BRANCH_WRONG) && room1 && !ctx->error) {
         restore();
         ctx->edit_depth = depth;
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, MODE_WRONG);
+        wd_trie_walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, MODE_WRONG);
     }
     if ((branches & BRANCH_WILDCARD) && room1 && !ctx->error) {
         restore();
         ctx->letters[depth] = static_cast<uint8_t>(c);
         const int32_t was = ctx->wildcard;
         ctx->wildcard = 1;
-        walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, mode);
+        wd_trie_walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, mode);
         ctx->wildcard = was;
     }
     restore();
@@ -554,7 +554,7 @@ static bool arrive(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t 
         const int32_t horizon = ctx->horizon;
         ctx->lifted = 1;
         ctx->horizon = kLiftedHorizon;
-        walk(ctx, depth, pos, node, remaining, false, dn, mode);
+        wd_trie_walk(ctx, depth, pos, node, remaining, false, dn, mode);
         ctx->horizon = horizon;
         ctx->lifted = 0;
         return false;
@@ -567,8 +567,8 @@ static bool arrive(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t 
     return false;
 }
 
-static void walk(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                 uint32_t remaining, bool sibling, uint32_t dn, uint8_t mode) {
+static void wd_trie_walk(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                         uint32_t remaining, bool sibling, uint32_t dn, uint8_t mode) {
     if (ctx->error) return;
     if (ctx->budget-- == 0) {
         ctx->error = 1;
@@ -602,13 +602,13 @@ static void run(wd_search_context* ctx) {
     ctx->lifted = 0;
     if (!ctx->keep_states) {
         ctx->jumps.top = 0;
-        walk(ctx, 0, 0, 0, 0, false, 0, MODE_EXACT);
+        wd_trie_walk(ctx, 0, 0, 0, 0, false, 0, MODE_EXACT);
         return;
     }
     if (!ctx->cache_valid) {
         ctx->cache[0].count = 0;
         ctx->jumps.top = 0;
-        walk(ctx, 0, 0, 0, 0, false, 0, MODE_EXACT);
+        wd_trie_walk(ctx, 0, 0, 0, 0, false, 0, MODE_EXACT);
         ctx->cache_valid = ctx->cache[0].count <= WD_FRONTIER;
         return;
     }
@@ -625,7 +625,7 @@ static void run(wd_search_context* ctx) {
         ctx->edit_depth = s.edit_depth;
         ctx->edit_letter = s.edit_letter;
         ctx->save_top = 0;
-        walk(ctx, s.depth, s.position, s.node, s.remaining, false, s.dn, s.mode);
+        wd_trie_walk(ctx, s.depth, s.position, s.node, s.remaining, false, s.dn, s.mode);
     }
     ctx->cache_valid = ctx->cache[0].count <= WD_FRONTIER;
 }
