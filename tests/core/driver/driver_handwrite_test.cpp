@@ -204,6 +204,18 @@ TEST(DriverHandwriteTest, AUserMoveClearsTheRingsAndMayStartTouchCorrection) {
     }
 }
 
+TEST(DriverHandwriteTest, AReportWithoutAKnownSelectionClearsTheRingsButIsNoMove) {
+    SelectionFixture f;
+    f.environment.selection_tracker->reset(SelectionRecord());
+    f.environment.userword_candidates->set_visible(1);
+    f.report(5, 5);
+    ASSERT_EQ(f.posted_types(), std::vector<std::string>{"UpdateSelectionEvent"});
+    EXPECT_EQ(f.posted_as<UpdateSelectionEvent>(0)->expected, 1);
+    EXPECT_EQ(f.environment.history->item_count(), 0u);
+    EXPECT_EQ(f.environment.history->word_count(), 0u);
+    EXPECT_TRUE(f.environment.userword_candidates->is_visible());
+}
+
 TEST(DriverHandwriteTest, AnEditorThatGivesNoTextStillGetsTheTouchEventEmpty) {
     SelectionFixture f;
     f.editor.fail = true;

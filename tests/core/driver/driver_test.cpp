@@ -168,6 +168,46 @@ TEST(DriverTest, TheTrackerLearnsTheInlineLength) {
     EXPECT_EQ(f.environment.selection_tracker->get_composing_length(), 3);
 }
 
+TEST(DriverTest, TheTrackerPredictsTheCommitsAndTheShownInlineText) {
+    struct Row {
+        const char* name;
+        bool dropped;  // the operation raised 0x10000
+        bool surface;
+        bool inline_changed;
+        int commit_start;  // predicted cursor after the commit
+        size_t predictions;
+    };
+    const std::vector<Row> rows = {
+        {"commit over the composition", false, false, false, 5, 1},
+        {"commit after the composition was dropped", true, false, false, 7, 1},
+        {"inline text shown", false, true, true, 5, 2},
+        {"inline text without a surface", false, false, true, 5, 1},
+    };
+    for (const Row& row : rows) {
+        CoreFixture f;
+        if (row.surface) f.show_surface();
+        SelectionRecord record;
+        record.start = record.end = 5;
+        record.composing_start = 3;
+        record.composing_end = 5;
+        f.environment.selection_tracker->reset(record);
+        RangedText inline_text;
+        inline_text.set_text(u16("xy"));
+        f.environment.inline_text = &inline_text;
+        f.hook->hook = [&](Environment& env, IEvent*) {
+            env.commit_list->add_text(u16("ab"), 120);
+            if (row.dropped) env.set_changed(kChangedDropped);
+            if (row.inline_changed) env.set_changed(kChangedInline);
+        };
+        keyvane::TimerOperation timer(0, 1);
+        f.driver->process_operation(&timer);
+        const std::deque<SelectionRecord>& expected =
+            f.environment.selection_tracker->get_expected();
+        ASSERT_EQ(expected.size(), row.predictions) << row.name;
+        EXPECT_EQ(expected.front().start, row.commit_start) << row.name;
+    }
+}
+
 TEST(DriverTest, CommitModeKeyAppendsOneKeyItem) {
     CoreFixture f;
     CommitOperation commit(0x20008);

@@ -34,6 +34,39 @@ TEST(EventPipelineTest, FactoryBuildsTheFrameworkProcessorsInTheirPlaces) {
     EXPECT_TRUE(list[1]->process());
 }
 
+// Logs its type when deleted.
+class DeletionLogger : public IProcessor {
+public:
+    DeletionLogger(int type, std::vector<int>* log)
+        : IProcessor(nullptr, kProcessorInputMasks[type]), type_(type), log_(log) {}
+    ~DeletionLogger() override { log_->push_back(type_); }
+    int get_type() const override { return type_; }
+    bool process() override { return false; }
+    void notify(int, void*) override {}
+
+private:
+    int type_;
+    std::vector<int>* log_;
+};
+
+TEST(EventPipelineTest, ProcessorsAreDeletedInTheirOwnOrder) {
+    std::vector<int> deleted;
+    {
+        Environment environment;
+        EventPipeline pipeline(&environment);
+        for (int type = 0; type < kProcessorCount; ++type) {
+            pipeline.install_processor(new DeletionLogger(type, &deleted));
+        }
+        ASSERT_TRUE(deleted.empty());
+    }
+    const std::vector<int> expected = {20, 18, 15, 4, 16, 10, 21, 14, 3, 12, 9,
+                                       13, 17, 8,  7, 0,  19, 1,  6,  5, 2,  11};
+    EXPECT_EQ(deleted, expected);
+    EXPECT_EQ(
+        std::vector<int>(kProcessorDestructionOrder, kProcessorDestructionOrder + kProcessorCount),
+        expected);
+}
+
 TEST(EventPipelineTest, AnEventWithoutChangesRunsOneRound) {
     CoreFixture f;
     TimerEvent timer(3);
@@ -246,8 +279,14 @@ TEST(EventPipelineTest, UserwordModeAndAccessibilityText) {
     CoreFixture f;
     f.pipeline->run_userword_command(1);
     EXPECT_EQ(f.environment.userword_mode, 1);
+    // Committed text is collected while the mode is on; ending it adds the text and forgets it.
+    f.environment.commit_list->add_text(u16("brb"), 120);
+    f.environment.push_commits_to_history();
+    ASSERT_EQ(f.environment.history->get_userword_text(), u16("brb"));
     f.pipeline->run_userword_command(2);
     EXPECT_EQ(f.environment.userword_mode, 0);
+    EXPECT_TRUE(f.environment.history->get_userword_text().empty());
+    EXPECT_TRUE(f.posted.empty());
 
     f.pipeline->set_accessibility_text(u16("read me"));
     EXPECT_EQ(f.environment.accessibility_text, u16("read me"));
