@@ -27,7 +27,10 @@ int main(int argc, char** argv) {
         {"a", 1},    {"an", 2},          {"and", 3},       {"the", 4},  {"then", 5},
         {"it's", 6}, {"caf\xc3\xa9", 7}, {"abc#Alpha", 8}, {"help", 9}, {"hello", 10}};
     kvtest::BuildOptions options;
-    write(dir, "byte_mode", kvtest::build_image(words, options).image);
+    std::vector<uint8_t> bytes = kvtest::build_image(words, options).image;
+    write(dir, "byte_mode", bytes);
+    bytes[0] |= 1;  // h0, which no reader uses: the same image over a stream
+    write(dir, "byte_mode_stream", bytes);
     options.byte_mode = false;
     write(dir, "alphabet_mode", kvtest::build_image(words, options).image);
     options.byte_mode = true;
