@@ -29,22 +29,23 @@ void SelectionTracker::expect(CommitList* commits, bool flag) {
         ICommitItem* item = commits->get_item(i);
         if (item->has_flag(ICommitItem::kCounted)) continue;
         if (item->get_type() == ICommitItem::kText) {
-            int length = static_cast<int>(static_cast<ICommitTextItem*>(item)->get_text().size());
-            prediction.start += length;
-            prediction.end += length;
+            const int64_t length =
+                static_cast<int64_t>(static_cast<ICommitTextItem*>(item)->get_text().size());
+            prediction.start = saturate_position(prediction.start + length);
+            prediction.end = saturate_position(prediction.end + length);
             item->add_flags(ICommitItem::kCounted);
             continue;
         }
         if (item->get_type() != ICommitItem::kKey) continue;
         int code = static_cast<ICommitKeyItem*>(item)->get_key_code();
         if (code == kKeySpace) {
-            prediction.start += 1;
+            prediction.start = saturate_position(int64_t{prediction.start} + 1);
             prediction.end = prediction.start;
         } else if (code == kKeyDeleteBefore || code == kKeyDeleteRecomposing) {
             if (prediction.end > prediction.start) {
                 prediction.end = prediction.start;
             } else if (prediction.start > 0) {
-                prediction.start = prediction.end = prediction.end - 1;
+                prediction.start = prediction.end = saturate_position(int64_t{prediction.end} - 1);
             } else {
                 // Nothing to delete yet: the key still counts once the cursor moves.
                 continue;
@@ -63,8 +64,8 @@ void SelectionTracker::expect_inline(const keyvane::IInlineString& text, bool fl
     if (length == 0) {
         if (!flag) {
             if (latest.composing_start == latest.composing_end) return;
-            latest.start = latest.end =
-                latest.start + latest.composing_start - latest.composing_end;
+            latest.start = latest.end = saturate_position(
+                int64_t{latest.start} + latest.composing_start - latest.composing_end);
         }
         latest.composing_start = latest.composing_end = -1;
         expected_.push_back(latest);
@@ -76,30 +77,31 @@ void SelectionTracker::expect_inline(const keyvane::IInlineString& text, bool fl
     }
     const int erase = text.get_erase_before();
     const int count = text.get_range_count();
-    int shown = 0;
-    int composed = 0;
+    int64_t shown = 0;
+    int64_t composed = 0;
     for (int i = 0; i < count; ++i) {
         int start = 0;
         int end = 0;
         int style = 0;
         text.get_range(i, start, end, style);
         if (style != kStyleShown) {
-            composed += end - start;
+            composed += int64_t{end} - start;
         } else if (count == 1) {
-            if (latest.end - latest.composing_start == end &&
-                latest.start - latest.composing_start != start) {
-                shown += end - start;
+            if (int64_t{latest.end} - latest.composing_start == end &&
+                int64_t{latest.start} - latest.composing_start != start) {
+                shown += int64_t{end} - start;
             }
         } else if (i == 0) {
-            shown += end - start;
+            shown += int64_t{end} - start;
         }
     }
     SelectionRecord prediction;
-    prediction.composing_start = latest.composing_start == -1 || flag
-                                     ? latest.start - erase
-                                     : latest.composing_start - erase;
-    prediction.composing_end = prediction.composing_start + length;
-    prediction.start = prediction.end = prediction.composing_start + shown + composed;
+    prediction.composing_start = saturate_position(
+        int64_t{latest.composing_start == -1 || flag ? latest.start : latest.composing_start} -
+        erase);
+    prediction.composing_end = saturate_position(int64_t{prediction.composing_start} + length);
+    prediction.start = prediction.end =
+        saturate_position(prediction.composing_start + shown + composed);
     expected_.push_back(prediction);
 }
 

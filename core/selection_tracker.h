@@ -2,6 +2,7 @@
 // so that the selection reports the engine caused can be told from the user's own moves.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 
 #include "core/u16string.h"
@@ -14,6 +15,13 @@ class IEditorInfo;
 class IInlineString;
 }  // namespace keyvane
 
+// Positions come from the host: sums and differences of them saturate instead of overflowing.
+inline int saturate_position(int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int>(value);
+}
+
 struct SelectionRecord {
     int start = -1;
     int end = -1;
@@ -22,10 +30,12 @@ struct SelectionRecord {
 
     void reset() { start = end = composing_start = composing_end = -1; }
     // -1 when either end is missing.
-    int get_length() const { return start == -1 || end == -1 ? -1 : end - start; }
+    int get_length() const {
+        return start == -1 || end == -1 ? -1 : saturate_position(int64_t{end} - start);
+    }
     int get_selected_length() const {
         if (start == -1 || end == -1) return -1;
-        return (end - start) + (composing_end - composing_start);
+        return saturate_position(int64_t{end} - start + composing_end - composing_start);
     }
     bool operator==(const SelectionRecord& other) const {
         return start == other.start && end == other.end &&

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/commit_list.h"
 #include "core/ranged_text.h"
 #include "core/text_conversions.h"
@@ -289,9 +291,42 @@ TEST(SelectionTracker, GatherAroundTheCursor) {
     EXPECT_FALSE(tracker.gather_after(&editor, letters, out, 0));
 }
 
+TEST(SelectionTracker, HostPositionsAtTheIntLimitsSaturate) {
+    // Positions are the host's: predictions built from them stay within int.
+    SelectionTracker tracker;
+    tracker.reset(selection(INT_MAX - 1, INT_MAX - 1, -1, -1));
+    CommitList commits;
+    commits.add_text(u16("abc"), 1);
+    commits.add_key(kKeySpace);
+    tracker.expect(&commits, false);
+    expect_record(tracker.get_latest(), selection(INT_MAX, INT_MAX, -1, -1));
+
+    tracker.reset(selection(5, INT_MIN, -1, -1));
+    CommitList keys;
+    keys.add_key(0x20081);  // the prediction becomes the reported selection
+    keys.add_key(kKeyDeleteBefore);
+    tracker.expect(&keys, false);
+    expect_record(tracker.get_latest(), selection(INT_MIN, INT_MIN, -1, -1));
+
+    tracker.reset(selection(INT_MIN + 1, INT_MIN + 1, INT_MIN, INT_MAX));
+    RangedText empty;
+    tracker.expect_inline(empty, false);
+    EXPECT_EQ(tracker.get_latest().start, INT_MIN);
+    tracker.reset(selection(INT_MAX, INT_MAX, -1, -1));
+    RangedText text;
+    text.set_text(u16("ab"));
+    text.add_range({0, 2, 1});
+    text.set_erase_before(-4);
+    tracker.expect_inline(text, false);
+    expect_record(tracker.get_latest(), selection(INT_MAX, INT_MAX, INT_MAX, INT_MAX));
+}
+
 TEST(SelectionRecord, Lengths) {
     EXPECT_EQ(selection(3, 7, 1, 2).get_length(), 4);
     EXPECT_EQ(selection(3, 7, 1, 2).get_selected_length(), 5);
     EXPECT_EQ(selection(-1, 7, 1, 2).get_selected_length(), -1);
     EXPECT_EQ(selection(3, -1, 1, 2).get_length(), -1);
+    EXPECT_EQ(selection(-2, INT_MAX, 0, 0).get_length(), INT_MAX);
+    EXPECT_EQ(selection(0, INT_MAX, INT_MIN, INT_MAX).get_selected_length(), INT_MAX);
+    EXPECT_EQ(selection(INT_MAX, INT_MIN, 0, 0).get_selected_length(), INT_MIN);
 }
