@@ -491,3 +491,21 @@ TEST(NativesTest, ArrayAnswersAreEmptyNotNull) {
     EXPECT_EQ(0, call_int(m, "getStatisticDataCount", "()I"));
     EXPECT_EQ("", string_of(call_object(m, "getStatisticDataPath", "(I)Ljava/lang/String;", 3)));
 }
+
+// Past 32 live local references the VM warns, which fails the test: each loop over host
+// elements has to release them one by one.
+TEST(NativesTest, LoopsOverManyElementsReleaseTheirLocalReferences) {
+    BridgeHost host;
+    const char sig[] = "(Ljava/lang/String;[Lcom/quenlo/inkwarden5/engine/skyrel/CloudResult;)V";
+    call_void(host.marovia, "fireCloudResultOperation", sig, kvtest::java_string("ni"),
+              cloud_results(40));
+    EXPECT_EQ(20u, host.engine->get_cloud_result_operation()->get_result_count());
+    for (int i = 0; i < 40; ++i) {
+        const std::string key = "k" + std::to_string(100 + i);
+        const u16string text(key.begin(), key.end());
+        host.driver->shortcuts.add_keyed_item(text, text + u16(u"!"), i);
+    }
+    EXPECT_EQ(80u,
+              strings_of(call_object(host.marovia, "getShortcutList", "()[Ljava/lang/String;"))
+                  .size());
+}
