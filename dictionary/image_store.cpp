@@ -230,7 +230,10 @@ int store_file_write(const void* src, uint32_t length, dictionary_file* file) {
     if (!is_writable(file) || length > INT_MAX) return -1;
     int written = writable(file)->write(src, length);
     long position = store_file_seek(file, 0, VQ_SEEK_CUR);
-    if (position > static_cast<long>(file->size) && position <= static_cast<long>(UINT32_MAX)) {
+    // After a seek past the end the position is there whether or not the write got anything
+    // out: a failed write must not make the record claim bytes the file does not hold.
+    if (written > 0 && position > static_cast<long>(file->size) &&
+        position <= static_cast<long>(UINT32_MAX)) {
         file->size = static_cast<uint32_t>(position);
     }
     return written;

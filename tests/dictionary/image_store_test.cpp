@@ -11,6 +11,7 @@
 #include "support/dictionary/image_fixture.h"
 #include "support/dictionary/mapped_temp_file.h"
 #include "support/dictionary/memory_host_file.h"
+#include "support/dictionary/ram_image_fixture.h"
 
 namespace {
 
@@ -265,6 +266,24 @@ TEST(ImageStoreTest, StreamWritesRaiseTheSizeOnlyPastTheEnd) {
     EXPECT_EQ(host.tell(), 12);
     EXPECT_EQ(store_close(store), 0);
     EXPECT_EQ(host.flushes, 1);
+}
+
+TEST(ImageStoreTest, FailedStreamWritePastTheEndClaimsNoBytes) {
+    kvtest::FaultyHostFile host(kvtest::patterned_bytes(40), 3);
+    dictionary_file record = kvtest::stream_record(&host, VQ_UsrFile);
+    image_store* store = store_open(&record, 0, 0);
+    const uint8_t bytes[4] = {9, 8, 7, 6};
+    // The seek to 50 leaves the host's position past the end; the write then fails.
+    host.fail_write_call(1);
+    EXPECT_EQ(store->write(bytes, 4, 50, store), -1);
+    EXPECT_EQ(record.size, 40u);
+    host.limit_size(42);
+    EXPECT_EQ(store->write(bytes, 4, 40, store), -1);
+    EXPECT_EQ(record.size, 40u);
+    EXPECT_EQ(store->write(bytes, 2, 40, store), 2);
+    EXPECT_EQ(record.size, 42u);
+    EXPECT_EQ(host.contents().size(), 42u);
+    store_close(store);
 }
 
 TEST(ImageStoreTest, StreamBitsPastTheEndReadAsZero) {
