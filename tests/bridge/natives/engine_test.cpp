@@ -1,8 +1,8 @@
 #include "bridge/engine.h"
-#include "bridge/interfaces/settings.h"
 
 #include <gtest/gtest.h>
 
+#include "bridge/interfaces/settings.h"
 #include "bridge/operations/handwrite_operation.h"
 #include "bridge/operations/operations.h"
 #include "bridge_host.h"
@@ -142,7 +142,10 @@ TEST(EngineTest, GrowingTextCallsManualOperationOnceBeforeUpdateResult) {
     const std::vector<Row> rows = {
         {"inline grows", u"abc", u"x", {"onManualOperation()", "updateResult(4, -1)"}},
         {"both grow", u"abc", u"xyz", {"onManualOperation()", "updateResult(4, -1)"}},
-        {"explicit grows, inline shrinks", u"a", u"xy", {"onManualOperation()", "updateResult(4, -1)"}},
+        {"explicit grows, inline shrinks",
+         u"a",
+         u"xy",
+         {"onManualOperation()", "updateResult(4, -1)"}},
         {"inline shrinks", u"a", u"x", {"updateResult(4, -1)"}},
     };
     for (const Row& row : rows) {
@@ -330,20 +333,14 @@ TEST(EngineTest, SettingsCacheIsForgottenOnChangeAndAtTheStartOfInput) {
         std::function<void(BridgeHost&)> fire;
     };
     const std::vector<Row> rows = {
-        {"dropped change of 60",
-         60,
+        {"dropped change of 60", 60,
          [](BridgeHost& h) { call_void(h.marovia, "fireSettingsChangedOperation", "(I)V", 60); }},
-        {"dispatched change of 7",
-         7,
+        {"dispatched change of 7", 7,
          [](BridgeHost& h) { call_void(h.marovia, "fireSettingsChangedOperation", "(I)V", 7); }},
-        {"start of input",
-         61,
+        {"start of input", 61,
          [](BridgeHost& h) { call_void(h.marovia, "fireStartInputOperation", "(II)V", 0, 1); }},
-        {"start of the input view",
-         62,
-         [](BridgeHost& h) {
-             call_void(h.marovia, "fireStartInputViewOperation", "(II)V", 0, 1);
-         }},
+        {"start of the input view", 62,
+         [](BridgeHost& h) { call_void(h.marovia, "fireStartInputViewOperation", "(II)V", 0, 1); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -363,4 +360,21 @@ TEST(EngineTest, SettingsCacheIsForgottenOnChangeAndAtTheStartOfInput) {
         process(host);
         EXPECT_TRUE(settings->get_bool_setting(row.id));
     }
+}
+
+TEST(EngineTest, ChangedCandidatesDropQueuedOperationsHoldingACandidate) {
+    BridgeHost host;
+    add_candidates(host.driver->candidates, 2);
+    host.driver->flags_script = {0x10};
+    cleanup(host);
+    call_void(host.marovia, "fireDeleteUserWordOperation", "(IZ)V", 0, JNI_FALSE);
+    call_void(host.marovia, "fireAdjustWordpriorityOperation", "(III)V", 1, 5, 1);
+    call_void(host.marovia, "fireDeleteUserWordOperation",
+              "(Ljava/lang/String;Ljava/lang/String;IZ)V", kvtest::java_string("k"),
+              kvtest::java_string("w"), 1, JNI_FALSE);
+    call_void(host.marovia, "fireAdjustWordpriorityOperation", "(Ljava/lang/String;III)V",
+              kvtest::java_string("w"), 5, 1, 0);
+    process(host);
+    EXPECT_EQ((Calls{"CleanupOperation", "DeleteUserwordOperation", "AdjustWordpriorityOperation"}),
+              host.driver->processed);
 }

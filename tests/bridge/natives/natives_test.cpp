@@ -483,9 +483,9 @@ TEST(NativesTest, ArrayAnswersAreEmptyNotNull) {
     jobject shortcuts = call_object(m, "getShortcutList", "()[Ljava/lang/String;");
     ASSERT_NE(nullptr, shortcuts);
     EXPECT_EQ(Calls{}, strings_of(shortcuts));
-    jobject readings = call_object(m, "queryChinesePronunciation",
-                                   "(Ljava/lang/String;)[Ljava/lang/String;",
-                                   kvtest::java_string("zz"));
+    jobject readings =
+        call_object(m, "queryChinesePronunciation", "(Ljava/lang/String;)[Ljava/lang/String;",
+                    kvtest::java_string("zz"));
     ASSERT_NE(nullptr, readings);
     EXPECT_EQ(Calls{}, strings_of(readings));
     EXPECT_EQ(0, call_int(m, "getStatisticDataCount", "()I"));
@@ -505,7 +505,7 @@ TEST(NativesTest, LoopsOverManyElementsReleaseTheirLocalReferences) {
         const u16string text(key.begin(), key.end());
         host.driver->shortcuts.add_keyed_item(text, text + u16(u"!"), i);
     }
-    EXPECT_EQ(80u,
-              strings_of(call_object(host.marovia, "getShortcutList", "()[Ljava/lang/String;"))
-                  .size());
+    EXPECT_EQ(
+        80u,
+        strings_of(call_object(host.marovia, "getShortcutList", "()[Ljava/lang/String;")).size());
 }
