@@ -9,6 +9,7 @@
 
 #include "dictionary/trie/candidate_buffer.h"
 #include "dictionary/trie/wd_search.h"
+#include "dictionary/vq_ram.h"
 #include "tests/support/trie/trie_image_builder.h"
 
 namespace {
@@ -289,6 +290,25 @@ TEST(WdDnValues, AWideValueIsMaskedToItsField) {
     wd_read_dn_value(image.get(), 0, 1, &v);
     EXPECT_EQ(v, 1u);
     EXPECT_EQ(wd_write_dn_value(image.get(), 1, 2, pair), -1);
+}
+
+TEST(WdDnValues, PrioritiesLiveInPartZeroOfTheRamImage) {
+    kvtest::BuiltImage built = kvtest::build_image({{"a", 1}, {"b", 2}, {"c", 3}});
+    uint32_t part0 = 0;
+    std::vector<uint8_t> ram = kvtest::values_ram_image(built.values, "en", &part0);
+    auto opened = OpenImage::at_offsets(built.image, {ram}, {part0});
+    OpenImage& image = *opened;
+    ASSERT_NE(image.get(), nullptr);
+    uint32_t v = 0;
+    ASSERT_EQ(wd_read_dn_value(image.get(), 2, 1, &v), 0);
+    EXPECT_EQ(v, 3u);
+    const uint32_t pair[2] = {0, 77};
+    ASSERT_EQ(wd_write_dn_value(image.get(), 1, 1, pair), 0);
+    vq_ram* r = vq_ram_init_by_img(image.field_file(1));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(vq_ram_read_bits(r, 0, 8, 8), 77u);
+    EXPECT_EQ(vq_ram_read_bits(r, 0, 16, 8), 3u);
+    vq_ram_deinit(r);
 }
 
 // Node decoding -------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "dictionary/trie/wd_image.h"
 #include "tests/support/dictionary/image_fixture.h"
 #include "tests/support/dictionary/memory_host_file.h"
+#include "tests/support/dictionary/ram_image_fixture.h"
 
 namespace kvtest {
 
@@ -461,6 +462,17 @@ bool build_dn_lists(const std::vector<std::vector<uint32_t>>& lists, std::vector
     return true;
 }
 
+std::vector<uint8_t> values_ram_image(const std::vector<uint8_t>& values,
+                                      const std::string& language, uint32_t* out_part0) {
+    const uint32_t step = VQ_RAM_GROWTH_STEP;
+    const uint32_t capacity =
+        static_cast<uint32_t>((values.size() + step - 1) / step * step) + step;
+    std::vector<RamPartLayout> parts = {{values, capacity}, {{}, step}, {{}, step}, {{}, step}};
+    std::vector<uint8_t> file = ram_image(parts, "w_" + language + ".ram");
+    *out_part0 = VQ_RAM_BASE + read_ram_table(file).parts.at(0).offset;
+    return file;
+}
+
 OpenImage::OpenImage(std::vector<uint8_t> image, std::vector<std::vector<uint8_t>> fields,
                      uint32_t base, uint32_t value_base, bool stream) {
     std::vector<uint8_t> first(base, 0);
@@ -471,6 +483,20 @@ OpenImage::OpenImage(std::vector<uint8_t> image, std::vector<std::vector<uint8_t
         v.insert(v.end(), f.begin(), f.end());
         bytes_.push_back(std::move(v));
     }
+    open(base, std::vector<uint32_t>(fields.size(), value_base), stream);
+}
+
+std::unique_ptr<OpenImage> OpenImage::at_offsets(std::vector<uint8_t> image,
+                                                 std::vector<std::vector<uint8_t>> fields,
+                                                 const std::vector<uint32_t>& field_offsets) {
+    std::unique_ptr<OpenImage> opened(new OpenImage());
+    opened->bytes_.push_back(std::move(image));
+    for (auto& f : fields) opened->bytes_.push_back(std::move(f));
+    opened->open(0, field_offsets, false);
+    return opened;
+}
+
+void OpenImage::open(uint32_t base, const std::vector<uint32_t>& field_offsets, bool stream) {
     files_.reserve(bytes_.size());
     if (stream) {
         host_ = std::make_unique<MemoryHostFile>(bytes_[0], 1);
@@ -490,7 +516,7 @@ OpenImage::OpenImage(std::vector<uint8_t> image, std::vector<std::vector<uint8_t
     std::vector<uint32_t> offsets;
     for (size_t k = 0; k < files_.size(); ++k) {
         pointers.push_back(&files_[k]);
-        offsets.push_back(k == 0 ? base : value_base);
+        offsets.push_back(k == 0 ? base : field_offsets.at(k - 1));
     }
     image_ = wd_image_open(pointers.data(), offsets.data(), static_cast<uint32_t>(pointers.size()));
 }

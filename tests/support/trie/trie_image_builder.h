@@ -124,6 +124,12 @@ std::vector<PhysNode> trie_nodes(const std::vector<std::string>& sorted_words,
 // set cannot be stored so.
 bool build_dn_lists(const std::vector<std::vector<uint32_t>>& lists, std::vector<uint8_t>* out);
 
+// The field-1 values as part 0 of a western RAM image ("w_<language>.ram": part 0 the values,
+// parts 1 to 3 for learned data, empty). Returns the file; *out_part0 is the absolute byte
+// offset of part 0's data, the offset to open the field at.
+std::vector<uint8_t> values_ram_image(const std::vector<uint8_t>& values,
+                                      const std::string& language, uint32_t* out_part0);
+
 // An opened image over memory files, closed with the fixture.
 class OpenImage {
 public:
@@ -131,6 +137,10 @@ public:
     // `stream` hands the image over as a host file, read through the page cache.
     OpenImage(std::vector<uint8_t> image, std::vector<std::vector<uint8_t>> fields,
               uint32_t base = 0, uint32_t value_base = 0, bool stream = false);
+    // Field files opened at the given byte offsets, with nothing put before them.
+    static std::unique_ptr<OpenImage> at_offsets(std::vector<uint8_t> image,
+                                                 std::vector<std::vector<uint8_t>> fields,
+                                                 const std::vector<uint32_t>& field_offsets);
     ~OpenImage();
     OpenImage(const OpenImage&) = delete;
     OpenImage& operator=(const OpenImage&) = delete;
@@ -138,8 +148,13 @@ public:
     wd_image* get() const { return image_; }
     // The bytes of field k's file (1-based) as they are now.
     std::vector<uint8_t> field_bytes(size_t k) const;
+    // The record of field k's file (1-based).
+    dictionary_file* field_file(size_t k) { return &files_.at(k); }
 
 private:
+    OpenImage() = default;
+    void open(uint32_t base, const std::vector<uint32_t>& field_offsets, bool stream);
+
     std::vector<std::vector<uint8_t>> bytes_;  // image first, then the field files
     std::vector<dictionary_file> files_;
     std::unique_ptr<MemoryHostFile> host_;
