@@ -158,6 +158,32 @@ TEST(DriverTest, ACompositionStartedByTheOperationDropsTheCloudRequest) {
     }
 }
 
+TEST(DriverTest, TheCloudRequestGoesWhenTheInputItWasForChanges) {
+    struct Row {
+        const char* name;
+        uint32_t part_before;  // 0: nothing pending before the operation
+        uint32_t part_added;   // 0: the operation types nothing
+        bool cleared;
+    };
+    const std::vector<Row> rows = {
+        {"composition started", 0, PendingPart::kComposing, true},
+        {"composition grown", PendingPart::kComposing, PendingPart::kComposing, false},
+        {"selection grown", PendingPart::kSelected, PendingPart::kSelected, true},
+        {"selection unchanged", PendingPart::kSelected, 0, false},
+    };
+    for (const Row& row : rows) {
+        CoreFixture f;
+        if (row.part_before != 0) add_part(*f.environment.pending_input, row.part_before);
+        f.environment.cloud_request_text = u16("ni");
+        f.hook->hook = [&](Environment& env, IEvent*) {
+            if (row.part_added != 0) add_part(*env.pending_input, row.part_added);
+        };
+        keyvane::TimerOperation timer(0, 1);
+        f.driver->process_operation(&timer);
+        EXPECT_EQ(f.environment.cloud_request_text.empty(), row.cleared) << row.name;
+    }
+}
+
 TEST(DriverTest, TheTrackerLearnsTheInlineLength) {
     CoreFixture f;
     RangedText inline_text;
