@@ -378,3 +378,18 @@ TEST(EngineTest, ChangedCandidatesDropQueuedOperationsHoldingACandidate) {
     EXPECT_EQ((Calls{"CleanupOperation", "DeleteUserwordOperation", "AdjustWordpriorityOperation"}),
               host.driver->processed);
 }
+
+TEST(EngineTest, SettingFourteenIsReportedBeforeTheRecogniserReloads) {
+    BridgeHost host;
+    host.engine->load_external_engine();
+    host.driver->flags_script = {0x2};
+    Calls heard_at_reload;
+    // The reload runs inside the native's frame, where the test's local references are invalid.
+    jobject marovia = kvtest::jni_env()->NewGlobalRef(host.marovia);
+    host.driver->on_setup = [&](int) { heard_at_reload = recorded_calls(marovia); };
+    call_void(host.marovia, "fireSettingsChangedOperation", "(I)V", 14);
+    process(host);
+    host.driver->on_setup = nullptr;
+    kvtest::jni_env()->DeleteGlobalRef(marovia);
+    EXPECT_EQ(Calls{"updateResult(2, -1)"}, heard_at_reload);
+}

@@ -10,6 +10,7 @@ void FakeDriver::process_operation(keyvane::IOperation* op) {
         registered_engine =
             setup->action == keyvane::SetupExEngineOperation::kRegister ? setup->engine : nullptr;
         flags = 0;
+        if (on_setup) on_setup(setup->action);
         return;
     }
     flags = 0;

@@ -120,6 +120,8 @@ public:
     uint32_t flags = 0;
     // Runs inside process_operation, after the flags are taken.
     std::function<void(keyvane::IOperation*)> on_process;
+    // Runs when the recogniser is registered (1) or removed (2).
+    std::function<void(int action)> on_setup;
     std::vector<std::string> processed;  // type names, in order
     std::vector<int> external_engine_actions;
     keyvane::IExternalEngine* registered_engine = nullptr;
