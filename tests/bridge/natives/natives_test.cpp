@@ -509,3 +509,39 @@ TEST(NativesTest, LoopsOverManyElementsReleaseTheirLocalReferences) {
         80u,
         strings_of(call_object(host.marovia, "getShortcutList", "()[Ljava/lang/String;")).size());
 }
+
+TEST(NativesTest, EveryCachedHostMethodIsFound) {
+    BridgeHost host;
+    const jmethodID ids[] = {s_jKeyInfo_update,
+                             s_jCandidateItem_setData,
+                             s_jFilterItem_setData,
+                             s_jExplicitInfo_reset,
+                             s_jExplicitInfo_setData,
+                             jmethodSize,
+                             jmethodGetWidth,
+                             jmethodGetHeight,
+                             jmethodGetX,
+                             jmethodGetY,
+                             jmethodGetAction,
+                             s_jCloudFeedback_setData,
+                             s_jCloudParameters_setData,
+                             jmethodGetCandidate,
+                             jmethodGetEvidence,
+                             jmethodGetTag};
+    for (size_t i = 0; i < sizeof ids / sizeof ids[0]; ++i) {
+        EXPECT_NE(nullptr, ids[i]) << i;
+    }
+    EXPECT_NE(nullptr, s_jString);
+}
+
+TEST(NativesTest, CloudFeedbackFillsTheRecord) {
+    BridgeHost host;
+    host.driver->cloud_feedback.set(u16(u"first"), u16(u"second"));
+    jobject record = kvtest::new_object("com/quenlo/inkwarden5/engine/skyrel/CloudFeedback");
+    jobject answer = call_object(host.marovia, "getCloudFeedback",
+                                 "(Lcom/quenlo/inkwarden5/engine/skyrel/CloudFeedback;)Lcom/quenlo/"
+                                 "inkwarden5/engine/skyrel/CloudFeedback;",
+                                 record);
+    EXPECT_TRUE(jni_env()->IsSameObject(record, answer));
+    EXPECT_EQ(Calls{"setData(first, second)"}, recorded_calls(record));
+}
