@@ -8,6 +8,7 @@
 #include "core/change_flags.h"
 #include "core/commit_list.h"
 #include "core/driver/core_holder.h"
+#include "core/editor_context.h"
 #include "core/events/core_events.h"
 #include "core/input_history.h"
 #include "core/pending_input.h"
@@ -231,6 +232,25 @@ TEST(DriverTest, TheTrackerPredictsTheCommitsAndTheShownInlineText) {
             f.environment.selection_tracker->get_expected();
         ASSERT_EQ(expected.size(), row.predictions) << row.name;
         EXPECT_EQ(expected.front().start, row.commit_start) << row.name;
+    }
+}
+
+TEST(DriverTest, TheInternalEditorFollowsTheCommits) {
+    for (bool internal : {true, false}) {
+        CoreFixture f;
+        FakeEditor editor;
+        editor.before = u16("hel");
+        f.environment.editor_context->set_editor(&editor);
+        f.system_config.internal_editor = internal;
+        unsigned short before[16] = {};
+        ASSERT_EQ(f.environment.editor_context->get_text_before_cursor(15, before), 3);
+        CommitOperation commit(u16("ab"));
+        f.driver->process_operation(&commit);
+        const int count = f.environment.editor_context->get_text_before_cursor(15, before);
+        // The host's editor has not applied the commit yet; only the mirror knows of it.
+        EXPECT_EQ(u16string(before, static_cast<size_t>(count)),
+                  internal ? u16("helab") : u16("hel"))
+            << internal;
     }
 }
 
