@@ -1,5 +1,6 @@
 #include "bridge/cloud/cloudwrite_engine.h"
 
+#include <android/log.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -482,5 +483,39 @@ TEST_F(CloudwriteEngineTest, ApplicationKeyNeverReachesTheLog) {
     EXPECT_FALSE(log.lines().empty());
     for (const platform::LogLine& line : log.lines()) {
         EXPECT_EQ(std::string::npos, line.text.find(owner_.config.app_key)) << line.text;
+    }
+}
+
+TEST_F(CloudwriteEngineTest, RefusalsAreLoggedUnderTheAdaptersTag) {
+    struct Row {
+        const char* name;
+        int session_start_answer;
+        bool resource_ok;
+        const char* logged;
+    };
+    const std::vector<Row> rows = {
+        {"resource error", 0, false, "CloudEngine resource error"},
+        {"session start failure", 3, true, "CloudEngine session start failed"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        cwtest_reset();
+        cwtest_control()->session_start_answer = row.session_start_answer;
+        IExternalEngine::EngineDataT data = data_;
+        if (!row.resource_ok) data.resources[0].data = nullptr;
+        platform::LogCapture log;
+        {
+            CloudwriteEngine engine(&owner_);
+            EXPECT_EQ(-1, engine.initialize(&data));
+        }
+        std::vector<platform::LogLine> lines = log.lines();
+        int found = 0;
+        for (const platform::LogLine& line : lines) {
+            if (line.text != row.logged) continue;
+            ++found;
+            EXPECT_EQ(ANDROID_LOG_DEBUG, line.priority);
+            EXPECT_EQ("jni/CloudEngine", line.tag);
+        }
+        EXPECT_EQ(1, found);
     }
 }

@@ -14,6 +14,7 @@
 
 #include "bridge/cloud/cloudwrite_engine.h"
 #include "bridge_host.h"
+#include "platform/log_capture.h"
 #include "support/cloudwrite/cloudwrite_control.h"
 #include "support/jvm/java_objects.h"
 #include "support/jvm/jvm_harness.h"
@@ -181,4 +182,20 @@ TEST(EngineCloudTest, UnloadDuringANotificationIsSafe) {
     EXPECT_EQ(std::vector<int>{1}, states_of(listener));
     EXPECT_EQ(1, c->free_calls);
     cloud.host.engine.reset();
+}
+
+TEST(EngineCloudTest, NotificationIsLoggedWithTheEngineAsContext) {
+    CloudHost cloud;
+    ASSERT_EQ(0, cloud.start());
+    CwControl* c = cwtest_control();
+    c->update_states[0] = 6;
+    c->update_state_count = 1;
+    platform::LogCapture log;
+    jobject listener = new_listener();
+    call_void(cloud.host.marovia, "cloudHandwriteUpdate", kListenerSig, listener);
+    ASSERT_TRUE(wait_for([&] { return states_of(listener).size() == 1; }));
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "cloud_handwrite_update_callback(%p, 6)",
+                  static_cast<void*>(cloud.host.engine.get()));
+    EXPECT_EQ(1, log.count("jni/ENGINE", expected));
 }
