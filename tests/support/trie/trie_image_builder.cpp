@@ -10,7 +10,6 @@
 #include "dictionary/trie/wd_image.h"
 #include "tests/support/dictionary/image_fixture.h"
 #include "tests/support/dictionary/memory_host_file.h"
-#include "tests/support/dictionary/ram_image_fixture.h"
 
 namespace kvtest {
 
@@ -460,17 +459,6 @@ bool build_dn_lists(const std::vector<std::vector<uint32_t>>& lists, std::vector
         w.put((data.bytes()[i / 8] >> (i % 8)) & 1, 1);
     *out = w.bytes();
     return true;
-}
-
-std::vector<uint8_t> values_ram_image(const std::vector<uint8_t>& values,
-                                      const std::string& language, uint32_t* out_part0) {
-    const uint32_t step = VQ_RAM_GROWTH_STEP;
-    const uint32_t capacity =
-        static_cast<uint32_t>((values.size() + step - 1) / step * step) + step;
-    std::vector<RamPartLayout> parts = {{values, capacity}, {{}, step}, {{}, step}, {{}, step}};
-    std::vector<uint8_t> file = ram_image(parts, "w_" + language + ".ram");
-    *out_part0 = VQ_RAM_BASE + read_ram_table(file).parts.at(0).offset;
-    return file;
 }
 
 OpenImage::OpenImage(std::vector<uint8_t> image, std::vector<std::vector<uint8_t>> fields,
