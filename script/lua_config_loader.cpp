@@ -118,13 +118,13 @@ bool LuaConfigLoader::read_file_lists(lua_State* L, const char* key, EngineFileS
             lua_pushnil(L);
             while (lua_next(L, -2) != 0) {
                 if (lua_istable(L, -1)) {
-                    FileSpec spec;
-                    spec.file_type = script_read_int(L, "file_type", 0);
-                    spec.file_tag = script_read_int(L, "file_tag", 0x3FFFF);
-                    spec.open_mode = script_read_int(L, "open_mode", list.default_open_mode);
-                    spec.load_mode = script_read_int(L, "load_mode", 1);
-                    script_read_string(L, "file_name", &spec.file_name);
-                    list.list->push_back(spec);
+                    FileSpec file_spec;
+                    file_spec.file_type = script_read_int(L, "file_type", 0);
+                    file_spec.file_tag = script_read_int(L, "file_tag", 0x3FFFF);
+                    file_spec.open_mode = script_read_int(L, "open_mode", list.default_open_mode);
+                    file_spec.load_mode = script_read_int(L, "load_mode", 1);
+                    script_read_string(L, "file_name", &file_spec.file_name);
+                    list.list->push_back(file_spec);
                 }
                 lua_pop(L, 1);
             }
