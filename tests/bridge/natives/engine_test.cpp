@@ -393,3 +393,32 @@ TEST(EngineTest, SettingFourteenIsReportedBeforeTheRecogniserReloads) {
     kvtest::jni_env()->DeleteGlobalRef(marovia);
     EXPECT_EQ(Calls{"updateResult(2, -1)"}, heard_at_reload);
 }
+
+TEST(EngineTest, SelectionBeyondTheFetchedItemsFetchesItsBlockFirst) {
+    struct Row {
+        int index;
+        int held_after;
+        size_t queued;
+    };
+    // Forty words behind the cursor, none fetched yet.
+    for (Row row : {Row{20, 30, 1}, Row{39, 40, 1}, Row{40, 40, 0}}) {
+        SCOPED_TRACE(row.index);
+        BridgeHost host;
+        std::vector<std::unique_ptr<CandidateItem>> words;
+        for (int i = 0; i < 40; ++i) {
+            words.push_back(std::make_unique<CandidateItem>(
+                nullptr, u16string(1, static_cast<unsigned short>(0x4E00 + i)), 1));
+        }
+        FakeWordCursor cursor(&words), end;
+        CandidateList& list = host.driver->candidates;
+        list.set_source(&cursor, &end);
+        call_void(host.marovia, "fireSelectCandidateOperation", "(I)V", row.index);
+        EXPECT_EQ(row.held_after, list.get_item_count());
+        ASSERT_EQ(row.queued, host.engine->get_queue_size());
+        if (row.queued == 1) {
+            auto* op = static_cast<const CandidateOperation*>(host.engine->get_queued(0));
+            EXPECT_EQ(list.get_items()[static_cast<size_t>(row.index)], op->item);
+        }
+        list.clear();
+    }
+}
