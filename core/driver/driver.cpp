@@ -291,6 +291,18 @@ CandidateItem* Driver::live_candidate(CandidateItem* item) const {
     return nullptr;
 }
 
+// A queued key was found on the surface current when it was fired; a handler of an earlier key
+// may have replaced that surface since. Only addresses are compared: a stale key is never read.
+bool Driver::is_current_surface_key(const ISoftKeyScript* key) const {
+    const ISurface* surface = environment_->current_surface;
+    if (key == nullptr || surface == nullptr) return false;
+    for (int id = 0;; ++id) {
+        const ISoftKeyScript* candidate = surface->get_key(id);
+        if (candidate == nullptr) return false;
+        if (candidate == key) return true;
+    }
+}
+
 FilterItem* Driver::live_filter_item(FilterItem* item) const {
     if (item == nullptr) return nullptr;
     const Environment& env = *environment_;

@@ -182,6 +182,7 @@ private:
     // point at an item of a list rebuilt since it was queued.
     CandidateItem* live_candidate(CandidateItem* item) const;
     FilterItem* live_filter_item(FilterItem* item) const;
+    bool is_current_surface_key(const ISoftKeyScript* key) const;
     void update_statistics();
 
     EventPipeline* pipeline_;

@@ -80,8 +80,9 @@ void Driver::handle_input_state(keyvane::IOperation* op) {
 
 void Driver::handle_soft_key(keyvane::IOperation* op) {
     Environment& env = *environment_;
-    if (env.current_surface != nullptr && env.script_host != nullptr) {
-        env.script_host->fire_softkey(*static_cast<SoftKeyOperation*>(op));
+    auto* key_op = static_cast<SoftKeyOperation*>(op);
+    if (env.script_host != nullptr && is_current_surface_key(key_op->key)) {
+        env.script_host->fire_softkey(*key_op);
     }
     env.key_extra_value = 0;
 }

@@ -507,12 +507,23 @@ TEST(DriverTest, TextInputBecomesOneKeyEvent) {
     }
 }
 
+class TitledKey : public ISoftKeyScript {
+public:
+    int get_title_flags() const override { return kMainTitle | kLeftTitle; }
+    bool has_no_title() const override { return false; }
+    const u16string& get_title(int kind) const override { return kind == kLeftTitle ? left : main; }
+    int get_supported_operation() const override { return 0; }
+    u16string main = u16("q");
+    u16string left = u16("1");
+};
+
 TEST(DriverTest, ScriptOperationsNeedASurface) {
     for (bool surface : {false, true}) {
         CoreFixture f;
-        if (surface) f.show_surface();
+        TitledKey pressed;
+        if (surface) f.show_surface()->keys = {&pressed};
         f.environment.key_extra_value = 5;
-        SoftKeyOperation key(nullptr, 0, 1);
+        SoftKeyOperation key(&pressed, 0, 1);
         HardKeyOperation hard(66, 0, 0);
         SurfaceOperation slide(1);
         f.driver->process_operation(&key);
@@ -563,15 +574,6 @@ TEST(DriverTest, TextInputResetsOneShotStatusesEvenWhenNothingIsTyped) {
     }
 }
 
-class TitledKey : public ISoftKeyScript {
-public:
-    int get_title_flags() const override { return kMainTitle | kLeftTitle; }
-    bool has_no_title() const override { return false; }
-    const u16string& get_title(int kind) const override { return kind == kLeftTitle ? left : main; }
-    int get_supported_operation() const override { return 0; }
-    u16string main = u16("q");
-    u16string left = u16("1");
-};
 
 TEST(DriverTest, PreviewOfAKeyShowsItsTitles) {
     CoreFixture f;

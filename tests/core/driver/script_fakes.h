@@ -22,8 +22,11 @@ public:
     bool touch_correct = true;
     bool handwrite_mask = false;
     std::string id = "fake";
+    std::vector<ISoftKeyScript*> keys;  // not owned
 
-    ISoftKeyScript* get_key(int) const override { return nullptr; }
+    ISoftKeyScript* get_key(int id) const override {
+        return id >= 0 && id < static_cast<int>(keys.size()) ? keys[id] : nullptr;
+    }
     int get_default_key_id() const override { return -1; }
     int get_key_id(const std::string&) const override { return -1; }
     const std::string& get_surface_template() const override { return id; }
