@@ -6,7 +6,6 @@
 #include "core/candidate_list.h"
 #include "core/change_flags.h"
 #include "core/commit_list.h"
-#include "core/driver/script_fakes.h"
 #include "core/edit_record.h"
 #include "core/editor_context.h"
 #include "core/error_record.h"
@@ -14,6 +13,7 @@
 #include "core/input_history.h"
 #include "core/ranged_text.h"
 #include "support/core_fakes/host_fakes.h"
+#include "support/core_fakes/script_fakes.h"
 
 TEST(Environment, BeforeInitialisation) {
     Environment environment;

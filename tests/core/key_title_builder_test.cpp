@@ -2,32 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "core/environment.h"
 #include "core/tri_status.h"
 #include "script/i_surface.h"
 #include "support/core_fakes/char_traits_fake.h"
 #include "support/core_fakes/host_fakes.h"
-
-class FakeSoftKey : public ISoftKeyScript {
-public:
-    std::map<int, u16string> titles;
-
-    int get_title_flags() const override {
-        int flags = 0;
-        for (const auto& entry : titles) flags |= entry.first;
-        return flags;
-    }
-    bool has_no_title() const override { return titles.empty(); }
-    const u16string& get_title(int kind) const override {
-        auto it = titles.find(kind);
-        if (it != titles.end()) return it->second;
-        static const u16string kNone;
-        return titles.count(kMainTitle) != 0 ? titles.at(kMainTitle) : kNone;
-    }
-    int get_supported_operation() const override { return 0; }
-};
+#include "support/core_fakes/script_fakes.h"
 
 class FakeTriStatus : public ITriStatus {
 public:

@@ -36,8 +36,9 @@ void process(BridgeHost& host) {
 // A current language and a surface of four keys, so soft keys can be queued.
 struct Keyboard {
     LanguageConfig language{"en"};
-    FakeSurface surface{4};
+    FakeSurface surface;
     explicit Keyboard(FakeDriver& driver) {
+        surface.add_keys(4);
         driver.current_language = &language;
         driver.surface = &surface;
     }

@@ -1,5 +1,5 @@
 // A scripted core for the bridge tests: a Driver whose answers the test sets, over the real lists
-// and texts of the core, and a surface with plain keys.
+// and texts of the core.
 #pragma once
 
 #include <deque>
@@ -21,97 +21,7 @@
 #include "core/ranged_text.h"
 #include "script/i_surface.h"
 #include "script/language_config.h"
-
-class FakeKey : public ISoftKeyScript {
-public:
-    int title_flags = 0;
-    u16string titles[5];
-    int supported_operation = 0;
-
-    int get_title_flags() const override { return title_flags; }
-    bool has_no_title() const override { return title_flags == 0; }
-    const u16string& get_title(int kind) const override {
-        for (int i = 0; i < 5; ++i) {
-            if (kind == 1 << i) return titles[i];
-        }
-        return titles[0];
-    }
-    int get_supported_operation() const override { return supported_operation; }
-};
-
-class FakeSurface : public ISurface {
-public:
-    std::vector<std::unique_ptr<FakeKey>> keys;
-    std::vector<std::string> extra_elements;
-    std::string surface_template = "qwerty";
-    int default_key_id = -1;
-    int supported_operation = 0;
-    int surface_type = 0;
-    int surface_sub_type = 0;
-    int supported_mode = 0;
-    mutable int all_key_id_calls = 0;
-
-    explicit FakeSurface(int key_count) {
-        for (int i = 0; i < key_count; ++i) keys.push_back(std::make_unique<FakeKey>());
-    }
-
-    ISoftKeyScript* get_key(int id) const override {
-        if (id < 0 || id >= static_cast<int>(keys.size())) return nullptr;
-        return keys[static_cast<size_t>(id)].get();
-    }
-    int get_default_key_id() const override { return default_key_id; }
-    int get_key_id(const std::string& name) const override {
-        return name.size() == 1 && name[0] >= 'a' && name[0] - 'a' < static_cast<int>(keys.size())
-                   ? name[0] - 'a'
-                   : -1;
-    }
-    const std::string& get_surface_template() const override { return surface_template; }
-    const u16string& get_display_name() const override { return empty_; }
-    int get_all_key_id(int* buffer, int capacity) const override {
-        ++all_key_id_calls;
-        const int n = static_cast<int>(keys.size());
-        if (capacity >= n) {
-            for (int i = 0; i < n; ++i) buffer[i] = i;
-        }
-        return n;
-    }
-    int get_supported_operation() const override { return supported_operation; }
-    int get_extra_elements_count() const override {
-        return static_cast<int>(extra_elements.size());
-    }
-    const std::string& get_extra_element(int i) const override {
-        return extra_elements.at(static_cast<size_t>(i));
-    }
-    int get_surface_type() const override { return surface_type; }
-    int get_surface_sub_type() const override { return surface_sub_type; }
-    int get_surface_layout() const override { return 0; }
-    int get_supported_mode() const override { return supported_mode; }
-    const std::string& get_surface_id() const override { return surface_template; }
-    const std::string& get_match_surface() const override { return surface_template; }
-    const int* get_inline_strategy() const override { return kEmptyCounted; }
-    const int* get_explicit_strategy() const override { return kEmptyCounted; }
-    const int* get_additional_candidate() const override { return kEmptyCounted; }
-    int get_input_type_mask() const override { return 0; }
-    void load_softkey_titles(ICharTraits*, bool) override {}
-    bool update_supported_operation(Environment*) override { return false; }
-    bool is_default_nextword() const override { return false; }
-    bool is_resolve_mode() const override { return false; }
-    bool is_touch_correct() const override { return false; }
-    bool is_touch_to_save() const override { return false; }
-    bool is_dialect_recommend() const override { return false; }
-    bool is_shortcut_input() const override { return false; }
-    bool is_handwrite_mask() const override { return false; }
-    bool is_display_candidate_code() const override { return false; }
-    const std::vector<u16string>& get_const_symbols() const override { return no_texts_; }
-    const std::vector<u16string>& get_const_candidates() const override { return no_texts_; }
-    void load_const_candidates() override {}
-    std::string get_statistic_alias() const override { return std::string(); }
-
-private:
-    static constexpr int kEmptyCounted[2] = {1, 0};
-    u16string empty_;
-    std::vector<u16string> no_texts_;
-};
+#include "support/core_fakes/script_fakes.h"
 
 class FakeDriver : public IDriver {
 public:

@@ -159,7 +159,8 @@ TEST(NativesTest, PreviewTextJoinsSideTitles) {
         {0x4, "<null>"}, {0x8, "<null>"},           {0, "<null>"},
     };
     BridgeHost host;
-    FakeSurface surface(3);
+    FakeSurface surface;
+    surface.add_keys(3);
     host.driver->surface = &surface;
     host.driver->preview.text1 = u16(u"main");
     host.driver->preview.text3 = u16(u"left");
@@ -254,7 +255,8 @@ TEST(NativesTest, AllKeyIdsAskTwiceForLargeSurfaces) {
         SCOPED_TRACE(row.keys);
         BridgeHost host;
         LanguageConfig language("en");
-        FakeSurface surface(row.keys);
+        FakeSurface surface;
+        surface.add_keys(row.keys);
         host.driver->surface = &surface;
         EXPECT_EQ(nullptr, call_object(host.marovia, "getAllKeyId", "()[I"));
         host.driver->current_language = &language;
@@ -268,11 +270,11 @@ TEST(NativesTest, AllKeyIdsAskTwiceForLargeSurfaces) {
 TEST(NativesTest, KeysAndTitlesOfTheCurrentSurface) {
     BridgeHost host;
     LanguageConfig language("en");
-    FakeSurface surface(3);
-    surface.keys[0]->title_flags = 1;
-    surface.keys[0]->titles[0] = u16(u"q");
-    surface.keys[1]->title_flags = 16 | 4;
-    surface.keys[1]->titles[2] = u16(u"left");
+    FakeSurface surface;
+    surface.add_keys(3);
+    surface.keys[0]->titles[ISoftKeyScript::kMainTitle] = u16(u"q");
+    surface.keys[1]->titles[ISoftKeyScript::kShiftTitle] = u16string();
+    surface.keys[1]->titles[ISoftKeyScript::kLeftTitle] = u16(u"left");
     surface.keys[1]->supported_operation = 6;
     host.driver->surface = &surface;
     jobject m = host.marovia;
@@ -459,8 +461,9 @@ TEST(NativesTest, MissingSurfaceOrRecordAnswersNone) {
     EXPECT_EQ(Calls{}, recorded_calls(info));
 
     // Null records are left alone and answer null.
-    FakeSurface surface(1);
-    surface.keys[0]->title_flags = 1;
+    FakeSurface surface;
+    surface.add_keys(1);
+    surface.keys[0]->titles[ISoftKeyScript::kMainTitle] = u16string();
     host.driver->surface = &surface;
     call_void(m, "updateKey", key_sig, 0, nullptr);
     EXPECT_EQ(nullptr, call_object(m, "getInlineInfo", kExplicitInfoSig, nullptr));

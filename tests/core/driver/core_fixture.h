@@ -12,7 +12,7 @@
 #include "core/events/event.h"
 #include "core/pipeline/event_pipeline.h"
 #include "support/core_fakes/host_fakes.h"
-#include "tests/core/driver/script_fakes.h"
+#include "support/core_fakes/script_fakes.h"
 
 // Stands for the event source: records a copy of the current event at every round.
 class RecordingSource : public IProcessor {

@@ -346,21 +346,9 @@ TEST(DriverHandlersTest, OperationsThatPostOneEvent) {
     EXPECT_EQ(surface->surface_id, "symbols");
 }
 
-
-class PlainKey : public ISoftKeyScript {
-public:
-    int get_title_flags() const override { return 0; }
-    bool has_no_title() const override { return true; }
-    const u16string& get_title(int) const override { return title_; }
-    int get_supported_operation() const override { return 0; }
-
-private:
-    u16string title_;
-};
-
 TEST(DriverHandlersTest, QueuedKeyRunsOnlyWhileItsSurfaceIsCurrent) {
     CoreFixture f;
-    PlainKey first_key, second_key;
+    FakeSoftKey first_key, second_key;
     FakeSurface* first = f.show_surface();
     first->keys = {&first_key, &second_key};
     SoftKeyOperation press(&second_key, 0, 0);

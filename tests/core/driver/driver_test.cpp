@@ -507,20 +507,18 @@ TEST(DriverTest, TextInputBecomesOneKeyEvent) {
     }
 }
 
-class TitledKey : public ISoftKeyScript {
-public:
-    int get_title_flags() const override { return kMainTitle | kLeftTitle; }
-    bool has_no_title() const override { return false; }
-    const u16string& get_title(int kind) const override { return kind == kLeftTitle ? left : main; }
-    int get_supported_operation() const override { return 0; }
-    u16string main = u16("q");
-    u16string left = u16("1");
-};
+// A key titled "q" with "1" on its left.
+FakeSoftKey titled_key() {
+    FakeSoftKey key;
+    key.titles[ISoftKeyScript::kMainTitle] = u16("q");
+    key.titles[ISoftKeyScript::kLeftTitle] = u16("1");
+    return key;
+}
 
 TEST(DriverTest, ScriptOperationsNeedASurface) {
     for (bool surface : {false, true}) {
         CoreFixture f;
-        TitledKey pressed;
+        FakeSoftKey pressed = titled_key();
         if (surface) f.show_surface()->keys = {&pressed};
         f.environment.key_extra_value = 5;
         SoftKeyOperation key(&pressed, 0, 1);
@@ -577,7 +575,7 @@ TEST(DriverTest, TextInputResetsOneShotStatusesEvenWhenNothingIsTyped) {
 
 TEST(DriverTest, PreviewOfAKeyShowsItsTitles) {
     CoreFixture f;
-    TitledKey key;
+    FakeSoftKey key = titled_key();
     PreviewInfo preview = f.driver->get_preview_info(&key, 0);
     EXPECT_EQ(preview.text1, u16("q"));
     EXPECT_EQ(preview.text3, u16("1"));

@@ -1,7 +1,9 @@
-// The script host and a surface as the core sees them, without an interpreter: calls are logged,
-// surface answers are plain fields.
+// The script side as the core and the bridge see it, without an interpreter: soft keys and a
+// surface of plain fields, and a script host that logs its calls.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,29 @@
 #include "script/i_script_host.h"
 #include "script/i_surface.h"
 
+// Titles by kind; the flags are the kinds present, so an empty title still raises its flag.
+class FakeSoftKey : public ISoftKeyScript {
+public:
+    std::map<int, u16string> titles;
+    int supported_operation = 0;
+
+    int get_title_flags() const override {
+        int flags = 0;
+        for (const auto& entry : titles) flags |= entry.first;
+        return flags;
+    }
+    bool has_no_title() const override { return titles.empty(); }
+    const u16string& get_title(int kind) const override {
+        auto it = titles.find(kind);
+        if (it != titles.end()) return it->second;
+        static const u16string kNone;
+        return titles.count(kMainTitle) != 0 ? titles.at(kMainTitle) : kNone;
+    }
+    int get_supported_operation() const override { return supported_operation; }
+};
+
+// Keys are named "a", "b", ... by their ids. A deletion counter, when given, counts the
+// surface's deletion.
 class FakeSurface : public ISurface {
 public:
     explicit FakeSurface(int surface_type = 4, int* deletions = nullptr)
@@ -17,29 +42,58 @@ public:
         if (deletions_ != nullptr) ++*deletions_;
     }
 
+    // Appends n keys the surface owns.
+    void add_keys(int n) {
+        for (int i = 0; i < n; ++i) {
+            owned_keys_.push_back(std::make_unique<FakeSoftKey>());
+            keys.push_back(owned_keys_.back().get());
+        }
+    }
+
     int surface_type;
+    int surface_sub_type = 4;
+    int supported_mode = 0;
     int supported_operation = 0;
+    int default_key_id = -1;
     bool touch_correct = true;
     bool handwrite_mask = false;
-    std::string id = "fake";
-    std::vector<ISoftKeyScript*> keys;  // not owned
+    std::string surface_template = "qwerty";
+    std::string surface_id = "fake";
+    std::vector<std::string> extra_elements;
+    std::vector<FakeSoftKey*> keys;  // owned only when add_keys made them
+    mutable int all_key_id_calls = 0;
 
     ISoftKeyScript* get_key(int id) const override {
-        return id >= 0 && id < static_cast<int>(keys.size()) ? keys[id] : nullptr;
+        return id >= 0 && id < key_count() ? keys[static_cast<size_t>(id)] : nullptr;
     }
-    int get_default_key_id() const override { return -1; }
-    int get_key_id(const std::string&) const override { return -1; }
-    const std::string& get_surface_template() const override { return id; }
+    int get_default_key_id() const override { return default_key_id; }
+    int get_key_id(const std::string& name) const override {
+        return name.size() == 1 && name[0] >= 'a' && name[0] - 'a' < key_count() ? name[0] - 'a'
+                                                                                  : -1;
+    }
+    const std::string& get_surface_template() const override { return surface_template; }
     const u16string& get_display_name() const override { return display_name_; }
-    int get_all_key_id(int*, int) const override { return 0; }
+    int get_all_key_id(int* buffer, int capacity) const override {
+        ++all_key_id_calls;
+        const int n = key_count();
+        if (capacity >= n) {
+            for (int i = 0; i < n; ++i) buffer[i] = i;
+        }
+        return n;
+    }
     int get_supported_operation() const override { return supported_operation; }
-    int get_extra_elements_count() const override { return 0; }
-    const std::string& get_extra_element(int) const override { return empty_; }
+    int get_extra_elements_count() const override {
+        return static_cast<int>(extra_elements.size());
+    }
+    const std::string& get_extra_element(int i) const override {
+        return i >= 0 && i < get_extra_elements_count() ? extra_elements[static_cast<size_t>(i)]
+                                                        : empty_;
+    }
     int get_surface_type() const override { return surface_type; }
-    int get_surface_sub_type() const override { return 4; }
+    int get_surface_sub_type() const override { return surface_sub_type; }
     int get_surface_layout() const override { return 0; }
-    int get_supported_mode() const override { return 0; }
-    const std::string& get_surface_id() const override { return id; }
+    int get_supported_mode() const override { return supported_mode; }
+    const std::string& get_surface_id() const override { return surface_id; }
     const std::string& get_match_surface() const override { return empty_; }
     const int* get_inline_strategy() const override { return kNoStrategy; }
     const int* get_explicit_strategy() const override { return kNoStrategy; }
@@ -61,9 +115,12 @@ public:
     std::string get_statistic_alias() const override { return std::string(); }
 
 private:
+    int key_count() const { return static_cast<int>(keys.size()); }
+
     static constexpr int kNoStrategy[2] = {1, 0};
     static constexpr int kNoAdditional[4] = {1, 2, 0, 0};
     int* deletions_;
+    std::vector<std::unique_ptr<FakeSoftKey>> owned_keys_;
     std::string empty_;
     u16string display_name_;
     std::vector<u16string> no_texts_;
