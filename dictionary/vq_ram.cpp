@@ -51,7 +51,8 @@ static void rewrite_after_failure(vq_ram* ram) {
 // The entries in `raw` describe parts that lie in order behind the table, none overlapping
 // the next, each using no more than it holds, all inside the file but for the unused rest of
 // the last part's capacity (a write that grows the last part extends the file only as far as
-// it writes).
+// it writes, which leaves less than one growth step of room beyond the file). More room than
+// that is damage: moving or enlarging it would write that much to the file.
 static bool table_fits(const uint8_t* raw, uint32_t count, uint32_t file_size) {
     if (file_size < VQ_RAM_BASE || file_size - VQ_RAM_BASE < table_bytes(count)) return false;
     const uint64_t limit = file_size - VQ_RAM_BASE;
@@ -63,7 +64,10 @@ static bool table_fits(const uint8_t* raw, uint32_t count, uint32_t file_size) {
         uint64_t capacity = get_u32(entry + 8);
         if (used > capacity || offset < previous_end) return false;
         if (VQ_RAM_BASE + offset + capacity > UINT32_MAX) return false;
-        if (i + 1 == count && offset + used > limit) return false;
+        if (i + 1 == count &&
+            (offset + used > limit || offset + capacity >= limit + VQ_RAM_GROWTH_STEP)) {
+            return false;
+        }
         previous_end = offset + capacity;
     }
     return true;

@@ -35,7 +35,8 @@ struct vq_ram {
 };
 
 // Null when the file is smaller than its part table, the table does not fit the file (parts
-// out of order or overlapping, used above capacity, data inside the table) or memory runs out.
+// out of order or overlapping, used above capacity, data inside the table, the last part's
+// room reaching 2048 bytes or more beyond the file) or memory runs out.
 vq_ram* vq_ram_init_by_img(dictionary_file* file);
 // Closes the store (flushing or synchronising the file); a null ram is ignored.
 void vq_ram_deinit(vq_ram* ram);

@@ -346,6 +346,8 @@ TEST(RamImageFailures, DamagedTablesAreRefusedAtOpen) {
         {"used above capacity", 44 + 4, 17},
         {"last part beyond the file", 44 + 36, (uint32_t)good.size()},
         {"capacity running past 4 GiB", 44 + 36 + 8, 0xFFFFFFF0},
+        {"last part's room 2048 bytes beyond the file", 44 + 36 + 8, 2052},
+        {"last part's room 2 GiB beyond the file", 44 + 36 + 8, 0x80000000},
     };
     for (const Damage& row : rows) {
         std::vector<uint8_t> image = good;
@@ -353,9 +355,10 @@ TEST(RamImageFailures, DamagedTablesAreRefusedAtOpen) {
         RamFile file(RamStorage::kHeap, image);
         EXPECT_EQ(vq_ram_init_by_img(file.record()), nullptr) << row.what;
     }
-    // The unused room of the last part may lie beyond the file, its used bytes may not.
+    // The unused room of the last part may lie beyond the file, by less than one growth step
+    // (as growing it leaves it: here 2047 bytes); its used bytes may not.
     std::vector<uint8_t> image = good;
-    kvtest::put_u32_at(&image, 44 + 36 + 8, 4096);
+    kvtest::put_u32_at(&image, 44 + 36 + 8, 2051);
     {
         RamFile roomy(RamStorage::kHeap, image);
         vq_ram* ram = vq_ram_init_by_img(roomy.record());
@@ -383,6 +386,7 @@ TEST(RamImageFailures, ReloadOfDamagedTableFailsCleanly) {
         {32, 5},                // another part count
         {32, 0x7FFFFFFF},       // a count far beyond the table read at opening
         {44 + 24, 0x00FFFFFF},  // part 2 beyond the file
+        {44 + 44, 0x00100000},  // room of the last part a MiB beyond the file
     };
     for (const auto& damage : damages) {
         std::vector<uint8_t> good = file.contents();
