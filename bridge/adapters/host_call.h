@@ -21,5 +21,5 @@ jstring host_new_string(JNIEnv* env, const std::string& text);
 // The modified UTF-8 bytes of a Java string; null gives an empty string.
 std::string host_utf_string(JNIEnv* env, jstring text);
 
-// The UTF-16 units of a Java string; null gives an empty string.
+// The UTF-16 units of a Java string, an embedded U+0000 included; null gives an empty string.
 u16string host_u16_string(JNIEnv* env, jstring text);

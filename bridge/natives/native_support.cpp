@@ -27,41 +27,10 @@ IDriver* native_driver() {
     return imeCoreHandle == nullptr ? nullptr : imeCoreHandle->get_driver();
 }
 
-u16string native_u16_argument(JNIEnv* env, jstring text) {
-    if (text == nullptr) return u16string();
-    const jsize length = env->GetStringLength(text);
-    const jchar* chars = env->GetStringChars(text, nullptr);
-    if (chars == nullptr) {
-        host_call_failed(env, "GetStringChars");
-        return u16string();
-    }
-    u16string out(reinterpret_cast<const unsigned short*>(chars), static_cast<size_t>(length));
-    env->ReleaseStringChars(text, chars);
-    return out;
-}
-
-std::string native_utf_argument(JNIEnv* env, jstring text) {
-    if (text == nullptr) return std::string();
-    const char* bytes = env->GetStringUTFChars(text, nullptr);
-    if (bytes == nullptr) {
-        host_call_failed(env, "GetStringUTFChars");
-        return std::string();
-    }
-    std::string out(bytes);
-    env->ReleaseStringUTFChars(text, bytes);
-    return out;
-}
-
 jstring native_u16_result(JNIEnv* env, const u16string& text) {
     jstring out = env->NewString(reinterpret_cast<const jchar*>(text.data()),
                                  static_cast<jsize>(text.size()));
     if (host_call_failed(env, "NewString")) return nullptr;
-    return out;
-}
-
-jstring native_utf_result(JNIEnv* env, const std::string& text) {
-    jstring out = env->NewStringUTF(text.c_str());
-    if (host_call_failed(env, "NewStringUTF")) return nullptr;
     return out;
 }
 

@@ -39,10 +39,6 @@ void native_release_methods(JNIEnv* env);
 // The core's Driver, or null without an Engine.
 IDriver* native_driver();
 
-// Every unit of the string, an embedded U+0000 included; null gives an empty string.
-u16string native_u16_argument(JNIEnv* env, jstring text);
-// The modified UTF-8 bytes up to the first zero byte; null gives an empty string.
-std::string native_utf_argument(JNIEnv* env, jstring text);
-// A Java string over the units; an empty text gives an empty string, never null.
+// A Java string over the units; an empty text gives an empty string, never null. Arguments and
+// 8-bit results go through the host_call.h conversions.
 jstring native_u16_result(JNIEnv* env, const u16string& text);
-jstring native_utf_result(JNIEnv* env, const std::string& text);

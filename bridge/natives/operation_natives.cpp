@@ -165,68 +165,68 @@ MAROVIA_NATIVE(void, fireAddCandidateEndOperation)(JNIEnv* env, jobject self) {
 
 MAROVIA_NATIVE(void, fireAddCandidateOperation)(JNIEnv* env, jobject self, jstring text) {
     if (imeCoreHandle == nullptr || text == nullptr) return;
-    imeCoreHandle->fire_add_candidate_operation(native_u16_argument(env, text), kAddText);
+    imeCoreHandle->fire_add_candidate_operation(host_u16_string(env, text), kAddText);
 }
 
 MAROVIA_NATIVE(void, fireCommitOperation__Ljava_lang_String_2)
 (JNIEnv* env, jobject self, jstring text) {
     if (imeCoreHandle == nullptr || text == nullptr) return;
-    imeCoreHandle->fire_commit_operation(native_u16_argument(env, text));
+    imeCoreHandle->fire_commit_operation(host_u16_string(env, text));
 }
 
 MAROVIA_NATIVE(void, fireCommitOperation__Ljava_lang_String_2II)
 (JNIEnv* env, jobject self, jstring text, jint value, jint mode) {
     if (imeCoreHandle == nullptr || text == nullptr) return;
-    imeCoreHandle->fire_commit_operation(native_u16_argument(env, text), value, mode);
+    imeCoreHandle->fire_commit_operation(host_u16_string(env, text), value, mode);
 }
 
 MAROVIA_NATIVE(void, fireLearnTextOperation)(JNIEnv* env, jobject self, jstring text, jint flag) {
     if (imeCoreHandle == nullptr || text == nullptr) return;
-    imeCoreHandle->fire_learn_text_operation(native_u16_argument(env, text), flag);
+    imeCoreHandle->fire_learn_text_operation(host_u16_string(env, text), flag);
 }
 
 MAROVIA_NATIVE(void, fireInputMultiOperation)
 (JNIEnv* env, jobject self, jstring text, jboolean flag) {
     if (imeCoreHandle == nullptr || text == nullptr) return;
-    imeCoreHandle->fire_input_multi_operation(native_u16_argument(env, text), flag != JNI_FALSE);
+    imeCoreHandle->fire_input_multi_operation(host_u16_string(env, text), flag != JNI_FALSE);
 }
 
 MAROVIA_NATIVE(void, fireAddUserwordOperation)
 (JNIEnv* env, jobject self, jstring code, jstring word, jint kind) {
     if (imeCoreHandle == nullptr || code == nullptr || word == nullptr) return;
-    const u16string code_text = native_u16_argument(env, code);
-    const u16string word_text = native_u16_argument(env, word);
+    const u16string code_text = host_u16_string(env, code);
+    const u16string word_text = host_u16_string(env, word);
     imeCoreHandle->fire_add_userword_operation(code_text, word_text, kind);
 }
 
 MAROVIA_NATIVE(void, fireDeleteUserWordOperation__Ljava_lang_String_2Ljava_lang_String_2IZ)
 (JNIEnv* env, jobject self, jstring code, jstring word, jint kind, jboolean flag) {
     if (imeCoreHandle == nullptr || code == nullptr || word == nullptr) return;
-    const u16string code_text = native_u16_argument(env, code);
-    const u16string word_text = native_u16_argument(env, word);
+    const u16string code_text = host_u16_string(env, code);
+    const u16string word_text = host_u16_string(env, word);
     imeCoreHandle->fire_delete_user_word_peration(code_text, word_text, kind, flag != JNI_FALSE);
 }
 
 MAROVIA_NATIVE(void, fireAdjustWordpriorityOperation__Ljava_lang_String_2III)
 (JNIEnv* env, jobject self, jstring word, jint value, jint mode, jint index) {
     if (imeCoreHandle == nullptr || word == nullptr) return;
-    imeCoreHandle->fire_adjust_word_priority_operation(native_u16_argument(env, word), value, mode,
+    imeCoreHandle->fire_adjust_word_priority_operation(host_u16_string(env, word), value, mode,
                                                        index);
 }
 
 MAROVIA_NATIVE(void, fireAddAdOperation)(JNIEnv* env, jobject self, jstring word) {
     if (imeCoreHandle == nullptr || word == nullptr) return;
-    imeCoreHandle->fire_add_ad_operation(native_u16_argument(env, word));
+    imeCoreHandle->fire_add_ad_operation(host_u16_string(env, word));
 }
 
 MAROVIA_NATIVE(void, fireDeleteAdOperation)(JNIEnv* env, jobject self, jstring word) {
     if (imeCoreHandle == nullptr || word == nullptr) return;
-    imeCoreHandle->fire_delete_ad_operation(native_u16_argument(env, word));
+    imeCoreHandle->fire_delete_ad_operation(host_u16_string(env, word));
 }
 
 MAROVIA_NATIVE(void, fireLuaCallOperation)(JNIEnv* env, jobject self, jstring name) {
     if (imeCoreHandle == nullptr || name == nullptr) return;
-    imeCoreHandle->fire_lua_call_operation(native_u16_argument(env, name));
+    imeCoreHandle->fire_lua_call_operation(host_u16_string(env, name));
 }
 
 static jint call_int(JNIEnv* env, jobject target, jmethodID method, jint arg, const char* what) {
@@ -276,7 +276,7 @@ MAROVIA_NATIVE(void, fireHandwriteOperation)(JNIEnv* env, jobject self, jobject 
 static u16string call_text(JNIEnv* env, jobject target, jmethodID method, const char* what) {
     jstring text = static_cast<jstring>(env->CallObjectMethod(target, method));
     if (host_call_failed(env, what)) return u16string();
-    u16string out = native_u16_argument(env, text);
+    u16string out = host_u16_string(env, text);
     if (text != nullptr) env->DeleteLocalRef(text);
     return out;
 }
@@ -292,7 +292,7 @@ MAROVIA_NATIVE(void, fireCloudResultOperation)
     op->reset();
     const jsize n = env->GetArrayLength(results);
     if (n <= 0) return;
-    op->set_text(native_u16_argument(env, text));
+    op->set_text(host_u16_string(env, text));
     CloudResultRecord record;
     for (jsize i = 0; i < n; ++i) {
         jobject result = env->GetObjectArrayElement(results, i);

@@ -39,7 +39,7 @@ static ISurface* current_surface() {
 static const ILanguageConfig* installed_language(JNIEnv* env, jstring id) {
     IDriver* driver = native_driver();
     if (driver == nullptr || id == nullptr) return nullptr;
-    const std::string wanted = native_utf_argument(env, id);
+    const std::string wanted = host_utf_string(env, id);
     const unsigned count = static_cast<unsigned>(driver->get_language_count());
     for (unsigned i = 0; i < count; ++i) {
         const ILanguageConfig* language = driver->get_language(i);
@@ -50,7 +50,7 @@ static const ILanguageConfig* installed_language(JNIEnv* env, jstring id) {
 
 MAROVIA_NATIVE(jstring, getCurrentLanguageId)(JNIEnv* env, jobject self) {
     const ILanguageConfig* language = current_language();
-    return language == nullptr ? nullptr : native_utf_result(env, language->get_id());
+    return language == nullptr ? nullptr : host_new_string(env, language->get_id());
 }
 
 MAROVIA_NATIVE(jstring, getCurrentLanguageShortName)(JNIEnv* env, jobject self) {
@@ -82,7 +82,7 @@ static const ILanguageConfig* enabled_language(jint index) {
 
 MAROVIA_NATIVE(jstring, getEnabledLanguageId)(JNIEnv* env, jobject self, jint index) {
     const ILanguageConfig* language = enabled_language(index);
-    return language == nullptr ? nullptr : native_utf_result(env, language->get_id());
+    return language == nullptr ? nullptr : host_new_string(env, language->get_id());
 }
 
 MAROVIA_NATIVE(jstring, getEnabledLanguageFullName)(JNIEnv* env, jobject self, jint index) {
@@ -94,7 +94,7 @@ MAROVIA_NATIVE(jstring, getLanguageCategory)(JNIEnv* env, jobject self, jstring 
     if (category < 0 || category >= kCategoryCount) return nullptr;
     const ILanguageConfig* language = installed_language(env, id);
     return language == nullptr ? nullptr
-                               : native_utf_result(env, language->get_category_name(category));
+                               : host_new_string(env, language->get_category_name(category));
 }
 
 MAROVIA_NATIVE(jint, getLanguageSupportSubType)(JNIEnv* env, jobject self, jstring id) {
@@ -109,7 +109,7 @@ MAROVIA_NATIVE(jint, getLanguageSupportLayout)(JNIEnv* env, jobject self, jstrin
 
 MAROVIA_NATIVE(jstring, getSurfaceTemplate)(JNIEnv* env, jobject self) {
     ISurface* surface = language_surface();
-    return surface == nullptr ? nullptr : native_utf_result(env, surface->get_surface_template());
+    return surface == nullptr ? nullptr : host_new_string(env, surface->get_surface_template());
 }
 
 MAROVIA_NATIVE(jint, getSurfaceSupportedOperation)(JNIEnv* env, jobject self) {
@@ -132,7 +132,7 @@ MAROVIA_NATIVE(jstring, getSurfaceExtraElement)(JNIEnv* env, jobject self, jint 
     if (surface == nullptr || index < 0 || index >= surface->get_extra_elements_count()) {
         return nullptr;
     }
-    return native_utf_result(env, surface->get_extra_element(index));
+    return host_new_string(env, surface->get_extra_element(index));
 }
 
 MAROVIA_NATIVE(jint, getSurfaceType)(JNIEnv* env, jobject self) {
@@ -154,7 +154,7 @@ MAROVIA_NATIVE(jint, getKeySupportedOperation)(JNIEnv* env, jobject self, jint k
 MAROVIA_NATIVE(jint, getKeyId)(JNIEnv* env, jobject self, jstring name) {
     ISurface* surface = language_surface();
     if (surface == nullptr || name == nullptr) return kNoKeyId;
-    return surface->get_key_id(native_utf_argument(env, name));
+    return surface->get_key_id(host_utf_string(env, name));
 }
 
 MAROVIA_NATIVE(jintArray, getAllKeyId)(JNIEnv* env, jobject self) {
@@ -235,15 +235,15 @@ MAROVIA_NATIVE(jint, getHandwriteEngineType)(JNIEnv* env, jobject self) {
 MAROVIA_NATIVE(jboolean, isWordContact)(JNIEnv* env, jobject self, jstring first, jstring second) {
     IDriver* driver = native_driver();
     if (driver == nullptr || first == nullptr || second == nullptr) return JNI_FALSE;
-    const u16string first_word = native_u16_argument(env, first);
-    const u16string second_word = native_u16_argument(env, second);
+    const u16string first_word = host_u16_string(env, first);
+    const u16string second_word = host_u16_string(env, second);
     return driver->is_word_contact(first_word, second_word) ? JNI_TRUE : JNI_FALSE;
 }
 
 MAROVIA_NATIVE(jobjectArray, queryChinesePronunciation)(JNIEnv* env, jobject self, jstring word) {
     IDriver* driver = native_driver();
     if (driver == nullptr || word == nullptr || s_jString == nullptr) return nullptr;
-    const u16string text = native_u16_argument(env, word);
+    const u16string text = host_u16_string(env, word);
     u16string readings[kPronunciationSlots];
     int n = driver->query_chinese_pronunciation(text, kPronunciationSlots, readings);
     if (n < 0) n = 0;
@@ -276,12 +276,12 @@ MAROVIA_NATIVE(jint, getInternalErrorCode)(JNIEnv* env, jobject self) {
 
 MAROVIA_NATIVE(jstring, getErrorMsg)(JNIEnv* env, jobject self) {
     const ErrorRecord* error = error_record();
-    return error == nullptr ? nullptr : native_utf_result(env, error->message);
+    return error == nullptr ? nullptr : host_new_string(env, error->message);
 }
 
 MAROVIA_NATIVE(jstring, getErrorLanguageId)(JNIEnv* env, jobject self) {
     const ErrorRecord* error = error_record();
-    return error == nullptr ? nullptr : native_utf_result(env, error->language_id);
+    return error == nullptr ? nullptr : host_new_string(env, error->language_id);
 }
 
 // The usage statistics come with a later component; until then there are none.
@@ -290,7 +290,7 @@ MAROVIA_NATIVE(jint, getStatisticDataCount)(JNIEnv* env, jobject self) {
 }
 
 MAROVIA_NATIVE(jstring, getStatisticDataPath)(JNIEnv* env, jobject self, jint index) {
-    return native_driver() == nullptr ? nullptr : native_utf_result(env, std::string());
+    return native_driver() == nullptr ? nullptr : host_new_string(env, std::string());
 }
 
 MAROVIA_NATIVE(jstring, getStatisticDataValue)(JNIEnv* env, jobject self, jstring name) {
