@@ -69,7 +69,7 @@ public:
     int get_default_key_id() const override { return default_key_id; }
     int get_key_id(const std::string& name) const override {
         return name.size() == 1 && name[0] >= 'a' && name[0] - 'a' < key_count() ? name[0] - 'a'
-                                                                                  : -1;
+                                                                                 : -1;
     }
     const std::string& get_surface_template() const override { return surface_template; }
     const u16string& get_display_name() const override { return display_name_; }
