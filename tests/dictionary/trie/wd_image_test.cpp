@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "dictionary/trie/candidate_buffer.h"
 #include "dictionary/trie/wd_search.h"
 #include "dictionary/vq_ram.h"
+#include "tests/support/trie/search_model.h"
 #include "tests/support/trie/trie_image_builder.h"
 
 namespace {
@@ -94,6 +96,60 @@ TEST_P(HandMadeJumps, WordsAndDnsAgreeThroughJumps) {
     ASSERT_EQ(wd_curve_search(image.get(), dns.data(), static_cast<int32_t>(dns.size()), buffer,
                               sizeof(buffer)),
               static_cast<int32_t>(dns.size()));
+}
+
+// Tolerant searches through the jumps: every correction branch starts from the same jump state.
+TEST_P(HandMadeJumps, CorrectedSearchesThroughJumpsFindTheModelsWords) {
+    const Jumped& c = GetParam();
+    OpenImage image(image_of(c.nodes), {zero_values(c.words.size())});
+    ASSERT_NE(image.get(), nullptr);
+    std::string letters;
+    for (const std::string& w : c.words) letters += w;
+    std::sort(letters.begin(), letters.end());
+    letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+    uint32_t seed = 99;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int trial = 0; trial < 3000; ++trial) {
+        kvtest::ModelQuery q;
+        const int positions = 1 + next() % 5;
+        std::vector<std::vector<vqunicode_t>> units(positions);
+        wd_input input;
+        memset(&input, 0, sizeof(input));
+        input.position_count = positions;
+        for (int p = 0; p < positions; ++p) {
+            std::string typed(1, letters[next() % letters.size()]);
+            if (next() % 3 == 0) typed.push_back(letters[next() % letters.size()]);
+            q.choices.push_back(typed);
+            units[p].assign(typed.begin(), typed.end());
+            input.choices[p] = units[p].data();
+            input.choice_counts[p] = static_cast<uint8_t>(units[p].size());
+        }
+        q.min_length = 1 + next() % positions;
+        q.horizon = q.min_length + next() % 3;
+        q.level = trial % 3;
+        input.correction_level = q.level;
+        input.input_id = 500 + trial;
+        candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
+        ASSERT_EQ(wd_search(image.get(), &input, buffer, q.min_length, q.horizon), 0);
+        std::vector<std::string> got;
+        for (int32_t i = 0; i < buffer->count; ++i) {
+            std::string s;
+            for (const vqunicode_t* p = buffer->items[i]->word; *p; ++p) s.push_back(char(*p));
+            EXPECT_EQ(c.words.at(buffer->items[i]->dn), s);
+            if (buffer->items[i]->flags & CANDIDATE_FLAG_CORRECTED) s += "*";
+            got.push_back(s);
+        }
+        nwd_candidate_buffer_deinit(buffer);
+        std::sort(got.begin(), got.end());
+        got.erase(std::unique(got.begin(), got.end()), got.end());
+        std::string typed;
+        for (const std::string& t : q.choices) typed += "[" + t + "]";
+        EXPECT_EQ(got, kvtest::model_search(c.words, q))
+            << typed << " min " << q.min_length << " horizon " << q.horizon << " level " << q.level;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,6 +13,7 @@
 #include "dictionary/nerith_memory.h"
 #include "dictionary/trie/candidate_buffer.h"
 #include "dictionary/trie/wd_image.h"
+#include "tests/support/trie/search_model.h"
 #include "tests/support/trie/trie_image_builder.h"
 
 namespace {
@@ -242,6 +243,69 @@ TEST(WdSearch, RejectsTooManyPositions) {
     Buffer buffer(nwd_candidate_buffer_get_instance());
     EXPECT_EQ(wd_search(image.get(), &r.input, buffer.get(), 4, 4), -1);
 }
+
+// Reference model ------------------------------------------------------------------------------
+
+// Random words over five letters against random inputs with one or two letters per position:
+// the walk reports exactly what the model allows, in both alphabet modes.
+class WdSearchModel : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WdSearchModel, EveryCorrectionKindFindsExactlyTheModelsWords) {
+    uint32_t seed = 2024;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    std::vector<kvtest::WordEntry> entries;
+    std::vector<std::string> words;
+    for (int i = 0; i < 400; ++i) {
+        std::string w;
+        const int len = 1 + next() % 7;
+        for (int k = 0; k < len; ++k) w.push_back(static_cast<char>('a' + next() % 5));
+        entries.push_back({w, 1});
+        words.push_back(w);
+    }
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    kvtest::BuildOptions options;
+    options.byte_mode = GetParam();
+    BuiltImage built = kvtest::build_image(entries, options);
+    OpenImage image(built.image, {built.values});
+    ASSERT_NE(image.get(), nullptr);
+
+    for (int trial = 0; trial < 300; ++trial) {
+        kvtest::ModelQuery q;
+        const int positions = 1 + next() % 6;
+        for (int p = 0; p < positions; ++p) {
+            std::string letters(1, static_cast<char>('a' + next() % 5));
+            if (next() % 4 == 0) letters.push_back(static_cast<char>('a' + next() % 5));
+            q.choices.push_back(letters);
+        }
+        q.min_length = 1 + next() % positions;
+        q.horizon = q.min_length + next() % 3;
+        q.level = trial % 3;
+
+        std::vector<std::vector<vqunicode_t>> units(positions);
+        wd_input input;
+        memset(&input, 0, sizeof(input));
+        input.position_count = positions;
+        for (int p = 0; p < positions; ++p) {
+            units[p].assign(q.choices[p].begin(), q.choices[p].end());
+            input.choices[p] = units[p].data();
+            input.choice_counts[p] = static_cast<uint8_t>(units[p].size());
+        }
+        input.correction_level = q.level;
+        input.input_id = 100 + trial;
+        Buffer buffer(nwd_candidate_buffer_get_instance());
+        ASSERT_EQ(wd_search(image.get(), &input, buffer.get(), q.min_length, q.horizon), 0);
+        std::string typed;
+        for (const std::string& c : q.choices) typed += "[" + c + "]";
+        EXPECT_EQ(found(buffer.get()), kvtest::model_search(words, q))
+            << typed << " min " << q.min_length << " horizon " << q.horizon << " level " << q.level;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BytesAndLetters, WdSearchModel, ::testing::Bool());
 
 // Lookups --------------------------------------------------------------------------------------
 
