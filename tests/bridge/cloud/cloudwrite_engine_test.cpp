@@ -3,21 +3,19 @@
 #include <android/log.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
 #include "platform/log_capture.h"
 #include "support/cloudwrite/cloudwrite_control.h"
+#include "support/cloudwrite/stand_in_files.h"
 
 namespace fs = std::filesystem;
 using keyvane::CloudwriteConfig;
@@ -26,21 +24,6 @@ using keyvane::IExternalEngine;
 using u16 = std::basic_string<unsigned short>;
 
 namespace {
-
-std::string sha256_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    unsigned char digest[32];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string hex;
-    char pair[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
-}
 
 class FakeOwner : public keyvane::ICloudwriteOwner {
 public:
@@ -66,19 +49,14 @@ class CloudwriteEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         cwtest_reset();
-        dir_ = fs::temp_directory_path() /
-               ("cloudwrite_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        for (const char* name : {"libcloudwrite_oem.so", "libcurl_oem.so"}) {
-            fs::copy_file(fs::path(KV_TEST_CLOUDWRITE_DIR) / name, dir_ / name);
-        }
+        dir_ = kvtest::make_stand_in_files_dir(
+            "cloudwrite_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         owner_.files_dir = dir_.string();
         owner_.config.server_host = "hwr.example.test";
         owner_.config.app_key = "0123456789abcdef";
-        owner_.config.dylib_sha256 = sha256_of(dir_ / "libcloudwrite_oem.so");
-        owner_.config.extlib_sha256 = sha256_of(dir_ / "libcurl_oem.so");
+        owner_.config.dylib_sha256 = kvtest::sha256_of(dir_ / "libcloudwrite_oem.so");
+        owner_.config.extlib_sha256 = kvtest::sha256_of(dir_ / "libcurl_oem.so");
         data_.count = 1;
         data_.resources[0] = {resource_, 3, 1, sizeof resource_};
     }

@@ -1,21 +1,19 @@
 // The cloud recogniser as the Engine loads it: configuration from the host, and update
 // notifications from the library's own thread reaching the host listener.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "bridge/cloud/cloudwrite_engine.h"
 #include "bridge_host.h"
 #include "platform/log_capture.h"
 #include "support/cloudwrite/cloudwrite_control.h"
+#include "support/cloudwrite/stand_in_files.h"
 #include "support/jvm/java_objects.h"
 #include "support/jvm/jvm_harness.h"
 
@@ -23,25 +21,11 @@ namespace fs = std::filesystem;
 using kvtest::call_void;
 using kvtest::java_string;
 using kvtest::jni_env;
+using kvtest::sha256_of;
 
 namespace {
 
 const char kListenerSig[] = "(Lcom/quenlo/inkwarden5/func/CloudHandwriteUpdateListener;)V";
-
-std::string sha256_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    unsigned char digest[32];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string hex;
-    char pair[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
-}
 
 void set_cloud(jobject config, const char* name, const std::string& value) {
     call_void(config, "setCloudSetting", "(Ljava/lang/String;Ljava/lang/String;)V",
@@ -54,12 +38,7 @@ class CloudHost {
 public:
     CloudHost() {
         cwtest_reset();
-        dir_ = fs::temp_directory_path() / ("engine_cloud_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        for (const char* name : {"libcloudwrite_oem.so", "libcurl_oem.so"}) {
-            fs::copy_file(fs::path(KV_TEST_CLOUDWRITE_DIR) / name, dir_ / name);
-        }
+        dir_ = kvtest::make_stand_in_files_dir("engine_cloud_" + std::to_string(getpid()));
         call_void(host.storage, "setFilesDir", "(Ljava/lang/String;)V", java_string(dir_));
         call_void(host.storage, "setHandWriteFolder", "(Ljava/lang/String;)V",
                   java_string("/data/hwr"));
