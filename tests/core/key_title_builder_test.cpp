@@ -3,19 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/environment.h"
-#include "core/tri_status.h"
 #include "script/i_surface.h"
 #include "support/core_fakes/char_traits_fake.h"
 #include "support/core_fakes/host_fakes.h"
 #include "support/core_fakes/script_fakes.h"
-
-class FakeTriStatus : public ITriStatus {
-public:
-    int status0 = 0;
-    int get_tri_status(int index) override { return index == 0 ? status0 : 0; }
-    bool is_capital() override { return false; }
-    int get_explicit_status() override { return 0; }
-};
+#include "support/core_fakes/tri_status_fake.h"
 
 class KeyTitleBuilderTest : public ::testing::Test {
 protected:
@@ -35,7 +27,7 @@ protected:
     }
 
     FakeCharTraits traits;
-    FakeTriStatus tri_status;
+    FixedTriStatus tri_status;
     FakeSoftKey key;
     Environment environment;
 };
@@ -73,7 +65,7 @@ TEST_F(KeyTitleBuilderTest, DisplayModes) {
 
 TEST_F(KeyTitleBuilderTest, ShiftTitleAloneAndUnconverted) {
     key.titles[ISoftKeyScript::kShiftTitle] = u16("Sh");
-    tri_status.status0 = 3;
+    tri_status.statuses[0] = 3;
     PreviewInfo record = fill(4);
     EXPECT_EQ(record.text1, u16("Sh"));
     EXPECT_EQ(record.flags, 1u);
@@ -81,13 +73,13 @@ TEST_F(KeyTitleBuilderTest, ShiftTitleAloneAndUnconverted) {
 }
 
 TEST_F(KeyTitleBuilderTest, CaseFollowsStatusZeroInConvertingModes) {
-    tri_status.status0 = 3;
+    tri_status.statuses[0] = 3;
     EXPECT_EQ(fill(8).text1, u16("left"));
     EXPECT_EQ(fill(0).text3, u16("Left"));  // mode 0 never converts
-    tri_status.status0 = 1;
+    tri_status.statuses[0] = 1;
     EXPECT_EQ(fill(9).text1, u16("RIGHT"));
     EXPECT_EQ(fill(4).text1, u16("A"));
-    tri_status.status0 = 2;
+    tri_status.statuses[0] = 2;
     EXPECT_EQ(fill(9).text1, u16("Right"));
     environment.tri_status = nullptr;
     EXPECT_EQ(fill(8).text1, u16("Left"));

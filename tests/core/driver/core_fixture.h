@@ -10,6 +10,7 @@
 #include "core/driver/driver.h"
 #include "core/environment.h"
 #include "core/events/event.h"
+#include "core/pending_input.h"
 #include "core/pipeline/event_pipeline.h"
 #include "support/core_fakes/host_fakes.h"
 #include "support/core_fakes/script_fakes.h"
@@ -62,6 +63,13 @@ public:
     int end_rounds = 0;
     bool fail = false;
 };
+
+// Appends one record of that code as a part of that kind.
+inline void add_part(PendingInput& pending, uint32_t kind, uint32_t code = 'a') {
+    InputRecord record;
+    record.code = code;
+    pending.append_record(record, kind);
+}
 
 struct CoreFixture {
     CoreFixture() {

@@ -7,24 +7,10 @@
 #include "core/events/core_events.h"
 #include "core/filter_list.h"
 #include "core/pending_input.h"
-#include "core/tri_status.h"
+#include "support/core_fakes/tri_status_fake.h"
 #include "tests/core/driver/core_fixture.h"
 
 namespace {
-
-void add_part(PendingInput& pending, uint32_t kind) {
-    InputRecord record;
-    record.code = 'a';
-    pending.append_record(record, kind);
-}
-
-class FixedTriStatus : public ITriStatus {
-public:
-    int statuses[3] = {0, 0, 0};
-    int get_tri_status(int index) override { return statuses[index]; }
-    bool is_capital() override { return false; }
-    int get_explicit_status() override { return 0; }
-};
 
 // One posted CandidateEvent as {action, index, item}.
 struct Posted {

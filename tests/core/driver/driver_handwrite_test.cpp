@@ -19,12 +19,6 @@ constexpr int kStrokes = 4;
 constexpr int kTraces = 8;
 constexpr int kHandwriting = 16;
 
-void add_part(PendingInput& pending, uint32_t kind) {
-    InputRecord record;
-    record.code = 'a';
-    pending.append_record(record, kind);
-}
-
 // Points given as (x, y) pairs; the last one closes the drawing.
 void draw(HandWriteOperation& op, const std::vector<std::pair<short, short>>& points) {
     op.reset();

@@ -14,17 +14,11 @@
 #include "core/pending_input.h"
 #include "core/ranged_text.h"
 #include "core/selection_tracker.h"
-#include "core/tri_status.h"
 #include "support/core_fakes/char_traits_fake.h"
+#include "support/core_fakes/tri_status_fake.h"
 #include "tests/core/driver/core_fixture.h"
 
 namespace {
-
-void add_part(PendingInput& pending, uint32_t kind, uint32_t code = 'a') {
-    InputRecord record;
-    record.code = code;
-    pending.append_record(record, kind);
-}
 
 // A main list of two words, "one" and "two".
 CandidateItem* fill_main_list(Environment& env) {
@@ -538,18 +532,6 @@ TEST(DriverTest, ScriptOperationsNeedASurface) {
     EXPECT_EQ(f.script_host->calls, std::vector<std::string>{"on_custom"});
 }
 
-}  // namespace
-
-namespace {
-
-class FixedTriStatus : public ITriStatus {
-public:
-    int statuses[3] = {0, 0, 0};
-    int get_tri_status(int index) override { return statuses[index]; }
-    bool is_capital() override { return false; }
-    int get_explicit_status() override { return 0; }
-};
-
 TEST(DriverTest, TextInputResetsOneShotStatusesEvenWhenNothingIsTyped) {
     for (const char* text : {"a", "drop"}) {
         CoreFixture f;
@@ -571,7 +553,6 @@ TEST(DriverTest, TextInputResetsOneShotStatusesEvenWhenNothingIsTyped) {
         EXPECT_EQ(f.posted_as<TriStatusEvent>(first + 1)->index, 2);
     }
 }
-
 
 TEST(DriverTest, PreviewOfAKeyShowsItsTitles) {
     CoreFixture f;
