@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/core_fakes/stub_storage.h"
+
 namespace {
 
 class FakeFile : public keyvane::IReadWriteFile {
@@ -35,7 +37,7 @@ private:
     std::string name_;
 };
 
-class FakeStorage : public keyvane::IStorage {
+class FakeStorage : public StubStorage {
 public:
     keyvane::IFileBase* open_file(const std::string& name, int mode) override {
         opens.push_back(name);
@@ -44,13 +46,6 @@ public:
         return new FakeFile(&closed, name);
     }
     void close_file(keyvane::IFileBase* file) override { delete file; }
-    int load_file(const std::string&, char**) override { return -1; }
-    void release_file(const std::string&) override {}
-    int get_installed_language_ids(std::string*, unsigned int) override { return 0; }
-    keyvane::IFileBase* get_recorder_file() override { return nullptr; }
-    keyvane::IFileBase* get_shortcut_file() override { return nullptr; }
-    keyvane::IFileBase* get_checker_file() override { return nullptr; }
-    void remove_checker_file() override {}
 
     std::vector<std::string> opens;
     std::vector<std::string> closed;

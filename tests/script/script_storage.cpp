@@ -2,44 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "lauxlib.h"
 #include "lua.h"
 #include "lualib.h"
+#include "support/core_fakes/memory_read_file.h"
 
 namespace {
-
-class TextFile : public keyvane::IReadFile {
-public:
-    TextFile(std::string text, bool short_reads) : text_(std::move(text)), short_(short_reads) {}
-    int get_platform_handle() const override { return -1; }
-    int read(void* buf, unsigned int n) override {
-        if (short_) return -1;
-        if (static_cast<size_t>(position_) + n > text_.size()) return -1;
-        std::memcpy(buf, text_.data() + position_, n);
-        position_ += n;
-        return static_cast<int>(n);
-    }
-    bool seek(int offset, SeekOrigin origin) override {
-        long base = origin == kBegin ? 0
-                    : origin == kEnd ? static_cast<long>(text_.size())
-                                     : position_;
-        position_ = base + offset;
-        return position_ >= 0 && position_ <= static_cast<long>(text_.size());
-    }
-    long tell() override { return position_; }
-    unsigned int size() override { return static_cast<unsigned int>(text_.size()); }
-    void* mmap() override { return nullptr; }
-    int munmap(void*) override { return -1; }
-
-private:
-    std::string text_;
-    bool short_;
-    long position_ = 0;
-};
 
 bool read_sample(const std::string& name, std::string* out) {
     if (name.empty() || name.find('/') != std::string::npos) return false;
@@ -63,7 +34,7 @@ keyvane::IFileBase* ScriptStorage::open_file(const std::string& name, int mode) 
         return nullptr;
     }
     ++open_count_;
-    return new TextFile(text, short_files_.count(name) != 0);
+    return new MemoryReadFile(text, short_files_.count(name) != 0);
 }
 
 void ScriptStorage::close_file(keyvane::IFileBase* file) {

@@ -6,22 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "bridge/interfaces/storage.h"
 #include "core/file_cache.h"
+#include "support/core_fakes/stub_storage.h"
 
 struct lua_State;
 
-class ScriptStorage : public keyvane::IStorage {
+class ScriptStorage : public StubStorage {
 public:
     keyvane::IFileBase* open_file(const std::string& name, int mode) override;
     void close_file(keyvane::IFileBase* file) override;
-    int load_file(const std::string&, char**) override { return -1; }
-    void release_file(const std::string&) override {}
-    int get_installed_language_ids(std::string*, unsigned int) override { return 0; }
-    keyvane::IFileBase* get_recorder_file() override { return nullptr; }
-    keyvane::IFileBase* get_shortcut_file() override { return nullptr; }
-    keyvane::IFileBase* get_checker_file() override { return nullptr; }
-    void remove_checker_file() override {}
 
     // A file whose reads come up short.
     void add_short_file(const std::string& name) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "bridge/interfaces/storage.h"
 #include "core/file_cache.h"
 #include "core/filter_list.h"
 #include "script/language_config.h"
+#include "support/core_fakes/memory_read_file.h"
+#include "support/core_fakes/stub_storage.h"
 #include "tests/core/driver/core_fixture.h"
 
 namespace {
@@ -38,38 +38,8 @@ TEST(DriverQueriesTest, FilterListPrefersHandwritingThenSpellingsThenAlternative
     }
 }
 
-// A readable host file over bytes in memory.
-class MemoryFile : public keyvane::IReadFile {
-public:
-    explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
-    int get_platform_handle() const override { return -1; }
-    int read(void* buf, unsigned int n) override {
-        if (position_ + n > bytes_.size()) return -1;
-        std::memcpy(buf, bytes_.data() + position_, n);
-        position_ += n;
-        return static_cast<int>(n);
-    }
-    bool seek(int offset, SeekOrigin origin) override {
-        long base = origin == kBegin ? 0
-                    : origin == kEnd ? static_cast<long>(bytes_.size())
-                                     : static_cast<long>(position_);
-        long target = base + offset;
-        if (target < 0 || target > static_cast<long>(bytes_.size())) return false;
-        position_ = static_cast<size_t>(target);
-        return true;
-    }
-    long tell() override { return static_cast<long>(position_); }
-    unsigned int size() override { return static_cast<unsigned int>(bytes_.size()); }
-    void* mmap() override { return nullptr; }
-    int munmap(void*) override { return 0; }
-
-private:
-    std::string bytes_;
-    size_t position_ = 0;
-};
-
 // Opens the names it holds bytes for; records every name asked for.
-class RecordingStorage : public keyvane::IStorage {
+class RecordingStorage : public StubStorage {
 public:
     std::map<std::string, std::string> files;
     std::vector<std::string> opened;
@@ -78,19 +48,12 @@ public:
     keyvane::IFileBase* open_file(const std::string& name, int) override {
         opened.push_back(name);
         auto it = files.find(name);
-        return it != files.end() ? new MemoryFile(it->second) : nullptr;
+        return it != files.end() ? new MemoryReadFile(it->second) : nullptr;
     }
     void close_file(keyvane::IFileBase* file) override {
         ++closed;
         delete file;
     }
-    int load_file(const std::string&, char**) override { return -1; }
-    void release_file(const std::string&) override {}
-    int get_installed_language_ids(std::string*, unsigned int) override { return 0; }
-    keyvane::IFileBase* get_recorder_file() override { return nullptr; }
-    keyvane::IFileBase* get_shortcut_file() override { return nullptr; }
-    keyvane::IFileBase* get_checker_file() override { return nullptr; }
-    void remove_checker_file() override {}
 };
 
 TEST(DriverQueriesTest, CheckLanguageImagesChecksEachCellDictionaryNamed) {
