@@ -126,7 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
             SearchCase{"OmittedLetter", "hlp", 1, 3, 3, false, {"help*"}},
             SearchCase{"ExtraLetter", "hzelp", 1, 5, 5, false, {"help*"}},
             SearchCase{"ApostropheMatchesWithoutAPosition", "its", 0, 3, 3, true, {"it's"}},
-            SearchCase{"ApostropheNeedsToBeSpecial", "its", 0, 3, 3, false, {}}),
+            SearchCase{"ApostropheNeedsToBeSpecial", "its", 0, 3, 3, false, {}},
+            // A special character matches without a position, but not one position ahead for a
+            // swap; a typed one does.
+            SearchCase{"SpecialIsNoSwapPartner", "itsx", 1, 4, 4, true, {}},
+            SearchCase{"ExtraKeyAfterASpecial", "itxs", 1, 4, 4, true, {"it's*"}},
+            SearchCase{"TypedApostropheIsASwapPartner", "i'ts", 1, 4, 4, true, {"it's*"}}),
         ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<SearchCase, bool>>& info) {
         return std::string(std::get<0>(info.param).name) +
