@@ -22,6 +22,16 @@ void add_candidates(CandidateList& list, int n) {
     }
 }
 
+// Forty distinct one-unit words, as a dictionary search yields them.
+std::vector<std::unique_ptr<CandidateItem>> forty_words() {
+    std::vector<std::unique_ptr<CandidateItem>> words;
+    for (int i = 0; i < 40; ++i) {
+        words.push_back(std::make_unique<CandidateItem>(
+            nullptr, u16string(1, static_cast<unsigned short>(0x4E00 + i)), 1));
+    }
+    return words;
+}
+
 void add_filters(FilterList& list, int n) {
     for (int i = 0; i < n; ++i) list.add_unique(u16string(1, static_cast<unsigned short>('p' + i)));
 }
@@ -310,11 +320,7 @@ TEST(EngineTest, ChangedCandidatesFetchTheFirstPageOfAVisibleList) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         BridgeHost host;
-        std::vector<std::unique_ptr<CandidateItem>> words;
-        for (int i = 0; i < 40; ++i) {
-            words.push_back(std::make_unique<CandidateItem>(
-                nullptr, u16string(1, static_cast<unsigned short>(0x4E00 + i)), 1));
-        }
+        std::vector<std::unique_ptr<CandidateItem>> words = forty_words();
         FakeWordCursor cursor(&words), end;
         CandidateList& list = host.driver->candidates;
         list.set_source(&cursor, &end);
@@ -405,11 +411,7 @@ TEST(EngineTest, SelectionBeyondTheFetchedItemsFetchesItsBlockFirst) {
     for (Row row : {Row{20, 30, 1}, Row{39, 40, 1}, Row{40, 40, 0}}) {
         SCOPED_TRACE(row.index);
         BridgeHost host;
-        std::vector<std::unique_ptr<CandidateItem>> words;
-        for (int i = 0; i < 40; ++i) {
-            words.push_back(std::make_unique<CandidateItem>(
-                nullptr, u16string(1, static_cast<unsigned short>(0x4E00 + i)), 1));
-        }
+        std::vector<std::unique_ptr<CandidateItem>> words = forty_words();
         FakeWordCursor cursor(&words), end;
         CandidateList& list = host.driver->candidates;
         list.set_source(&cursor, &end);
