@@ -82,6 +82,39 @@ TEST(Alphabet, EveryLanguageHasItsIndexCountAndOrder) {
     EXPECT_EQ(distinct.size(), 1061u);
 }
 
+// The case map follows the letter lists: every listed letter is a lower-case or caseless letter
+// whose capital points back to it, and nothing else is a letter.
+TEST(Alphabet, CaseMapCoversExactlyTheListedLettersAndTheirCapitals) {
+    static const char* const kCodes[] = {
+        "tr", "ar", "de", "en", "es", "fr", "he", "hi", "id", "it", "mi", "nl", "pl", "pt", "pb",
+        "ru", "sv", "th", "sq", "eu", "bn", "bg", "ca", "hr", "cs", "da", "et", "fa", "fi", "gl",
+        "el", "hu", "is", "kk", "lv", "lt", "mk", "ms", "mg", "no", "ro", "ry", "ra", "sk", "sl",
+        "tl", "uk", "ur", "vi", "km", "ta", "te", "bo", "ug", "my", "mr", "lo", "sa", "bs"};
+    Filled en("en");
+    std::set<int32_t> letters;
+    for (const char* code : kCodes) {
+        Filled f(code);
+        letters.insert(f.a.letters, f.a.letters + f.a.letter_count);
+    }
+    std::set<int32_t> expected;
+    for (int32_t c : letters) {
+        if (c == 0x131) continue;  // a letter through the Turkish rules only
+        expected.insert(c);
+        EXPECT_TRUE(alph_is_lower(&en.a, c) || alph_is_same(&en.a, c)) << c;
+        if (!alph_is_lower(&en.a, c)) continue;
+        const int32_t capital = alph_other_case(&en.a, c);
+        EXPECT_TRUE(alph_is_upper(&en.a, capital)) << c;
+        EXPECT_EQ(alph_other_case(&en.a, capital), c) << c;
+        expected.insert(capital);
+    }
+    std::set<int32_t> alpha;
+    for (int32_t c = 0; c <= ALPH_HIGHEST_CODE; ++c)
+        if (alph_is_alpha(&en.a, c)) alpha.insert(c);
+    EXPECT_EQ(alpha, expected);
+    EXPECT_EQ(alph_is_same(&en.a, 0x3C2), 1);
+    EXPECT_EQ(alph_other_case(&en.a, 0x49), 0x69);
+}
+
 TEST(Alphabet, TurkishStoresDotlessIAfterH) {
     Filled tr("tr");
     EXPECT_EQ(tr.a.letters[8], 0x131);
