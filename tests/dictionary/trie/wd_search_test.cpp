@@ -210,6 +210,30 @@ TEST(WdSearch, AFrontierTooLargeToKeepStartsAgainFromTheRoot) {
     EXPECT_EQ(buffer->count, 260);
 }
 
+// Up to 128 saved states the next run continues from them; one more and it starts again from
+// the root. Only a walk from the root tries a correction at the first position, so the swapped
+// word shows which of the two ran.
+TEST(WdSearch, TheFrontierIsKeptUpTo128States) {
+    for (const bool one_more : {false, true}) {
+        std::vector<kvtest::WordEntry> words = {{"xqcs", 1}};
+        for (char b = 'a'; b <= 'p'; ++b)
+            for (char c = 'a'; c <= 'h'; ++c) words.push_back({std::string("q") + b + c + "s", 1});
+        if (one_more) words.push_back({"qzzs", 1});
+        BuiltImage built = kvtest::build_image(words);
+        OpenImage image(built.image, {built.values});
+        Request r("q", 1, 31);
+        r.input.keep_states = 1;
+        Buffer buffer(nwd_candidate_buffer_get_instance());
+        ASSERT_EQ(wd_search(image.get(), &r.input, buffer.get(), 1, 3), 0);
+        EXPECT_EQ(buffer->count, 0);
+        ASSERT_EQ(wd_search(image.get(), &r.input, buffer.get(), 4, 4), 0);
+        const std::vector<std::string> got = found(buffer.get());
+        EXPECT_EQ(std::count(got.begin(), got.end(), "xqcs*"), one_more ? 1 : 0) << one_more;
+        EXPECT_EQ(std::count(got.begin(), got.end(), "qpht"), 0);
+        EXPECT_EQ(std::count(got.begin(), got.end(), "qphs"), 1);
+    }
+}
+
 TEST(WdSearch, KeptFrontierContinuesLikeAFreshSearch) {
     BuiltImage built = sample();
     OpenImage image(built.image, {built.values});
