@@ -158,6 +158,22 @@ TEST(WdSearch, ResultsCarryDnPriorityAndLength) {
     EXPECT_EQ(buffer->items[1]->display, nullptr);
 }
 
+// The split is at the last '#' after the first character; the length counts the units before it.
+TEST(WdSearch, ShownFormFollowsTheLastHashAfterTheFirstCharacter) {
+    BuiltImage built = kvtest::build_image({{"a#b#c", 1}, {"#hash", 2}});
+    OpenImage image(built.image, {built.values});
+    Request a("a");
+    Buffer buffer(nwd_candidate_buffer_get_instance());
+    ASSERT_EQ(wd_search(image.get(), &a.input, buffer.get(), 1, 2), 0);
+    ASSERT_EQ(found(buffer.get()), (std::vector<std::string>{"a#b|c"}));
+    EXPECT_EQ(buffer->items[0]->length, 3);
+    nwd_candidate_buffer_empty(buffer.get());
+    Request hash("#", 0, 2);
+    ASSERT_EQ(wd_search(image.get(), &hash.input, buffer.get(), 1, 2), 0);
+    ASSERT_EQ(found(buffer.get()), (std::vector<std::string>{"#hash"}));
+    EXPECT_EQ(buffer->items[0]->length, 5);
+}
+
 TEST(WdSearch, SeveralChoicesPerPosition) {
     BuiltImage built = sample();
     OpenImage image(built.image, {built.values});
