@@ -388,6 +388,20 @@ TEST(WdLookup, DeliversRoundsAndKeepsTheRestForTheSameInput) {
     EXPECT_EQ(second.items[0].dn, 3u);
 }
 
+// Corrections serve the first round only: the longer rounds look for the typed letters as they are.
+TEST(WdLookup, LaterRoundsMakeNoCorrections) {
+    BuiltImage built = kvtest::build_image(
+        {{"ca", 1}, {"cab", 1}, {"cad", 1}, {"cat", 1}, {"cats", 1}, {"cave", 1}});
+    OpenImage image(built.image, {built.values});
+    Request r("cta", 1, 14);
+    r.input.wanted = 10;
+    LookupItems out(10);
+    ASSERT_EQ(wd_lookup(image.get(), &r.input, &out.output), 0);
+    std::vector<std::string> texts = out.texts();
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"ca", "cat"}));  // an extra key, a swap
+}
+
 TEST(WdLookup, LengthFilterKeepsKeysThatFitTheInput) {
     BuiltImage built = kvtest::build_image({{"abc#1", 4}, {"abcd#2", 5}});
     OpenImage image(built.image, {built.values});
