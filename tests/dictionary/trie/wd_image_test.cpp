@@ -131,24 +131,38 @@ TEST_P(HandMadeJumps, CorrectedSearchesThroughJumpsFindTheModelsWords) {
         q.horizon = q.min_length + next() % 3;
         q.level = trial % 3;
         input.correction_level = q.level;
-        input.input_id = 500 + trial;
-        candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
-        ASSERT_EQ(wd_search(image.get(), &input, buffer, q.min_length, q.horizon), 0);
-        std::vector<std::string> got;
-        for (int32_t i = 0; i < buffer->count; ++i) {
-            std::string s;
-            for (const vqunicode_t* p = buffer->items[i]->word; *p; ++p) s.push_back(char(*p));
-            EXPECT_EQ(c.words.at(buffer->items[i]->dn), s);
-            if (buffer->items[i]->flags & CANDIDATE_FLAG_CORRECTED) s += "*";
-            got.push_back(s);
-        }
-        nwd_candidate_buffer_deinit(buffer);
-        std::sort(got.begin(), got.end());
-        got.erase(std::unique(got.begin(), got.end()), got.end());
+        auto search = [&](uint32_t id, int32_t min_length, int32_t horizon) {
+            input.input_id = id;
+            candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
+            EXPECT_EQ(wd_search(image.get(), &input, buffer, min_length, horizon), 0);
+            std::vector<std::string> got;
+            for (int32_t i = 0; i < buffer->count; ++i) {
+                std::string s;
+                for (const vqunicode_t* p = buffer->items[i]->word; *p; ++p) s.push_back(char(*p));
+                EXPECT_EQ(c.words.at(buffer->items[i]->dn), s);
+                if (buffer->items[i]->flags & CANDIDATE_FLAG_CORRECTED) s += "*";
+                got.push_back(s);
+            }
+            nwd_candidate_buffer_deinit(buffer);
+            std::sort(got.begin(), got.end());
+            got.erase(std::unique(got.begin(), got.end()), got.end());
+            return got;
+        };
         std::string typed;
         for (const std::string& t : q.choices) typed += "[" + t + "]";
-        EXPECT_EQ(got, kvtest::model_search(c.words, q))
+        EXPECT_EQ(search(500 + trial, q.min_length, q.horizon), kvtest::model_search(c.words, q))
             << typed << " min " << q.min_length << " horizon " << q.horizon << " level " << q.level;
+        if (q.level != 0) continue;
+
+        // The same input continued from the states saved inside the runs.
+        input.keep_states = 1;
+        search(10000 + trial, q.min_length, q.min_length);
+        kvtest::ModelQuery later = q;
+        later.min_length = q.min_length + 1;
+        later.horizon = q.horizon + 1;
+        EXPECT_EQ(search(10000 + trial, later.min_length, later.horizon),
+                  kvtest::model_search(c.words, later))
+            << typed << " kept from " << q.min_length << " to " << later.horizon;
     }
 }
 
