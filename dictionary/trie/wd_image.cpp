@@ -679,6 +679,7 @@ static bool open_image(wd_image* image, dictionary_file** files, const uint32_t*
         static_cast<wd_search_slot*>(nerith_malloc(sizeof(wd_search_slot) * WD_CONTEXT_SLOTS));
     if (image->slots == nullptr) return false;
     memset(image->slots, 0, sizeof(wd_search_slot) * WD_CONTEXT_SLOTS);
+    wd_index_root_steps(image);
     return open_fields(image, files, offsets, count);
 }
 

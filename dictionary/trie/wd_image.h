@@ -81,6 +81,17 @@ struct wd_dn_list_section {
     uint32_t header[WD_HEADER_WORDS];  // NB, (unused), V, NS, LMIN, L
 };
 
+// The exact search's step from the root for one letter code, taken once at open where the
+// first trie is a memory image whose root list holds only letter nodes.
+enum : uint8_t { WD_ROOT_WALK = 0, WD_ROOT_FOUND = 1, WD_ROOT_MISSING = 2 };
+
+struct wd_root_step {
+    uint8_t state;   // WD_ROOT_WALK: not known, the walk takes the step itself
+    uint32_t child;  // WD_ROOT_FOUND: the child with the letter, its value, the dn so far
+    uint32_t value;
+    uint32_t dn;
+};
+
 struct wd_image {
     uint32_t header[WD_HEADER_WORDS];  // h0..h5 with base x 8 added
     uint32_t tag_count;
@@ -94,6 +105,7 @@ struct wd_image {
     uint32_t field_count;
     wd_search_slot* slots;  // WD_CONTEXT_SLOTS
     int no_second_block;
+    wd_root_step root_steps[WD_ALPHABET_SIZE];
 };
 
 // A value or text attribute of a word (kind 0 or 1).

@@ -34,8 +34,9 @@ static int word_letters(const wd_trie* trie, const char* word, uint8_t* out) {
 // nodes outside any run: the common case of the exact search, with the trie's constants in
 // registers. 1 found (child, value and dn set), 0 the list ended without it, -1 the general
 // walk takes over from *child and *dn (a jump node, the image's end).
+// At most `steps` siblings are tested; the walk takes over beyond them.
 static int scan_plain(const wd_trie* trie, const wd_letter_ranges& wanted, uint32_t* child,
-                      uint32_t* out_value, uint32_t* dn) {
+                      uint32_t* out_value, uint32_t* dn, uint32_t steps) {
     const dictionary_file* file = trie->memory;
     const uint8_t* bytes = file->data.bytes;
     const uint64_t size = file->size;
@@ -55,7 +56,7 @@ static int scan_plain(const wd_trie* trie, const wd_letter_ranges& wanted, uint3
     uint32_t node = *child;
     uint64_t counted = *dn;
     int result = -1;
-    for (;;) {
+    for (; steps != 0; --steps) {
         if (node >= limit) break;
         const uint64_t pos = node_base + static_cast<uint64_t>(node) * node_width;
         if ((pos >> 3) + 8 > size) break;
@@ -91,6 +92,53 @@ static int scan_plain(const wd_trie* trie, const wd_letter_ranges& wanted, uint3
     return result;
 }
 
+// Root siblings the index follows for one letter: a root list longer than any alphabet is left
+// to the walk, so that opening a damaged image stays cheap.
+static constexpr uint32_t kRootIndexSteps = 2 * WD_ALPHABET_SIZE;
+
+void wd_index_root_steps(wd_image* image) {
+    memset(image->root_steps, 0, sizeof(image->root_steps));
+    const wd_trie* trie = &image->first;
+    if (trie->memory == nullptr) return;
+    // The search's start, as it takes it for a word of one letter or more.
+    wd_jump_stack stack;
+    stack.top = 0;
+    uint32_t node = 0;
+    uint32_t remaining = 0;
+    uint32_t dn = 0;
+    const uint32_t v = wd_resolve(trie, &stack, &node, &remaining);
+    if (v == WD_BAD_NODE || !wd_has_children(trie, v)) {
+        for (wd_root_step& step : image->root_steps) step.state = WD_ROOT_MISSING;
+        return;
+    }
+    if (wd_is_terminal(trie, v)) ++dn;
+    uint32_t first;
+    uint32_t first_remaining;
+    if (!wd_first_child(trie, &stack, node, remaining, &first, &first_remaining)) {
+        for (wd_root_step& step : image->root_steps) step.state = WD_ROOT_MISSING;
+        return;
+    }
+    // Only a plain list is indexed: the walk below it then starts with nothing pushed.
+    if (first_remaining != 0 || stack.top != 0) return;
+    for (uint32_t letter = 0; letter < WD_ALPHABET_SIZE; ++letter) {
+        wd_letter_ranges wanted;
+        wd_letter_ranges_of(trie, letter, &wanted);
+        uint32_t child = first;
+        uint32_t found = 0;
+        uint32_t counted = dn;
+        const int scanned = scan_plain(trie, wanted, &child, &found, &counted, kRootIndexSteps);
+        wd_root_step& step = image->root_steps[letter];
+        if (scanned == 0) {
+            step.state = WD_ROOT_MISSING;
+        } else if (scanned == 1) {
+            step.state = WD_ROOT_FOUND;
+            step.child = child;
+            step.value = found;
+            step.dn = counted;
+        }
+    }
+}
+
 int32_t wd_dn_of_word(wd_image* image, const char* word) {
     if (image == nullptr || word == nullptr) return -1;
     const wd_trie* trie = &image->first;
@@ -103,9 +151,24 @@ int32_t wd_dn_of_word(wd_image* image, const char* word) {
     uint32_t node = 0;
     uint32_t remaining = 0;
     uint32_t dn = 0;
-    uint32_t v = wd_resolve(trie, &stack, &node, &remaining);
+    uint32_t v;
     uint32_t budget = WD_STEP_BUDGET;
-    for (int depth = 0; depth < n; ++depth) {
+    int depth = 0;
+    const uint8_t root_state =
+        n > 0 ? image->root_steps[letters[0]].state : static_cast<uint8_t>(WD_ROOT_WALK);
+    if (root_state == WD_ROOT_MISSING) return -1;
+    if (root_state == WD_ROOT_FOUND) {
+        const wd_root_step& root = image->root_steps[letters[0]];
+        // The step the walk would take: one sibling scan from the root, nothing pushed.
+        node = root.child;
+        v = root.value;
+        dn = root.dn;
+        --budget;
+        depth = 1;
+    } else {
+        v = wd_resolve(trie, &stack, &node, &remaining);
+    }
+    for (; depth < n; ++depth) {
         if (v == WD_BAD_NODE || !wd_has_children(trie, v)) return -1;
         if (wd_is_terminal(trie, v)) ++dn;
         uint32_t child;
@@ -116,7 +179,7 @@ int32_t wd_dn_of_word(wd_image* image, const char* word) {
         for (;;) {
             if (budget-- == 0) return -1;
             if (trie->memory != nullptr && child_remaining == 0) {
-                const int scanned = scan_plain(trie, wanted, &child, &v, &dn);
+                const int scanned = scan_plain(trie, wanted, &child, &v, &dn, UINT32_MAX);
                 if (scanned == 1) break;
                 if (scanned == 0) return -1;
             }

@@ -63,6 +63,8 @@ int wd_search(wd_image* image, const wd_input* input, candidate_buffer* buffer, 
 int wd_lookup(wd_image* image, const wd_input* input, wd_lookup_output* output);
 // dn of a UTF-8 word, or -1.
 int32_t wd_dn_of_word(wd_image* image, const char* word);
+// Takes the exact search's root step for every letter code ahead (the image's open calls it).
+void wd_index_root_steps(wd_image* image);
 // The texts of the ascending dns, each followed by a 0 byte; the number written.
 int32_t wd_curve_search(wd_image* image, const uint32_t* dns, int32_t count, char* buffer,
                         uint32_t capacity);

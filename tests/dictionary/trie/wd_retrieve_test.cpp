@@ -80,6 +80,27 @@ TEST(WdDnOfWord, LetterOutsideTheAlphabetFindsNothing) {
     EXPECT_EQ(wd_dn_of_word(image.get(), "abd"), 1);
 }
 
+// A root list longer than the open takes ahead: letters found beyond its reach, or nowhere,
+// come out as the walk finds them.
+TEST(WdDnOfWord, ARootListLongerThanTheIndexedPartIsWalkedToItsEnd) {
+    const uint32_t leaves = 1200;
+    std::vector<kvtest::PhysNode> nodes = {kvtest::PhysNode::letter_node(0, false, true)};
+    for (uint32_t i = 0; i + 1 < leaves; ++i)
+        nodes.push_back(kvtest::PhysNode::letter_node(i == 3 ? 'c' : 'a', true, false, 1, 1));
+    nodes.push_back(kvtest::PhysNode::letter_node('b', true, false));
+    kvtest::RawImage raw;
+    raw.tags = {std::string("fw8\x01", 4)};
+    raw.first = kvtest::assemble_trie(nodes);
+    OpenImage image(kvtest::write_image(raw), {std::vector<uint8_t>(leaves + 8, 0)});
+    ASSERT_NE(image.get(), nullptr);
+    ASSERT_NE(image.get()->first.memory, nullptr);
+    EXPECT_EQ(wd_dn_of_word(image.get(), "a"), 0);
+    EXPECT_EQ(wd_dn_of_word(image.get(), "c"), 3);
+    EXPECT_EQ(wd_dn_of_word(image.get(), "b"), static_cast<int32_t>(leaves - 1));
+    EXPECT_EQ(wd_dn_of_word(image.get(), "d"), -1);
+    EXPECT_EQ(wd_dn_of_word(image.get(), "ab"), -1);
+}
+
 TEST(WdGetWord, CutsToTheBufferAndTerminates) {
     BuiltImage built = kvtest::build_image({{"hello", 1}});
     OpenImage image(built.image, {built.values});
