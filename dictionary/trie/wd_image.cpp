@@ -284,13 +284,25 @@ static int trie_get_word(const wd_trie* trie, uint32_t dn, char* buffer, uint32_
         uint32_t cv;
         for (;;) {
             cv = budget-- == 0 ? WD_BAD_NODE : wd_resolve(trie, &stack, &child, &child_remaining);
-            if (cv == WD_BAD_NODE) break;
-            if (!wd_has_record(trie, cv) || wd_record_distance(trie, cv) == 0) break;
-            if (static_cast<uint64_t>(counter) + wd_record_words(trie, cv) > dn) break;
-            if (wd_next_sibling(trie, cv, &child, &child_remaining, &counter) != 1) {
+            if (cv == WD_BAD_NODE || !wd_has_record(trie, cv)) break;
+            uint32_t d;
+            uint32_t words;
+            wd_read_record(trie, cv, &d, &words);
+            if (d == 0 || static_cast<uint64_t>(counter) + words > dn) break;
+            if (child_remaining != 0) {
+                if (wd_next_sibling_in_run(trie, cv, &child, &child_remaining, &counter) != 1) {
+                    cv = WD_BAD_NODE;
+                    break;
+                }
+                continue;
+            }
+            // Outside a run the record just read is the whole move; counter + words <= dn.
+            if (static_cast<uint64_t>(child) + d >= trie->node_limit) {
                 cv = WD_BAD_NODE;
                 break;
             }
+            child += d;
+            counter += words;
         }
         node = child;
         remaining = child_remaining;
