@@ -35,23 +35,6 @@ uint32_t wd_read_field_slow(const wd_trie* trie, uint64_t bit_pos, uint32_t widt
     return store->read_bits(store, static_cast<uint32_t>(bit_pos), width);
 }
 
-uint32_t wd_node_letter(const wd_trie* trie, uint32_t v) {
-    const int c = wd_node_class(trie, v);
-    const uint32_t vp = c == 0 ? v : v - trie->block[WD_W_THRESHOLD1 + c - 1];
-    // Entries of the first 255 not greater than v': an upper bound over an ascending table.
-    const uint32_t* table = trie->block + WD_W_LETTER_TABLES + 256 * c;
-    uint32_t lo = 0;
-    uint32_t hi = 255;
-    while (lo < hi) {
-        const uint32_t mid = (lo + hi) / 2;
-        if (table[mid] <= vp)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
 void wd_letter_ranges_of(const wd_trie* trie, uint32_t letter, wd_letter_ranges* out) {
     const uint32_t* t = trie->block + WD_W_THRESHOLD1;
     uint64_t class_floor = 0;  // classes are tested in order: class c needs v >= t1..tc

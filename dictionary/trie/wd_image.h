@@ -198,8 +198,20 @@ inline int wd_node_class(const wd_trie* trie, uint32_t v) {
     return 5;
 }
 
-// Letter code 0..255 of a letter node value.
-uint32_t wd_node_letter(const wd_trie* trie, uint32_t v);
+// Letter code 0..255 of a letter node value: entries of the class's table among its first 255
+// not greater than v', by halving 255 entries eight times (the same probes as a binary search,
+// so a table out of order in a damaged image gives the same answer), without branches.
+inline uint32_t wd_node_letter(const wd_trie* trie, uint32_t v) {
+    const int c = wd_node_class(trie, v);
+    const uint32_t vp = c == 0 ? v : v - trie->block[WD_W_THRESHOLD1 + c - 1];
+    const uint32_t* table = trie->block + WD_W_LETTER_TABLES + 256 * c;
+    uint32_t lo = 0;
+    for (uint32_t half = 127;; half /= 2) {
+        if (table[lo + half] <= vp) lo += half + 1;
+        if (half == 0) break;
+    }
+    return lo;
+}
 
 inline bool wd_is_terminal(const wd_trie* trie, uint32_t v) {
     const uint32_t* t = trie->block + WD_W_THRESHOLD1;
