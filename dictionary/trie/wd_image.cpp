@@ -321,6 +321,28 @@ static bool read_u32(image_store* store, uint64_t offset, uint32_t* out) {
     return true;
 }
 
+// The smallest buckets of which 256 cover the table's last entry.
+void wd_index_letter_tables(wd_trie* trie) {
+    for (int c = 0; c < WD_LETTER_TABLES; ++c) {
+        const uint32_t* table = trie->block + WD_W_LETTER_TABLES + 256 * c;
+        bool ascending = true;
+        for (int i = 0; i + 1 < 255; ++i) ascending = ascending && table[i] <= table[i + 1];
+        if (!ascending) {
+            trie->letter_shift[c] = 0;
+            continue;
+        }
+        uint32_t shift = 0;
+        while ((table[254] >> shift) > 255) ++shift;
+        trie->letter_shift[c] = static_cast<uint8_t>(shift + 1);
+        uint32_t i = 0;
+        for (uint32_t b = 0; b < 256; ++b) {
+            const uint64_t floor = static_cast<uint64_t>(b) << shift;
+            while (i < 255 && table[i] < floor) ++i;
+            trie->letter_start[c][b] = static_cast<uint8_t>(i);
+        }
+    }
+}
+
 // Reads a trie block, its jump bounds and alphabet from byte `offset`; fills the derived
 // fields. The returned offset is the byte after the alphabet, 0 on failure.
 static uint64_t read_trie(image_store* store, uint64_t offset, wd_trie* trie) {
@@ -334,6 +356,7 @@ static uint64_t read_trie(image_store* store, uint64_t offset, wd_trie* trie) {
     nerith_free(raw);
     if (!ok) return 0;
     offset += WD_TRIE_BLOCK_BYTES;
+    wd_index_letter_tables(trie);
 
     const uint32_t* w = trie->block;
     const uint64_t bound_count = static_cast<uint64_t>(w[WD_W_BOUND_COUNT]) + 1;

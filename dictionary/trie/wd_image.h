@@ -66,6 +66,10 @@ struct wd_trie {
     uint64_t node_base;             // bit position of node 0
     uint32_t node_limit;            // nodes that lie inside the file
     const dictionary_file* memory;  // set when the store reads a memory image in place
+    // Letter decoding by class: where a table ascends, its entries below each of 256 value
+    // buckets of 2^shift, and shift + 1; 0 for a table out of order (or not indexed).
+    uint8_t letter_shift[WD_LETTER_TABLES];
+    uint8_t letter_start[WD_LETTER_TABLES][256];
 };
 
 struct wd_value_table {
@@ -198,14 +202,25 @@ inline int wd_node_class(const wd_trie* trie, uint32_t v) {
     return 5;
 }
 
+// Fills the letter index of the trie's block (the open calls it).
+void wd_index_letter_tables(wd_trie* trie);
+
 // Letter code 0..255 of a letter node value: entries of the class's table among its first 255
-// not greater than v', by halving 255 entries eight times (the same probes as a binary search,
-// so a table out of order in a damaged image gives the same answer), without branches.
+// not greater than v'. An ascending table is entered at v''s bucket; one out of order (a
+// damaged image) gets the eight probes of a binary search over 255 entries, the answer the
+// image has always had, without branches.
 inline uint32_t wd_node_letter(const wd_trie* trie, uint32_t v) {
     const int c = wd_node_class(trie, v);
     const uint32_t vp = c == 0 ? v : v - trie->block[WD_W_THRESHOLD1 + c - 1];
     const uint32_t* table = trie->block + WD_W_LETTER_TABLES + 256 * c;
     uint32_t lo = 0;
+    if (trie->letter_shift[c] != 0) {
+        const uint32_t bucket = vp >> (trie->letter_shift[c] - 1);
+        if (bucket > 255) return 255;  // beyond the last entry
+        lo = trie->letter_start[c][bucket];
+        while (lo < 255 && table[lo] <= vp) ++lo;
+        return lo;
+    }
     for (uint32_t half = 127;; half /= 2) {
         if (table[lo + half] <= vp) lo += half + 1;
         if (half == 0) break;

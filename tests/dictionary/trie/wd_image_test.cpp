@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -415,6 +416,41 @@ TEST(WdNodes, ThresholdsTablesAndLimits) {
     EXPECT_FALSE(wd_has_record(&t, 29));
     EXPECT_TRUE(wd_is_jump(&t, 60));
     EXPECT_FALSE(wd_has_record(&t, 60));
+}
+
+// The bucket index answers as the eight probes do, for tables crowded into a few buckets or
+// spread wide, and a table out of order keeps the probes' answer.
+TEST(WdNodes, IndexedLetterDecodingAgreesWithTheProbes) {
+    struct Table {
+        const char* name;
+        std::function<uint32_t(uint32_t)> entry;
+        uint32_t last_value;
+    };
+    const std::vector<Table> tables = {
+        {"one value each", [](uint32_t k) { return k; }, 300},
+        {"a few wide letters", [](uint32_t k) { return k < 5 ? 5000 * k : 20000 + k; }, 21000},
+        {"unused letters at the top", [](uint32_t k) { return k < 60 ? 37 * k : 37 * 60; }, 2300},
+        {"wide values", [](uint32_t k) { return k * 65537u; }, 255u * 65537u + 9},
+        {"out of order", [](uint32_t k) { return (k * 97) % 256; }, 300},
+    };
+    for (const Table& table : tables) {
+        wd_trie probes;
+        memset(&probes, 0, sizeof(probes));
+        for (int i = 0; i < 5; ++i) probes.block[WD_W_THRESHOLD1 + i] = 0xFFFFFFF0u;  // class 0
+        for (uint32_t k = 0; k < 256; ++k) probes.block[WD_W_LETTER_TABLES + k] = table.entry(k);
+        wd_trie indexed = probes;
+        wd_index_letter_tables(&indexed);
+        std::vector<uint32_t> values;
+        for (uint32_t v = 0; v <= table.last_value && v <= 30000; ++v) values.push_back(v);
+        for (uint32_t k = 0; k < 256; ++k) {
+            for (uint32_t d = 0; d < 3; ++d) values.push_back(table.entry(k) + d - 1);
+        }
+        values.push_back(table.last_value);
+        for (uint32_t v : values) {
+            ASSERT_EQ(wd_node_letter(&indexed, v), wd_node_letter(&probes, v))
+                << table.name << " at " << v;
+        }
+    }
 }
 
 // Attributes ---------------------------------------------------------------------------------
