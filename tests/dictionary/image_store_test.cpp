@@ -1,17 +1,20 @@
 #include "dictionary/image_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "bridge/adapters/android_file.h"
 #include "dictionary/nerith_memory.h"
 #include "support/dictionary/image_fixture.h"
-#include "support/dictionary/mapped_temp_file.h"
 #include "support/dictionary/memory_host_file.h"
 #include "support/dictionary/ram_image_fixture.h"
+#include "support/temp_file.h"
 
 namespace {
 
@@ -187,7 +190,11 @@ TEST(ImageStoreTest, HeapFileGrowsOnWritesPastItsEnd) {
 
 TEST(ImageStoreTest, MappedFileGrowsThroughMremapAndReachesTheDisk) {
     std::vector<uint8_t> image = kvtest::patterned_bytes(100);
-    kvtest::MappedTempFile disk(image);
+    kvtest::TempFile temp(std::string(image.begin(), image.end()), "user.ram");
+    const int fd = open(temp.path().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    // The host's own file class: a window over the whole file, read and write.
+    keyvane::AndroidFile disk(fd, "user.ram", 0, 100, 3);
     ASSERT_TRUE(disk.valid());
     uint8_t* mapped = static_cast<uint8_t*>(disk.mmap());
     ASSERT_NE(mapped, nullptr);
@@ -203,7 +210,7 @@ TEST(ImageStoreTest, MappedFileGrowsThroughMremapAndReachesTheDisk) {
 
     std::vector<uint8_t> expected = image;
     expected.insert(expected.end(), tail.begin(), tail.end());
-    EXPECT_EQ(disk.on_disk(), expected);
+    EXPECT_EQ(temp.read(), std::string(expected.begin(), expected.end()));
     disk.munmap(record.data.bytes);
 }
 
