@@ -7,6 +7,7 @@
 #include "core/commit_list.h"
 #include "core/environment.h"
 #include "core/events/core_events.h"
+#include "core/events/script_events.h"
 #include "core/file_cache.h"
 #include "core/input_history.h"
 #include "core/pending_input.h"
@@ -67,9 +68,11 @@ void EventPipeline::register_pre_handlers() {
     pre_handlers_[StartInputViewEvent::type()] = &EventPipeline::on_start_input;
     pre_handlers_[FinishInputViewEvent::type()] = &EventPipeline::on_finish_input;
     pre_handlers_[FinishInputEvent::type()] = &EventPipeline::on_finish_input;
+    pre_handlers_[PopupSurfaceEvent::type()] = &EventPipeline::on_popup_surface;
+    pre_handlers_[UserwordEvent::type()] = &EventPipeline::on_userword;
     pre_handlers_[TransactionEvent::type()] = &EventPipeline::on_transaction;
-    pre_handlers_[keyvane::kEventNames[keyvane::kDeleteCommitEvent]] =
-        &EventPipeline::on_delete_commit;
+    pre_handlers_[DeleteCommitEvent::type()] = &EventPipeline::on_delete_commit;
+    pre_handlers_[AccessibilityStringEvent::type()] = &EventPipeline::on_accessibility_string;
     pre_handlers_[CheckImageEvent::type()] = &EventPipeline::on_check_image;
 }
 
@@ -276,6 +279,24 @@ void EventPipeline::run_userword_command(int command) {
 void EventPipeline::set_accessibility_text(const u16string& text) {
     environment_->accessibility_text = text;
     environment_->set_changed(kChangedAccessibility);
+}
+
+bool EventPipeline::on_popup_surface(IEvent& event, ProcessorList&) {
+    ISurface* surface = static_cast<PopupSurfaceEvent&>(event).surface;
+    if (surface == nullptr) return false;
+    show_popup_surface(surface);
+    return true;
+}
+
+bool EventPipeline::on_userword(IEvent& event, ProcessorList&) {
+    run_userword_command(static_cast<const UserwordEvent&>(event).command);
+    return true;
+}
+
+// The host reads the text back; no processor has anything to do with it.
+bool EventPipeline::on_accessibility_string(IEvent& event, ProcessorList&) {
+    set_accessibility_text(static_cast<const AccessibilityStringEvent&>(event).text);
+    return false;
 }
 
 bool EventPipeline::on_transaction(IEvent& event, ProcessorList&) {

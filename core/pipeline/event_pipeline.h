@@ -15,7 +15,6 @@ class Environment;
 class DictionaryEngine;
 class ILanguageConfig;
 class ISurface;
-class ISurface;
 
 class EventPipeline {
 public:
@@ -87,8 +86,11 @@ private:
     bool on_init(IEvent& event, ProcessorList& processors);
     bool on_start_input(IEvent& event, ProcessorList& processors);
     bool on_finish_input(IEvent& event, ProcessorList& processors);
+    bool on_popup_surface(IEvent& event, ProcessorList& processors);
+    bool on_userword(IEvent& event, ProcessorList& processors);
     bool on_transaction(IEvent& event, ProcessorList& processors);
     bool on_delete_commit(IEvent& event, ProcessorList& processors);
+    bool on_accessibility_string(IEvent& event, ProcessorList& processors);
     bool on_check_image(IEvent& event, ProcessorList& processors);
 
     Environment* environment_;
