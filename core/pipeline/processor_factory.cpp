@@ -1,9 +1,13 @@
 // The one table that turns a processor type into its object. A type whose processor is not built
 // yet has no creator and yields null; its place in the list stays empty.
 #include "core/pipeline/event_pipeline.h"
+#include "core/processors/candidate_processor.h"
+#include "core/processors/commit_processor.h"
+#include "core/processors/composing_display_processor.h"
 #include "core/processors/config_processor.h"
 #include "core/processors/dictionary_processor.h"
 #include "core/processors/event_source_processor.h"
+#include "core/processors/filter_processor.h"
 #include "core/processors/focus_processor.h"
 #include "core/processors/input_processor.h"
 #include "core/processors/input_view_start_processor.h"
@@ -33,15 +37,15 @@ static const ProcessorCreator kProcessorCreators[kProcessorCount] = {
     &make_processor<EventSourceProcessor>,     // 6
     &make_processor<MultiTapProcessor>,        // 7
     &make_processor<InputProcessor>,           // 8
-    nullptr,                                   // 9 composing display
-    nullptr,                                   // 10 commit
+    &make_processor<ComposingDisplayProcessor>, // 9
+    &make_processor<CommitProcessor>,          // 10
     &make_processor<TriStatusProcessor>,       // 11
     &make_processor<ShiftStateProcessor>,      // 12
-    nullptr,                                   // 13 candidate
+    &make_processor<CandidateProcessor>,       // 13
     &make_processor<RelayProcessor>,           // 14
     nullptr,                                   // 15 surface list
     nullptr,                                   // 16 post-commit
-    nullptr,                                   // 17 filter
+    &make_processor<FilterProcessor>,          // 17
     nullptr,                                   // 18 handwriting
     &make_processor<FocusProcessor>,           // 19
     &make_processor<KeyAlternativesProcessor>, // 20
