@@ -1,0 +1,96 @@
+#include "core/processors/candidate_processor.h"
+
+#include <gtest/gtest.h>
+
+#include "core/change_flags.h"
+#include "core/error_record.h"
+#include "core/key_id_registry.h"
+#include "tests/core/processors/pipeline_fixture.h"
+
+// A list of n words on pages of five (page table {4, 9, ...}).
+static void fill_pages(PipelineFixture& f, int n) {
+    for (int i = 0; i < n; ++i) f.main().add_item(u16string(1, static_cast<uint16_t>('a' + i)), 1, i);
+    for (int end = 4; end < n; end += 5) f.main().page_table().push_back(end);
+}
+
+TEST(CandidateProcessorTest, SetDefaultChecksTheIndexAgainstTheWholeList) {
+    struct Case {
+        int index;
+        int expected_default;
+        uint32_t expected_page;
+        uint32_t flag;
+    };
+    const Case cases[] = {
+        {2, 2, 0, kChangedHighlight},    // on the page
+        {12, 12, 2, kChangedCandidates},  // a later page moves it
+        {-1, -1, 0, kChangedHighlight},   // no default
+        {15, 0, 0, 0},                   // past the list: nothing
+        {-2, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        PipelineFixture f;
+        fill_pages(f, 15);
+        f.main().set_default_index(0);
+        CandidateEvent event(CandidateEvent::kSetDefault, c.index, nullptr);
+        f.pipeline->post_event(event);
+        EXPECT_EQ(f.main().get_default_index(), c.expected_default) << c.index;
+        EXPECT_EQ(f.main().get_page(), c.expected_page) << c.index;
+        const uint32_t changed = f.environment.get_changed();
+        if (c.flag != 0) {
+            EXPECT_EQ(changed & c.flag, c.flag) << c.index;
+        } else {
+            EXPECT_EQ(changed & kChangedHighlight, 0u) << c.index;
+        }
+    }
+}
+
+TEST(CandidateProcessorTest, PageEndOfAnItemNotInTheListIsRefused) {
+    PipelineFixture f;
+    fill_pages(f, 3);
+    f.main().page_table().clear();
+    CandidateItem stranger(nullptr, u16("x"), 1);
+    CandidateEvent foreign(CandidateEvent::kEndsPage, 0, &stranger);
+    f.pipeline->post_event(foreign);
+    EXPECT_TRUE(f.main().page_table().empty());
+    CandidateEvent own(CandidateEvent::kEndsPage, 1, f.main().get_candidate(1));
+    f.pipeline->post_event(own);
+    f.pipeline->post_event(own);
+    EXPECT_EQ(f.main().page_table(), std::vector<int>{1});
+}
+
+TEST(CandidateProcessorTest, EmptyCurveResultRecordsAWarning) {
+    PipelineFixture f;
+    f.environment.pending_input->append_record(InputRecord{'a', 0, 0, 0}, PendingPart::kTrace);
+    f.environment.pending_input->update_ranges();
+    FakeWordCursor end;
+    f.environment.result_cursor = &end;
+    f.environment.result_end = &end;
+    IProcessor* candidates = f.pipeline->find_processor(kCandidateProcessor);
+    candidates->notify(kPlaceholderProcessor, nullptr);
+    EXPECT_TRUE(candidates->process());
+    EXPECT_EQ(f.environment.error_record->code, 10);
+    EXPECT_EQ(f.environment.error_record->message, "Warn: curve result empty");
+    EXPECT_NE(f.environment.get_changed() & kChangedWarning, 0u);
+    EXPECT_FALSE(f.main().is_visible());
+}
+
+TEST(CandidateProcessorTest, LastKeyAlternativesWhenNothingIsFound) {
+    PipelineFixture f;
+    f.type_key('a');
+    KeyIdRegistry& registry = *f.environment.key_registry;
+    const int id = registry.set_smart_symbol(u16("xyz"), u16string());
+    ASSERT_EQ(id, 0x10001);
+    PendingInput& input = *f.environment.pending_input;
+    input.append_record(InputRecord{static_cast<uint32_t>(id), 0, 0, 0}, PendingPart::kComposing);
+    input.update_ranges();
+    IProcessor* candidates = f.pipeline->find_processor(kCandidateProcessor);
+    FakeWordCursor end;
+    f.environment.result_cursor = &end;
+    f.environment.result_end = &end;
+    candidates->notify(kPlaceholderProcessor, nullptr);
+    candidates->process();
+    std::vector<u16string> texts;
+    for (int i = 0; f.main().get_item(i) != nullptr; ++i) texts.push_back(f.main().get_item(i)->get_text());
+    EXPECT_EQ(texts, (std::vector<u16string>{u16("ax"), u16("ay"), u16("az")}));
+    EXPECT_EQ(f.main().get_item(0)->get_source(), 107);
+}

@@ -1,0 +1,118 @@
+// The real pipeline over fake host interfaces, with a stand-in for the dictionary processor
+// that publishes a fixed list of words as the search result after each change of the input.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/candidate_item.h"
+#include "core/candidate_list.h"
+#include "core/environment.h"
+#include "core/events/core_events.h"
+#include "core/pending_input.h"
+#include "core/pipeline/event_pipeline.h"
+#include "core/ranged_text.h"
+#include "support/core_fakes/char_traits_fake.h"
+#include "support/core_fakes/host_fakes.h"
+#include "support/core_fakes/script_fakes.h"
+#include "support/core_fakes/tri_status_fake.h"
+#include "support/core_fakes/word_holder_fake.h"
+
+// Publishes the words as the result cursor pair whenever the input changed.
+class ResultSource : public IProcessor {
+public:
+    explicit ResultSource(Environment* environment)
+        : IProcessor(environment, kProcessorInputMasks[kDictionaryProcessor]) {}
+
+    int get_type() const override { return kDictionaryProcessor; }
+    bool process() override {
+        cursor = std::make_unique<FakeWordCursor>(&words);
+        environment_->result_cursor = cursor.get();
+        environment_->result_end = &end;
+        return true;
+    }
+    void notify(int source_type, void*) override {
+        if (source_type == kInputProcessor) set_pending(true);
+    }
+    void* get_output() override { return &output; }
+
+    // A word whose first aux text is its input (the text itself unless given).
+    void add_word(const char* text, int source = 1, const char* input = nullptr) {
+        words.push_back(std::make_unique<CandidateItem>(nullptr, u16(input != nullptr ? input : text),
+                                                        u16(text), source));
+    }
+
+    std::vector<std::unique_ptr<CandidateItem>> words;
+    std::unique_ptr<FakeWordCursor> cursor;
+    FakeWordCursor end;
+    int output = 0;
+};
+
+// A surface whose strategy lists and additional-candidate records a test sets.
+class StrategySurface : public FakeSurface {
+public:
+    StrategySurface() : FakeSurface(1) {}
+    void set_inline(std::vector<int> values) { inline_ = counted(values); }
+    void set_explicit(std::vector<int> values) { explicit_ = counted(values); }
+
+    const int* get_inline_strategy() const override { return inline_.data(); }
+    const int* get_explicit_strategy() const override { return explicit_.data(); }
+    const int* get_additional_candidate() const override { return additional.data(); }
+
+    std::vector<int> additional{1, 2, 0, 0};
+
+private:
+    static std::vector<int> counted(const std::vector<int>& values) {
+        std::vector<int> list{static_cast<int>(values.size())};
+        list.insert(list.end(), values.begin(), values.end());
+        return list;
+    }
+    std::vector<int> inline_{0};
+    std::vector<int> explicit_{0};
+};
+
+struct PipelineFixture {
+    PipelineFixture() {
+        environment.settings = &settings;
+        environment.system_config = &system_config;
+        environment.current_traits = &traits;
+        pipeline = std::make_unique<EventPipeline>(&environment);
+        // In place of the tri-status processor's own, so that a test sets the case.
+        real_tri_status = environment.tri_status;
+        environment.tri_status = &tri_status;
+        results = new ResultSource(&environment);
+        pipeline->install_processor(results);
+        environment.keyboard_surface = &surface;
+        environment.current_surface = &surface;
+        environment.input_policy = 4;
+    }
+    ~PipelineFixture() {
+        environment.keyboard_surface = nullptr;
+        environment.current_surface = nullptr;
+        environment.tri_status = real_tri_status;
+    }
+
+    int type_key(char c) {
+        KeyEvent key(c, c, 0, 0);
+        return pipeline->post_event(key);
+    }
+    CandidateList& main() { return *environment.main_candidates; }
+    const RangedText& inline_text() const {
+        return *static_cast<const RangedText*>(environment.inline_text);
+    }
+    const RangedText& explicit_text() const {
+        return *static_cast<const RangedText*>(environment.explicit_text);
+    }
+
+    FakeSettings settings;
+    FakeSystemConfig system_config;
+    FakeCharTraits traits;
+    FixedTriStatus tri_status;
+    StrategySurface surface;
+    Environment environment;
+    std::unique_ptr<EventPipeline> pipeline;
+    ResultSource* results;
+    ITriStatus* real_tri_status = nullptr;
+};
+
+inline std::vector<TextRange> ranges_of(const RangedText& text) { return text.get_ranges(); }
