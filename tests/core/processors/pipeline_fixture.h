@@ -17,6 +17,7 @@
 #include "support/core_fakes/script_fakes.h"
 #include "support/core_fakes/tri_status_fake.h"
 #include "support/core_fakes/word_holder_fake.h"
+#include "tests/core/processors/language_stand_in.h"
 
 // Publishes the words as the result cursor pair whenever the input changed.
 class ResultSource : public IProcessor {
@@ -26,8 +27,9 @@ public:
 
     int get_type() const override { return kDictionaryProcessor; }
     bool process() override {
-        cursor = std::make_unique<FakeWordCursor>(&words);
-        environment_->result_cursor = cursor.get();
+        // Earlier cursors stay alive: a list may still hold one until its refresh.
+        cursors.push_back(std::make_unique<FakeWordCursor>(&words));
+        environment_->result_cursor = cursors.back().get();
         environment_->result_end = &end;
         return true;
     }
@@ -43,7 +45,7 @@ public:
     }
 
     std::vector<std::unique_ptr<CandidateItem>> words;
-    std::unique_ptr<FakeWordCursor> cursor;
+    std::vector<std::unique_ptr<FakeWordCursor>> cursors;
     FakeWordCursor end;
     int output = 0;
 };
@@ -82,11 +84,21 @@ struct PipelineFixture {
         environment.tri_status = &tri_status;
         results = new ResultSource(&environment);
         pipeline->install_processor(results);
+        // The replaced dictionary processor left its own cursors behind.
+        environment.result_cursor = environment.result_end = nullptr;
+        environment.next_word_cursor = environment.next_word_end = nullptr;
         environment.keyboard_surface = &surface;
         environment.current_surface = &surface;
         environment.input_policy = 4;
     }
+    // Makes the stand-in language current, with the fixture's traits.
+    void use_language() {
+        languages = std::make_unique<StandInLanguages>(&settings, &traits);
+        environment.language_manager = &languages->manager;
+    }
+
     ~PipelineFixture() {
+        environment.language_manager = nullptr;
         environment.keyboard_surface = nullptr;
         environment.current_surface = nullptr;
         environment.tri_status = real_tri_status;
@@ -110,6 +122,7 @@ struct PipelineFixture {
     FixedTriStatus tri_status;
     StrategySurface surface;
     Environment environment;
+    std::unique_ptr<StandInLanguages> languages;
     std::unique_ptr<EventPipeline> pipeline;
     ResultSource* results;
     ITriStatus* real_tri_status = nullptr;
