@@ -18,6 +18,7 @@
 #include "support/core_fakes/tri_status_fake.h"
 #include "support/core_fakes/word_holder_fake.h"
 #include "tests/core/processors/language_stand_in.h"
+#include "tests/core/processors/test_engine.h"
 
 // Publishes the words as the result cursor pair whenever the input changed.
 class ResultSource : public IProcessor {
@@ -97,7 +98,18 @@ struct PipelineFixture {
         environment.language_manager = &languages->manager;
     }
 
+    // Publishes a main dictionary of the test's answers.
+    TestEngine& use_dictionary() {
+        engine = std::make_unique<TestEngine>(&environment);
+        engine_slot = engine.get();
+        environment.dictionaries = &engine_slot;
+        environment.dictionary_count = 1;
+        return *engine;
+    }
+
     ~PipelineFixture() {
+        environment.dictionaries = nullptr;
+        environment.dictionary_count = 0;
         environment.language_manager = nullptr;
         environment.keyboard_surface = nullptr;
         environment.current_surface = nullptr;
@@ -123,6 +135,8 @@ struct PipelineFixture {
     StrategySurface surface;
     Environment environment;
     std::unique_ptr<StandInLanguages> languages;
+    std::unique_ptr<TestEngine> engine;
+    DictionaryEngine* engine_slot = nullptr;
     std::unique_ptr<EventPipeline> pipeline;
     ResultSource* results;
     ITriStatus* real_tri_status = nullptr;

@@ -1,0 +1,59 @@
+// A dictionary engine that opens nothing: its syllable choices, known words and learning calls
+// are what a test sets and reads.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/dictionary/dictionary_engine.h"
+
+class TestEngine : public DictionaryEngine {
+public:
+    explicit TestEngine(Environment* environment) : DictionaryEngine(nullptr, environment) {}
+
+    void get_syllable_choices(std::vector<SharedString>& out_all,
+                              std::vector<SharedString>& out_open) override {
+        out_all = all_choices;
+        out_open = open_choices;
+    }
+    bool word_exists(const u16string& word) override { return known.count(word) != 0; }
+    int add_word(const u16string& word, const u16string& evidence, uint32_t tag, int,
+                 bool) override {
+        added.push_back(word);
+        added_evidence.push_back(evidence);
+        added_tags.push_back(tag);
+        return 1;
+    }
+    int adjust_word_priority(const u16string& word, uint32_t, uint32_t, int, int) override {
+        adjusted.push_back(word);
+        return 1;
+    }
+    int learn_selection() override {
+        ++selections;
+        return 1;
+    }
+
+    void set_choices(const std::vector<const char*>& all, const std::vector<const char*>& open) {
+        all_choices.clear();
+        open_choices.clear();
+        for (const char* text : all) all_choices.push_back(shared(text));
+        for (const char* text : open) open_choices.push_back(shared(text));
+    }
+
+    std::vector<SharedString> all_choices;
+    std::vector<SharedString> open_choices;
+    std::set<u16string> known;
+    std::vector<u16string> added;
+    std::vector<u16string> added_evidence;
+    std::vector<uint32_t> added_tags;
+    std::vector<u16string> adjusted;
+    int selections = 0;
+
+private:
+    static SharedString shared(const char* ascii) {
+        u16string text;
+        for (const char* p = ascii; *p != '\0'; ++p) text.push_back(static_cast<unsigned char>(*p));
+        return std::make_shared<const u16string>(text);
+    }
+};
