@@ -15,6 +15,7 @@
 #include "core/processors/language_processor.h"
 #include "core/processors/multi_tap_processor.h"
 #include "core/processors/placeholder_processor.h"
+#include "core/processors/post_commit_processor.h"
 #include "core/processors/relay_processor.h"
 #include "core/processors/settings_processor.h"
 #include "core/processors/shift_state_processor.h"
@@ -44,7 +45,7 @@ static const ProcessorCreator kProcessorCreators[kProcessorCount] = {
     &make_processor<CandidateProcessor>,       // 13
     &make_processor<RelayProcessor>,           // 14
     nullptr,                                   // 15 surface list
-    nullptr,                                   // 16 post-commit
+    &make_processor<PostCommitProcessor>,      // 16
     &make_processor<FilterProcessor>,          // 17
     nullptr,                                   // 18 handwriting
     &make_processor<FocusProcessor>,           // 19

@@ -61,8 +61,10 @@ public:
     const int* get_inline_strategy() const override { return inline_.data(); }
     const int* get_explicit_strategy() const override { return explicit_.data(); }
     const int* get_additional_candidate() const override { return additional.data(); }
+    bool is_touch_to_save() const override { return touch_to_save; }
 
     std::vector<int> additional{1, 2, 0, 0};
+    bool touch_to_save = false;
 
 private:
     static std::vector<int> counted(const std::vector<int>& values) {

@@ -1,0 +1,121 @@
+#include "core/processors/post_commit_processor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/change_flags.h"
+#include "core/commit_list.h"
+#include "core/editor_context.h"
+#include "core/input_history.h"
+#include "tests/core/processors/pipeline_fixture.h"
+
+static std::vector<std::pair<u16string, int>> items_of(CandidateList& list) {
+    std::vector<std::pair<u16string, int>> items;
+    for (int i = 0; list.get_item(i) != nullptr; ++i) {
+        items.emplace_back(list.get_item(i)->get_text(), list.get_item(i)->get_source());
+    }
+    return items;
+}
+
+// An editor holding the text before the cursor, a dictionary and the stand-in language.
+struct PostCommitFixture : PipelineFixture {
+    PostCommitFixture() {
+        traits.separator = ' ';
+        use_language();
+        dictionary = &use_dictionary();
+        environment.editor_context->set_editor(&editor);
+        surface.touch_to_save = true;
+    }
+    ~PostCommitFixture() { environment.editor_context->set_editor(nullptr); }
+
+    void press_space() {
+        environment.reset_for_operation();
+        KeyEvent space(kKeySpace, kKeySpace, 0, 0);
+        pipeline->post_event(space);
+    }
+
+    FakeEditor editor;
+    TestEngine* dictionary = nullptr;
+};
+
+TEST(PostCommitProcessorTest, UnknownWordIsOfferedWithItsLowerCase) {
+    PostCommitFixture f;
+    f.editor.before = u16("Zorbix");
+    f.press_space();
+    EXPECT_EQ(items_of(*f.environment.userword_candidates),
+              (std::vector<std::pair<u16string, int>>{{u16("Zorbix"), 109}, {u16("zorbix"), 109}}));
+    EXPECT_TRUE(f.environment.userword_candidates->is_visible());
+    EXPECT_NE(f.environment.get_changed() & kChangedUserwordList, 0u);
+}
+
+TEST(PostCommitProcessorTest, NoOfferRightAfterAShortcutExpansion) {
+    PostCommitFixture f;
+    f.environment.history->push_commit(std::make_shared<CommitTextItem>(u16("brb"), 111), &f.traits,
+                                       false);
+    f.editor.before = u16("Zorbix");
+    f.press_space();
+    EXPECT_EQ(f.environment.userword_candidates->get_item(0), nullptr);
+}
+
+TEST(PostCommitProcessorTest, CapitalisedKnownWordIsNotOffered) {
+    PostCommitFixture f;
+    f.dictionary->known.insert(u16("hello"));
+    f.editor.before = u16("Hello");
+    f.press_space();
+    EXPECT_EQ(f.environment.userword_candidates->get_item(0), nullptr);
+}
+
+TEST(PostCommitProcessorTest, EmailFieldOffersAnAddress) {
+    struct Case {
+        const char* before;
+        bool offered;
+    };
+    const Case cases[] = {{"me@example.org", true}, {"me@example", false}};
+    for (const Case& c : cases) {
+        PostCommitFixture f;
+        f.editor.input_type = 8;
+        f.editor.before = u16(c.before);
+        f.environment.main_candidates->add_item(u16("x"), 1, 0);
+        f.press_space();
+        ICandidateItem* offer = f.environment.userword_candidates->get_item(0);
+        ASSERT_EQ(offer != nullptr, c.offered) << c.before;
+        if (offer != nullptr) {
+            EXPECT_EQ(offer->get_text(), u16(c.before));
+            EXPECT_EQ(offer->get_source(), 117);
+        }
+    }
+}
+
+TEST(PostCommitProcessorTest, SelectedNewWordIsLearnedButNotAPrediction) {
+    struct Case {
+        int source;
+        bool learned;
+    };
+    const Case cases[] = {{2, true}, {5, false}};
+    for (const Case& c : cases) {
+        PostCommitFixture f;
+        f.surface.touch_to_save = false;
+        f.results->add_word("Zorbix", c.source);
+        f.type_key('z');
+        f.environment.reset_for_operation();
+        CandidateEvent confirm(CandidateEvent::kConfirm, 0, f.main().get_candidate(0));
+        f.pipeline->post_event(confirm);
+        ASSERT_GT(f.environment.commit_list->get_count(), 0) << c.source;
+        EXPECT_EQ(f.dictionary->added.size(), c.learned ? 1u : 0u) << c.source;
+        if (c.learned) {
+            EXPECT_EQ(f.dictionary->added[0], u16("Zorbix"));
+            EXPECT_EQ(f.dictionary->added_evidence[0], u16("zorbix"));
+            EXPECT_EQ(f.dictionary->added_tags[0], 3u);
+        }
+    }
+}
+
+TEST(PostCommitProcessorTest, EmailAddressRule) {
+    const std::pair<const char*, bool> cases[] = {
+        {"a@b.c", true},   {"a@b", false},   {"@b.c", false}, {".a@b", false},
+        {"a@.b", false},   {"a.@b", false},  {"a@b.c.", false}, {"a@b@c.d", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_email_address(u16(c.first)), c.second) << c.first;
+}
