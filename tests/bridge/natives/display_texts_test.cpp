@@ -7,6 +7,7 @@
 
 #include "support/jvm/java_objects.h"
 #include "support/jvm/jvm_harness.h"
+#include "support/temp_file.h"
 
 using kvtest::call_int;
 using kvtest::call_object;
@@ -48,13 +49,15 @@ struct Host {
     void install_language() {
         call_void(storage, "setInstalledLanguageIds", "([Ljava/lang/String;)V",
                   kvtest::java_strings({"en"}));
-        call_void(storage, "addStream", "(Ljava/lang/String;[B)V", kvtest::java_string("en"),
-                  kvtest::java_bytes(kLanguageScript));
+        call_void(storage, "serve", "(Ljava/lang/String;Ljava/lang/String;JJ)V",
+                  kvtest::java_string("en"), kvtest::java_string(script.path()), jlong{0},
+                  static_cast<jlong>(sizeof kLanguageScript - 1));
         call_void(settings, "enableLanguage", "(Ljava/lang/String;)V", kvtest::java_string("en"));
     }
     void start() { call_void(engine, "initialImeCore", kInitSignature, settings, storage, config, os); }
 
     jobject engine, settings, storage, config, os;
+    kvtest::TempFile script{kLanguageScript, "en"};
 };
 
 }  // namespace
@@ -74,22 +77,25 @@ TEST(DisplayTextsTest, TextsAnswerFromTheStart) {
     EXPECT_EQ(kvtest::recorded_calls(info), std::vector<std::string>{"reset()"});
 }
 
-TEST(DisplayTextsTest, SelectedCandidateReachesTheHostAsACommit) {
+TEST(DisplayTextsTest, CommitReachesTheHostAsAnUpdate) {
     Host host;
     host.install_language();
     host.start();
     call_void(host.engine, "fireStartInputOperation", "(II)V", 0, 1);
     call_void(host.engine, "processEvent", "()V");
-    call_void(host.engine, "fireAddCandidateOperation", "(Ljava/lang/String;)V",
-              kvtest::java_string("hello"));
-    call_void(host.engine, "fireAddCandidateEndOperation", "()V");
-    call_void(host.engine, "processEvent", "()V");
     kvtest::clear_calls(host.engine);
-    call_void(host.engine, "fireSelectCandidateOperation", "(I)V", 0);
+    call_void(host.engine, "fireCommitOperation", "(Ljava/lang/String;)V",
+              kvtest::java_string("hello"));
     call_void(host.engine, "processEvent", "()V");
-    for (const std::string& call : kvtest::recorded_calls(host.engine)) std::printf("%s\n", call.c_str());
-    ASSERT_GE(call_int(host.engine, "getCommitCount", "()I"), 1);
+    const std::vector<std::string> calls = kvtest::recorded_calls(host.engine);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].rfind("updateResult(", 0), 0u) << calls[0];
+    const int flags = std::stoi(calls[0].substr(calls[0].find('(') + 1));
+    EXPECT_NE(flags & 0x400, 0) << calls[0];
+    ASSERT_EQ(1, call_int(host.engine, "getCommitCount", "()I"));
     EXPECT_EQ(1, call_int(host.engine, "getCommitType", "(I)I", 0));
     EXPECT_EQ("hello", kvtest::native_string(static_cast<jstring>(
                            call_object(host.engine, "getCommitText", "(I)Ljava/lang/String;", 0))));
+    // Past the list each item answers its none.
+    EXPECT_EQ(0, call_int(host.engine, "getCommitType", "(I)I", 1));
 }
