@@ -5,6 +5,7 @@
 #include "core/change_flags.h"
 #include "core/error_record.h"
 #include "core/key_id_registry.h"
+#include "core/operations/cloud_result_operation.h"
 #include "tests/core/processors/pipeline_fixture.h"
 
 // A list of n words on pages of five (page table {4, 9, ...}).
@@ -93,4 +94,81 @@ TEST(CandidateProcessorTest, LastKeyAlternativesWhenNothingIsFound) {
     for (int i = 0; f.main().get_item(i) != nullptr; ++i) texts.push_back(f.main().get_item(i)->get_text());
     EXPECT_EQ(texts, (std::vector<u16string>{u16("ax"), u16("ay"), u16("az")}));
     EXPECT_EQ(f.main().get_item(0)->get_source(), 107);
+}
+
+static std::vector<u16string> texts_of(CandidateList& list) {
+    std::vector<u16string> texts;
+    for (int i = 0; list.get_item(i) != nullptr; ++i) texts.push_back(list.get_item(i)->get_text());
+    return texts;
+}
+
+TEST(CandidateProcessorTest, CloudResultsSkipWordsOfTheFirstTenMainItems) {
+    PipelineFixture f;
+    for (int i = 0; i < 25; ++i) f.main().add_item(u16string(1, static_cast<uint16_t>('a' + i)), 1, i);
+    const CloudResultRecord records[] = {
+        {u16("b"), u16("b"), u16string()},
+        {u16("new"), u16("n"), u16string()},
+        {u16("z"), u16("z"), u16string()},  // item 25 of the main list is past the first ten
+    };
+    CloudResultEvent event(records, 3, u16("req"));
+    f.pipeline->post_event(event);
+    EXPECT_EQ(texts_of(*f.environment.cloud_candidates), (std::vector<u16string>{u16("new"), u16("z")}));
+    EXPECT_EQ(f.environment.cloud_candidates->get_item(0)->get_source(), 118);
+    EXPECT_TRUE(f.environment.cloud_candidates->is_visible());
+    EXPECT_EQ(f.environment.cloud_request_text, u16("req"));
+    EXPECT_NE(f.environment.get_changed() & kChangedCloudCandidates, 0u);
+}
+
+TEST(CandidateProcessorTest, AddedCandidatesGoInFront) {
+    PipelineFixture f;
+    f.main().add_item(u16("old"), 1, 0);
+    f.environment.added_candidates = {u16("one"), u16("two")};
+    AddCandidateEvent event;
+    f.pipeline->post_event(event);
+    EXPECT_EQ(texts_of(f.main()), (std::vector<u16string>{u16("one"), u16("two"), u16("old")}));
+    EXPECT_EQ(f.main().get_default_index(), 0);
+    EXPECT_EQ(f.main().get_item(0)->get_source(), 106);
+}
+
+TEST(CandidateProcessorTest, SelectionReportClearsTheListOnlyWithoutAnExpectation) {
+    for (uint8_t expected : {uint8_t{0}, uint8_t{1}}) {
+        PipelineFixture f;
+        f.main().add_item(u16("word"), 1, 0);
+        f.main().set_visible(1);
+        UpdateSelectionEvent event(expected);
+        f.pipeline->post_event(event);
+        EXPECT_EQ(f.main().get_item(0) == nullptr, expected == 0);
+    }
+}
+
+TEST(CandidateProcessorTest, TypedTextIsOfferedUnlessTheFirstWordMatchesWithAccents) {
+    const u16string accented{'c', 'a', 'f', 0xE9};
+    struct Case {
+        u16string word;
+        std::vector<u16string> shown;
+    };
+    const Case cases[] = {
+        {u16("cafe"), {u16("cafe")}},            // the same letters
+        {accented, {accented}},                  // an accented form of a typed letter
+        {u16("cage"), {u16("cafe"), u16("cage")}},  // another word: the typed text goes first
+    };
+    for (const Case& c : cases) {
+        PipelineFixture f;
+        f.traits.accents['e'] = u16string(1, 0xE9);
+        f.surface.additional = {1, 1, 1, 1};  // the typed text, unless the first word matches
+        f.results->words.push_back(std::make_unique<CandidateItem>(nullptr, c.word, 1));
+        for (const char* k = "cafe"; *k; ++k) f.type_key(*k);
+        EXPECT_EQ(texts_of(f.main()), c.shown);
+        if (c.shown.size() == 2) EXPECT_EQ(f.main().get_item(0)->get_source(), 103);
+    }
+}
+
+TEST(CandidateProcessorTest, NthWordDefaultCountsDictionaryWords) {
+    PipelineFixture f;
+    f.surface.additional = {1, 3, 1, 0};  // default to the second dictionary word
+    f.results->add_word("alpha", 103);  // typed text: no dictionary word
+    f.results->add_word("beta", 1);
+    f.results->add_word("gamma", 1);
+    f.type_key('a');
+    EXPECT_EQ(f.main().get_default_index(), 2);
 }
