@@ -172,3 +172,29 @@ TEST(CandidateProcessorTest, NthWordDefaultCountsDictionaryWords) {
     f.type_key('a');
     EXPECT_EQ(f.main().get_default_index(), 2);
 }
+
+TEST(CandidateProcessorTest, RecomposedWordSearchesOnlyWhatFollowsIt) {
+    PipelineFixture f;
+    f.use_language();
+    TestEngine& engine = f.use_dictionary();
+    engine.add_answer({{"it's", 7}});
+    engine.add_answer({{"s", 1}, {"so", 1}});
+    f.settings.bools[50] = true;
+    PendingInput& input = *f.environment.pending_input;
+    for (char c : std::string("it's")) {
+        input.append_record(InputRecord{static_cast<uint32_t>(c), 0, 0, 0}, PendingPart::kComposing);
+    }
+    input.update_ranges();
+    input.set_recompose_text(u16("it"));
+    IProcessor* candidates = f.pipeline->find_processor(kCandidateProcessor);
+    candidates->notify(kPlaceholderProcessor, nullptr);
+    candidates->process();
+    EXPECT_EQ(input.get_recompose_text(), u16("it'"));
+    ASSERT_EQ(engine.searches.size(), 2u);
+    EXPECT_EQ(engine.searches[0], (std::vector<uint32_t>{'i', 't', '\'', 's'}));
+    EXPECT_EQ(engine.searches[1], (std::vector<uint32_t>{'s'}));
+    EXPECT_EQ(engine.option_128, (std::vector<bool>{false, true}));
+    EXPECT_EQ(texts_of(f.main()), (std::vector<u16string>{u16("s"), u16("it's"), u16("so")}));
+    EXPECT_EQ(f.main().get_item(1)->get_source(), 7);
+    EXPECT_EQ(f.main().get_default_index(), 0);
+}

@@ -2,11 +2,16 @@
 // are what a test sets and reads.
 #pragma once
 
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/candidate_item.h"
 #include "core/dictionary/dictionary_engine.h"
+#include "core/pending_input.h"
+#include "support/core_fakes/word_holder_fake.h"
 
 class TestEngine : public DictionaryEngine {
 public:
@@ -29,6 +34,27 @@ public:
         adjusted.push_back(word);
         return 1;
     }
+    // Each search answers the next list of answers (the last one again when they run out).
+    IWordHolder* search(const InputRecord* first, const InputRecord* last) override {
+        std::vector<uint32_t> codes;
+        for (const InputRecord* r = first; r != nullptr && r != last; ++r) codes.push_back(r->code);
+        searches.push_back(codes);
+        if (answers.empty()) return &end_;
+        const size_t n = std::min(searches.size(), answers.size()) - 1;
+        cursors.push_back(std::make_unique<FakeWordCursor>(&answers[n]));
+        return cursors.back().get();
+    }
+    IWordHolder* end() override { return &end_; }
+    void set_option_128(bool on) override { option_128.push_back(on); }
+    void add_answer(const std::vector<std::pair<const char*, int>>& words) {
+        answers.emplace_back();
+        for (const auto& word : words) {
+            u16string text;
+            for (const char* p = word.first; *p != '\0'; ++p) text.push_back(static_cast<unsigned char>(*p));
+            answers.back().push_back(std::make_unique<CandidateItem>(nullptr, text, word.second));
+        }
+    }
+
     int learn_selection() override {
         ++selections;
         return 1;
@@ -49,6 +75,11 @@ public:
     std::vector<uint32_t> added_tags;
     std::vector<u16string> adjusted;
     int selections = 0;
+    std::vector<std::vector<uint32_t>> searches;
+    std::vector<std::vector<std::unique_ptr<CandidateItem>>> answers;
+    std::vector<std::unique_ptr<FakeWordCursor>> cursors;
+    std::vector<bool> option_128;
+    FakeWordCursor end_;
 
 private:
     static SharedString shared(const char* ascii) {
