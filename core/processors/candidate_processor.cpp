@@ -47,9 +47,13 @@ static bool exhausted(IWordHolder* cursor, IWordHolder* end) {
 CandidateProcessor::CandidateProcessor(Environment* environment)
     : IProcessor(environment, kProcessorInputMasks[kCandidateProcessor]) {}
 
-CandidateList& CandidateProcessor::list() const { return *environment_->main_candidates; }
+CandidateList& CandidateProcessor::list() const {
+    return *environment_->main_candidates;
+}
 
-PendingInput& CandidateProcessor::pending() const { return *environment_->pending_input; }
+PendingInput& CandidateProcessor::pending() const {
+    return *environment_->pending_input;
+}
 
 DictionaryEngine* CandidateProcessor::main_dictionary() const {
     const Environment& env = *environment_;
@@ -88,67 +92,67 @@ void CandidateProcessor::notify(int source_type, void* source_output) {
         set_pending(true);
     };
     switch (source_type) {
-    case kSurfaceProcessor: {
-        if (env.current_surface == nullptr) return;
-        if (!env.current_surface->get_const_candidates().empty()) {
-            if (!input.has_part(kAnyInputPart)) want(kConstCandidates);
+        case kSurfaceProcessor: {
+            if (env.current_surface == nullptr) return;
+            if (!env.current_surface->get_const_candidates().empty()) {
+                if (!input.has_part(kAnyInputPart)) want(kConstCandidates);
+                return;
+            }
+            ICandidateItem* first = list().get_item(0);
+            if (first != nullptr && first->get_source() == kSourceSurfaceConstant) want(kClear);
             return;
         }
-        ICandidateItem* first = list().get_item(0);
-        if (first != nullptr && first->get_source() == kSourceSurfaceConstant) want(kClear);
-        return;
-    }
-    case kDictionaryProcessor:
-        if (output == 1) {
-            want(kClear);
-        } else if (!curve_unavailable()) {
-            want(kRefresh);
-        }
-        return;
-    case kEventSourceProcessor: {
-        const IEvent* event = env.get_current_event();
-        if (is_event(event, FinishInputViewEvent::type()) ||
-            is_event(event, FinishInputEvent::type())) {
-            want(kClear);
-        } else if (is_event(event, UpdateSelectionEvent::type())) {
-            if (static_cast<const UpdateSelectionEvent*>(event)->expected == 0) want(kClear);
-        } else if (is_event(event, CandidateEvent::type())) {
-            const int action = static_cast<const CandidateEvent*>(event)->action;
-            if (action >= CandidateEvent::kSetDefault && action <= CandidateEvent::kEndsPage) {
+        case kDictionaryProcessor:
+            if (output == 1) {
+                want(kClear);
+            } else if (!curve_unavailable()) {
+                want(kRefresh);
+            }
+            return;
+        case kEventSourceProcessor: {
+            const IEvent* event = env.get_current_event();
+            if (is_event(event, FinishInputViewEvent::type()) ||
+                is_event(event, FinishInputEvent::type())) {
+                want(kClear);
+            } else if (is_event(event, UpdateSelectionEvent::type())) {
+                if (static_cast<const UpdateSelectionEvent*>(event)->expected == 0) want(kClear);
+            } else if (is_event(event, CandidateEvent::type())) {
+                const int action = static_cast<const CandidateEvent*>(event)->action;
+                if (action >= CandidateEvent::kSetDefault && action <= CandidateEvent::kEndsPage) {
+                    set_pending(true);
+                }
+            } else if (is_event(event, CloudResultEvent::type()) ||
+                       is_event(event, AddCandidateEvent::type())) {
                 set_pending(true);
             }
-        } else if (is_event(event, CloudResultEvent::type()) ||
-                   is_event(event, AddCandidateEvent::type())) {
-            set_pending(true);
+            return;
         }
-        return;
-    }
-    case kInputProcessor: {
-        ICandidateItem* first =
-            env.input_policy == kPolicyPrediction ? list().get_item(0) : nullptr;
-        if (first != nullptr &&
-            (is_prediction_source(first->get_source()) || input.has_part(PendingPart::kComposing))) {
-            want(kClear);
-        } else if (input.has_part(PendingPart::kComposing) &&
-                   !input.has_part(PendingPart::kSelected) && env.current_surface != nullptr &&
-                   env.current_surface->is_shortcut_input()) {
-            want(kShortcuts);
+        case kInputProcessor: {
+            ICandidateItem* first =
+                env.input_policy == kPolicyPrediction ? list().get_item(0) : nullptr;
+            if (first != nullptr && (is_prediction_source(first->get_source()) ||
+                                     input.has_part(PendingPart::kComposing))) {
+                want(kClear);
+            } else if (input.has_part(PendingPart::kComposing) &&
+                       !input.has_part(PendingPart::kSelected) && env.current_surface != nullptr &&
+                       env.current_surface->is_shortcut_input()) {
+                want(kShortcuts);
+            }
+            if (const_candidates_wanted()) want(kConstCandidates);
+            return;
         }
-        if (const_candidates_wanted()) want(kConstCandidates);
-        return;
-    }
-    case kShiftStateProcessor:
-        if ((output & 2) != 0) want(kPolicyChanged);
-        return;
-    case kHandwriteProcessor:
-    case kPlaceholderProcessor:
-        want(kRefresh);
-        return;
-    case kFocusProcessor:
-        if (env.get_current_focus() != 0) set_pending(true);
-        return;
-    default:
-        return;
+        case kShiftStateProcessor:
+            if ((output & 2) != 0) want(kPolicyChanged);
+            return;
+        case kHandwriteProcessor:
+        case kPlaceholderProcessor:
+            want(kRefresh);
+            return;
+        case kFocusProcessor:
+            if (env.get_current_focus() != 0) set_pending(true);
+            return;
+        default:
+            return;
     }
 }
 
@@ -193,38 +197,38 @@ bool CandidateProcessor::on_candidate_event(const CandidateEvent& event) {
     Environment& env = *environment_;
     CandidateList& main = list();
     switch (event.action) {
-    case CandidateEvent::kSetDefault: {
-        // An index outside the whole list (a later page is inside) is no request; -1 clears.
-        if (event.index < -1 || (event.index >= 0 && main.get_item(event.index) == nullptr)) {
+        case CandidateEvent::kSetDefault: {
+            // An index outside the whole list (a later page is inside) is no request; -1 clears.
+            if (event.index < -1 || (event.index >= 0 && main.get_item(event.index) == nullptr)) {
+                return false;
+            }
+            main.set_default_index(event.index);
+            const int moved = main.sync_page();
+            env.set_changed(moved == 1 ? kChangedHighlight : kChangedCandidates);
+            return true;
+        }
+        case CandidateEvent::kClear:
+            hide_and_clear(main);
+            env.set_changed(kChangedCandidates);
+            return true;
+        case CandidateEvent::kPageUp:
+        case CandidateEvent::kPageDown: {
+            const bool moved =
+                event.action == CandidateEvent::kPageUp ? main.page_up() : main.page_down();
+            if (moved) env.set_changed(kChangedCandidates);
+            return moved;
+        }
+        case CandidateEvent::kEndsPage: {
+            if (main.get_item(0) == nullptr) return false;
+            // An item of no list here would enter the table as -1 and break every later page.
+            const int index = main.index_of(event.item);
+            if (index < 0) return false;
+            std::vector<int>& table = main.page_table();
+            if (table.empty() || table.back() < index) table.push_back(index);
             return false;
         }
-        main.set_default_index(event.index);
-        const int moved = main.sync_page();
-        env.set_changed(moved == 1 ? kChangedHighlight : kChangedCandidates);
-        return true;
-    }
-    case CandidateEvent::kClear:
-        hide_and_clear(main);
-        env.set_changed(kChangedCandidates);
-        return true;
-    case CandidateEvent::kPageUp:
-    case CandidateEvent::kPageDown: {
-        const bool moved =
-            event.action == CandidateEvent::kPageUp ? main.page_up() : main.page_down();
-        if (moved) env.set_changed(kChangedCandidates);
-        return moved;
-    }
-    case CandidateEvent::kEndsPage: {
-        if (main.get_item(0) == nullptr) return false;
-        // An item of no list here would enter the table as -1 and break every later page.
-        const int index = main.index_of(event.item);
-        if (index < 0) return false;
-        std::vector<int>& table = main.page_table();
-        if (table.empty() || table.back() < index) table.push_back(index);
-        return false;
-    }
-    default:
-        return false;
+        default:
+            return false;
     }
 }
 
@@ -301,8 +305,8 @@ bool CandidateProcessor::refresh() {
         if (results) {
             main.set_source(env.result_cursor, env.result_end);
         } else {
-            const InputRecord* last = input.find_last_part(PendingPart::kComposing,
-                                                           PendingInput::kTyped);
+            const InputRecord* last =
+                input.find_last_part(PendingPart::kComposing, PendingInput::kTyped);
             if (last != nullptr && last->code == KeyIdRegistry::kSmartSymbolId) expand_last_key();
         }
         env.set_changed(kChangedCandidates);
@@ -375,10 +379,9 @@ bool CandidateProcessor::refresh_recompose(DictionaryEngine& dictionary) {
     IWordHolder* results = dictionary.search(rest, end);
     keyvane::ISettings* settings = env.settings;
     ILanguageConfig* language = env.get_current_language();
-    const bool option =
-        settings != nullptr && language != nullptr &&
-        settings->get_bool_setting(kSettingRecomposeOption, kRecomposeCategory,
-                                   language->get_category_name(kRecomposeCategory));
+    const bool option = settings != nullptr && language != nullptr &&
+                        settings->get_bool_setting(kSettingRecomposeOption, kRecomposeCategory,
+                                                   language->get_category_name(kRecomposeCategory));
     dictionary.set_option_128(option);
     env.result_cursor = results;
     env.result_end = dictionary.end();
@@ -415,17 +418,17 @@ void CandidateProcessor::apply_additional_candidates() {
     for (int k = 0; k < records[0]; ++k) {
         const int* record = records + 1 + 3 * k;
         switch (record[0]) {
-        case kAddTypedText:
-            add_typed_text(record[1], record[2]);
-            break;
-        case kDefaultToIndex:
-            default_to_index(record[1]);
-            break;
-        case kDefaultToNthWord:
-            default_to_nth_word(record[1]);
-            break;
-        default:
-            break;
+            case kAddTypedText:
+                add_typed_text(record[1], record[2]);
+                break;
+            case kDefaultToIndex:
+                default_to_index(record[1]);
+                break;
+            case kDefaultToNthWord:
+                default_to_nth_word(record[1]);
+                break;
+            default:
+                break;
         }
     }
 }

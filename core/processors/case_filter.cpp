@@ -31,7 +31,8 @@ int CaseFilter::filter(u16string& text, const u16string&, const u16string&, int 
     const PendingInput& input = *env.pending_input;
     size_t pos = 0;
     if (input.has_part(PendingPart::kTrace)) {
-        const InputRecord* first = input.part_begin(PendingPart::kTrace, PendingInput::kResolved, 0);
+        const InputRecord* first =
+            input.part_begin(PendingPart::kTrace, PendingInput::kResolved, 0);
         const InputRecord* end = input.part_end(PendingPart::kTrace, PendingInput::kResolved, 0);
         if (first != nullptr && first != end && first->upper != 0) {
             text[0] = traits->to_upper_case(text[0]);
@@ -47,24 +48,24 @@ int CaseFilter::filter(u16string& text, const u16string&, const u16string&, int 
     const int status = env.tri_status != nullptr ? env.tri_status->get_tri_status(0) : 0;
     const bool context_case = !input.context_empty() && input.get_context_case() != 0;
     switch (status) {
-    case kCaseAllCapitals:
-        for (size_t i = pos; i < text.size(); ++i) traits->to_upper_case_in_place(text[i]);
-        break;
-    case kCaseCapital:
-        if (is_prediction_source(source) || input.has_part(PendingPart::kTrace)) {
-            text[0] = traits->to_upper_case(text[0]);
-        } else if (context_case) {
-            text[0] = traits->to_upper_case(text[0]);
-            for (size_t i = 1; i < text.size(); ++i) text[i] = traits->to_lower_case(text[i]);
-        }
-        break;
-    case kCaseLower:
-        if (context_case) {
-            for (size_t i = pos; i < text.size(); ++i) text[i] = traits->to_lower_case(text[i]);
-        }
-        break;
-    default:
-        break;
+        case kCaseAllCapitals:
+            for (size_t i = pos; i < text.size(); ++i) traits->to_upper_case_in_place(text[i]);
+            break;
+        case kCaseCapital:
+            if (is_prediction_source(source) || input.has_part(PendingPart::kTrace)) {
+                text[0] = traits->to_upper_case(text[0]);
+            } else if (context_case) {
+                text[0] = traits->to_upper_case(text[0]);
+                for (size_t i = 1; i < text.size(); ++i) text[i] = traits->to_lower_case(text[i]);
+            }
+            break;
+        case kCaseLower:
+            if (context_case) {
+                for (size_t i = pos; i < text.size(); ++i) text[i] = traits->to_lower_case(text[i]);
+            }
+            break;
+        default:
+            break;
     }
     return 1;
 }

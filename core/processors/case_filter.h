@@ -10,8 +10,8 @@ class CaseFilter : public ICandidateFilter {
 public:
     explicit CaseFilter(Environment* environment) : environment_(environment) {}
 
-    int filter(u16string& text, const u16string& prediction, const u16string& aux_text4,
-               int source, uint8_t flag1, uint8_t flag2, uint8_t flag4, const u16string& aux_text1,
+    int filter(u16string& text, const u16string& prediction, const u16string& aux_text4, int source,
+               uint8_t flag1, uint8_t flag2, uint8_t flag4, const u16string& aux_text1,
                int aux_int1, int priority, intptr_t aux_int2) override;
 
 private:

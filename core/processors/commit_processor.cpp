@@ -84,8 +84,8 @@ bool CommitProcessor::process() {
         r = commit_parts(traits);
     } else if (input.has_part(PendingPart::kTrace)) {
         const CommitTextItem* last = last_history_text();
-        if (last != nullptr && (last->get_tag() == kTagNoSeparatorA ||
-                                last->get_tag() == kTagNoSeparatorB) &&
+        if (last != nullptr &&
+            (last->get_tag() == kTagNoSeparatorA || last->get_tag() == kTagNoSeparatorB) &&
             traits.get_separator() != 0) {
             add_separator(traits);
             set_mark(kMarkSeparator);
@@ -117,7 +117,8 @@ bool CommitProcessor::commit_parts(ICharTraits& traits) {
     PendingInput& input = *env.pending_input;
     CommitList& commits = *env.commit_list;
     const int n = input.count_parts(PendingPart::kCommit);
-    SharedText first_text = input.get_part_text(PendingPart::kCommit, PendingInput::kCandidateText, 0);
+    SharedText first_text =
+        input.get_part_text(PendingPart::kCommit, PendingInput::kCandidateText, 0);
     const u16string text0 = first_text != nullptr ? *first_text : u16string();
     const int tag0 = input.get_part_tag(PendingPart::kCommit, 0);
     const bool keep_space = !text0.empty() && !traits.is_no_append_when_eat_seperator(text0.back());
@@ -135,7 +136,8 @@ bool CommitProcessor::commit_parts(ICharTraits& traits) {
     for (int part = 0; part < n; ++part) {
         SharedText text_ptr =
             input.get_part_text(PendingPart::kCommit, PendingInput::kCandidateText, part);
-        SharedText aux_ptr = input.get_part_text(PendingPart::kCommit, PendingInput::kSecondText, part);
+        SharedText aux_ptr =
+            input.get_part_text(PendingPart::kCommit, PendingInput::kSecondText, part);
         SharedText prediction_ptr =
             input.get_part_text(PendingPart::kCommit, PendingInput::kThirdText, part);
         const u16string text = text_ptr != nullptr ? *text_ptr : u16string();
@@ -155,14 +157,16 @@ bool CommitProcessor::commit_parts(ICharTraits& traits) {
             }
         }
         const CommitTextItem* previous = last_history_text();
-        if (previous != nullptr && previous->get_tag() != kTagSeparator &&
-            is_tag_low_5_or_9(tag) && traits.get_separator() != 0) {
+        if (previous != nullptr && previous->get_tag() != kTagSeparator && is_tag_low_5_or_9(tag) &&
+            traits.get_separator() != 0) {
             add_separator(traits);
             set_mark(kMarkSeparator);
         }
         if (!prediction.empty()) {
-            const InputRecord* begin = input.part_begin(PendingPart::kCommit, PendingInput::kResolved, part);
-            const InputRecord* end = input.part_end(PendingPart::kCommit, PendingInput::kResolved, part);
+            const InputRecord* begin =
+                input.part_begin(PendingPart::kCommit, PendingInput::kResolved, part);
+            const InputRecord* end =
+                input.part_end(PendingPart::kCommit, PendingInput::kResolved, part);
             std::vector<InputRecord> records;
             if (begin != nullptr && end != nullptr && begin <= end) records.assign(begin, end);
             commits.add_text_full(text, aux, prediction, a, tag, b, c, d, std::move(records));
@@ -178,10 +182,10 @@ bool CommitProcessor::commit_parts(ICharTraits& traits) {
     return true;
 }
 
-void CommitProcessor::learn(int part, const u16string& text, const u16string& prediction,
-                            int tag) {
+void CommitProcessor::learn(int part, const u16string& text, const u16string& prediction, int tag) {
     Environment& env = *environment_;
-    if (env.dictionaries == nullptr || env.dictionary_count <= 0 || env.dictionaries[0] == nullptr) {
+    if (env.dictionaries == nullptr || env.dictionary_count <= 0 ||
+        env.dictionaries[0] == nullptr) {
         return;
     }
     const PendingInput& input = *env.pending_input;
@@ -191,7 +195,8 @@ void CommitProcessor::learn(int part, const u16string& text, const u16string& pr
     DictionaryEngine* dictionary = env.find_dictionary_by_handle(c);
     if (dictionary == nullptr) dictionary = env.dictionaries[0];
     if (!prediction.empty()) {
-        SharedText first_aux = input.get_part_text(PendingPart::kCommit, PendingInput::kSecondText, 0);
+        SharedText first_aux =
+            input.get_part_text(PendingPart::kCommit, PendingInput::kSecondText, 0);
         u16string word = prediction;
         if (is_tag_low_5_or_9(tag) && first_aux != nullptr && !first_aux->empty()) {
             word = *first_aux + prediction;
@@ -208,7 +213,8 @@ void CommitProcessor::separator_after(ICharTraits& traits, bool eaten, bool keep
     const PendingInput& input = *env.pending_input;
     CommitList& commits = *env.commit_list;
     const int last = input.count_parts(PendingPart::kCommit) - 1;
-    SharedText text_ptr = input.get_part_text(PendingPart::kCommit, PendingInput::kCandidateText, last);
+    SharedText text_ptr =
+        input.get_part_text(PendingPart::kCommit, PendingInput::kCandidateText, last);
     const u16string text = text_ptr != nullptr ? *text_ptr : u16string();
     const int tag = input.get_part_tag(PendingPart::kCommit, last);
     keyvane::ISettings* settings = env.settings;
@@ -239,9 +245,10 @@ void CommitProcessor::separator_after(ICharTraits& traits, bool eaten, bool keep
         }
     }
     const bool no_append_prefix = !text.empty() && traits.is_no_append_prefix(text.back());
-    const bool word = is_tag_whole_word(tag) && !takes_no_separator(tag) &&
-                      !(tag == kTagAddedCandidate && surface_type == kSurfaceTypeNoAddedSeparator) &&
-                      !no_append_prefix;
+    const bool word =
+        is_tag_whole_word(tag) && !takes_no_separator(tag) &&
+        !(tag == kTagAddedCandidate && surface_type == kSurfaceTypeNoAddedSeparator) &&
+        !no_append_prefix;
     if (word || after_punctuation) add_separator(traits);
     set_mark(after_punctuation ? kMarkAfterPunctuation : kMarkSeparator);
 }

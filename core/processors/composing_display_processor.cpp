@@ -39,9 +39,13 @@ ComposingDisplayProcessor::~ComposingDisplayProcessor() {
     if (environment_->explicit_text == &explicit_text_) environment_->explicit_text = nullptr;
 }
 
-PendingInput& ComposingDisplayProcessor::pending() const { return *environment_->pending_input; }
+PendingInput& ComposingDisplayProcessor::pending() const {
+    return *environment_->pending_input;
+}
 
-ICharTraits* ComposingDisplayProcessor::traits() const { return environment_->current_traits; }
+ICharTraits* ComposingDisplayProcessor::traits() const {
+    return environment_->current_traits;
+}
 
 ICandidateItem* ComposingDisplayProcessor::default_item() const {
     CandidateList* list = environment_->main_candidates;
@@ -127,7 +131,8 @@ int ComposingDisplayProcessor::append_signal_and_selected(Target target) {
     }
     const int selected = input.count_parts(PendingPart::kSelected);
     for (int n = 0; n < selected; ++n) {
-        SharedText text = input.get_part_text(PendingPart::kSelected, PendingInput::kCandidateText, n);
+        SharedText text =
+            input.get_part_text(PendingPart::kSelected, PendingInput::kCandidateText, n);
         if (text == nullptr) continue;
         const int length = static_cast<int>(text->size());
         target.work += *text;
@@ -141,7 +146,8 @@ void ComposingDisplayProcessor::append_strokes(Target target, int pos) {
     const u16string& strokes = pending().get_stroke_filter();
     if (strokes.empty()) return;
     ICharTraits* t = traits();
-    for (uint16_t unit : strokes) target.work.push_back(t != nullptr ? t->get_output_char(unit) : unit);
+    for (uint16_t unit : strokes)
+        target.work.push_back(t != nullptr ? t->get_output_char(unit) : unit);
     target.text.add_range({pos, pos + static_cast<int>(strokes.size()), kStyleStrokes});
 }
 
@@ -267,31 +273,31 @@ void ComposingDisplayProcessor::run_strategy(const int* list, Target target) {
     for (const int* value = counted_begin(list); value != counted_end(list); ++value) {
         bool done = false;
         switch (*value) {
-        case 0:
-            done = build_clear(target);
-            break;
-        case 1:
-            done = build_candidate(target);
-            break;
-        case 2:
-            done = build_mixed(target);
-            break;
-        case 3:
-        case 4:
-            done = build_plain(target);
-            break;
-        case 5:
-            done = input.has_part(PendingPart::kTrace) && build_mixed(target);
-            break;
-        case 6: {
-            keyvane::ISettings* settings = environment_->settings;
-            const bool scheme =
-                settings != nullptr && settings->get_int_setting(kSettingPinyinScheme) == 1;
-            done = !scheme && build_mixed(target);
-            break;
-        }
-        default:
-            break;
+            case 0:
+                done = build_clear(target);
+                break;
+            case 1:
+                done = build_candidate(target);
+                break;
+            case 2:
+                done = build_mixed(target);
+                break;
+            case 3:
+            case 4:
+                done = build_plain(target);
+                break;
+            case 5:
+                done = input.has_part(PendingPart::kTrace) && build_mixed(target);
+                break;
+            case 6: {
+                keyvane::ISettings* settings = environment_->settings;
+                const bool scheme =
+                    settings != nullptr && settings->get_int_setting(kSettingPinyinScheme) == 1;
+                done = !scheme && build_mixed(target);
+                break;
+            }
+            default:
+                break;
         }
         if (done) return;
     }
@@ -366,7 +372,8 @@ void ComposingDisplayProcessor::build_inline() {
 
 void ComposingDisplayProcessor::apply_edit_records() {
     Environment& env = *environment_;
-    const int editor_length = env.editor_context != nullptr ? env.editor_context->get_text_length() : 0;
+    const int editor_length =
+        env.editor_context != nullptr ? env.editor_context->get_text_length() : 0;
     const int selected = env.selection_tracker != nullptr
                              ? env.selection_tracker->get_current_selection().get_selected_length()
                              : 0;
@@ -390,7 +397,8 @@ void ComposingDisplayProcessor::build_explicit() {
                 if (text != nullptr) explicit_work_ += *text;
             }
             if (!explicit_work_.empty()) {
-                explicit_text_.add_range({0, static_cast<int>(explicit_work_.size()), kStyleSelected});
+                explicit_text_.add_range(
+                    {0, static_cast<int>(explicit_work_.size()), kStyleSelected});
             }
         } else if (env.input_policy == kPolicyStrategy && env.keyboard_surface != nullptr) {
             run_strategy(env.keyboard_surface->get_explicit_strategy(), target);

@@ -42,7 +42,8 @@ bool FilterProcessor::process() {
         env.set_changed(kChangedFilterActive);
         return true;
     }
-    if (env.dictionaries == nullptr || env.dictionary_count <= 0 || env.dictionaries[0] == nullptr) {
+    if (env.dictionaries == nullptr || env.dictionary_count <= 0 ||
+        env.dictionaries[0] == nullptr) {
         return false;
     }
     std::vector<SharedString> all, open;

@@ -122,8 +122,10 @@ bool PostCommitProcessor::process() {
 
 bool PostCommitProcessor::is_candidate_word(const u16string& s, ICharTraits& t) {
     if (s.empty()) return false;
-    const bool shows = std::any_of(s.begin(), s.end(), [&t](uint16_t c) { return t.is_output_character(c); });
-    return shows && t.is_userword_begin_character(s.front()) && t.is_userword_end_character(s.back());
+    const bool shows =
+        std::any_of(s.begin(), s.end(), [&t](uint16_t c) { return t.is_output_character(c); });
+    return shows && t.is_userword_begin_character(s.front()) &&
+           t.is_userword_end_character(s.back());
 }
 
 bool PostCommitProcessor::has_plain_capitals(const u16string& s, ICharTraits& t) {
@@ -217,7 +219,9 @@ bool PostCommitProcessor::after_commit() {
     const bool composing =
         input.has_part(PendingPart::kTrace | PendingPart::kComposing | PendingPart::kSelected);
     keyvane::ISettings* settings = env.settings;
-    auto setting = [settings](int id) { return settings != nullptr && settings->get_bool_setting(id); };
+    auto setting = [settings](int id) {
+        return settings != nullptr && settings->get_bool_setting(id);
+    };
 
     const bool learn = !(surface->is_touch_to_save() && !setting(kSettingLearnOnTouchSave));
     u16string committed;
@@ -234,8 +238,8 @@ bool PostCommitProcessor::after_commit() {
 
     const bool email_field = input_type() == kInputTypeEmail;
     ICandidateItem* first = env.main_candidates->get_item(0);
-    const bool completes = email_field && first != nullptr &&
-                           first->get_source() != kSourceSurfaceConstant;
+    const bool completes =
+        email_field && first != nullptr && first->get_source() != kSourceSurfaceConstant;
     if (!wants_offer(t) && !completes) return false;
 
     int deletes = 0;
@@ -284,7 +288,8 @@ bool PostCommitProcessor::learn_user_word(DictionaryEngine& dictionary, ICharTra
     }
     if (!learn || predicted || (typed && words == 1 && had_filter_text_ == 0)) return false;
     const bool length_only = dictionary_items > 1 || had_signal_code_ != 0;
-    if (!qualifies_as_user_word(out_word, length_only, t) || t.has_non_userword_character(out_word)) {
+    if (!qualifies_as_user_word(out_word, length_only, t) ||
+        t.has_non_userword_character(out_word)) {
         return false;
     }
     const u16string lower = t.to_lower_case_string(evidence.empty() ? out_word : evidence);
@@ -343,7 +348,8 @@ bool PostCommitProcessor::wants_offer(ICharTraits& t) const {
     if (key != kKeySpace && !offer) return false;
     if (env.history == nullptr) return true;
     // The commit list is already in the history; the words before it decide.
-    for (uint32_t i = static_cast<uint32_t>(commits.get_count()); i < env.history->item_count(); ++i) {
+    for (uint32_t i = static_cast<uint32_t>(commits.get_count()); i < env.history->item_count();
+         ++i) {
         const CommitTextItem* older = as_text(env.history->get_item(i));
         if (older == nullptr) continue;
         return older->get_tag() != kTagNoOffer && older->get_tag() != kTagShortcut;
@@ -370,7 +376,8 @@ bool PostCommitProcessor::apply_commits_to_word(u16string& s, ICharTraits& t) co
                 continue;
             }
             if (is_tag_whole_word(tag) ||
-                (tag == kTagKeyCharacter && !units.empty() && t.is_userword_end_character(units[0])) ||
+                (tag == kTagKeyCharacter && !units.empty() &&
+                 t.is_userword_end_character(units[0])) ||
                 tag == kTagInputString) {
                 whole += units;
             }
@@ -434,7 +441,8 @@ bool PostCommitProcessor::show_learned_predictions(const u16string& gathered, IC
         apply_commits_to_word(s, t);
         if (s.size() < static_cast<size_t>(std::max(dictionary->get_max_input_length(), 0))) {
             const std::vector<InputRecord> records = to_key_records(s, t);
-            IWordHolder* cursor = dictionary->search(records.data(), records.data() + records.size());
+            IWordHolder* cursor =
+                dictionary->search(records.data(), records.data() + records.size());
             IWordHolder* end = dictionary->end();
             int added = 0;
             for (int read = 0; cursor != nullptr && cursor->differs(end) && read < kLearnedResults;

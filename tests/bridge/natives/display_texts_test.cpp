@@ -54,7 +54,9 @@ struct Host {
                   static_cast<jlong>(sizeof kLanguageScript - 1));
         call_void(settings, "enableLanguage", "(Ljava/lang/String;)V", kvtest::java_string("en"));
     }
-    void start() { call_void(engine, "initialImeCore", kInitSignature, settings, storage, config, os); }
+    void start() {
+        call_void(engine, "initialImeCore", kInitSignature, settings, storage, config, os);
+    }
 
     jobject engine, settings, storage, config, os;
     kvtest::TempFile script{kLanguageScript, "en"};

@@ -10,7 +10,8 @@
 
 // A list of n words on pages of five (page table {4, 9, ...}).
 static void fill_pages(PipelineFixture& f, int n) {
-    for (int i = 0; i < n; ++i) f.main().add_item(u16string(1, static_cast<uint16_t>('a' + i)), 1, i);
+    for (int i = 0; i < n; ++i)
+        f.main().add_item(u16string(1, static_cast<uint16_t>('a' + i)), 1, i);
     for (int end = 4; end < n; end += 5) f.main().page_table().push_back(end);
 }
 
@@ -22,10 +23,10 @@ TEST(CandidateProcessorTest, SetDefaultChecksTheIndexAgainstTheWholeList) {
         uint32_t flag;
     };
     const Case cases[] = {
-        {2, 2, 0, kChangedHighlight},    // on the page
+        {2, 2, 0, kChangedHighlight},     // on the page
         {12, 12, 2, kChangedCandidates},  // a later page moves it
         {-1, -1, 0, kChangedHighlight},   // no default
-        {15, 0, 0, 0},                   // past the list: nothing
+        {15, 0, 0, 0},                    // past the list: nothing
         {-2, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -91,7 +92,8 @@ TEST(CandidateProcessorTest, LastKeyAlternativesWhenNothingIsFound) {
     candidates->notify(kPlaceholderProcessor, nullptr);
     candidates->process();
     std::vector<u16string> texts;
-    for (int i = 0; f.main().get_item(i) != nullptr; ++i) texts.push_back(f.main().get_item(i)->get_text());
+    for (int i = 0; f.main().get_item(i) != nullptr; ++i)
+        texts.push_back(f.main().get_item(i)->get_text());
     EXPECT_EQ(texts, (std::vector<u16string>{u16("ax"), u16("ay"), u16("az")}));
     EXPECT_EQ(f.main().get_item(0)->get_source(), 107);
 }
@@ -104,7 +106,8 @@ static std::vector<u16string> texts_of(CandidateList& list) {
 
 TEST(CandidateProcessorTest, CloudResultsSkipWordsOfTheFirstTenMainItems) {
     PipelineFixture f;
-    for (int i = 0; i < 25; ++i) f.main().add_item(u16string(1, static_cast<uint16_t>('a' + i)), 1, i);
+    for (int i = 0; i < 25; ++i)
+        f.main().add_item(u16string(1, static_cast<uint16_t>('a' + i)), 1, i);
     const CloudResultRecord records[] = {
         {u16("b"), u16("b"), u16string()},
         {u16("new"), u16("n"), u16string()},
@@ -112,7 +115,8 @@ TEST(CandidateProcessorTest, CloudResultsSkipWordsOfTheFirstTenMainItems) {
     };
     CloudResultEvent event(records, 3, u16("req"));
     f.pipeline->post_event(event);
-    EXPECT_EQ(texts_of(*f.environment.cloud_candidates), (std::vector<u16string>{u16("new"), u16("z")}));
+    EXPECT_EQ(texts_of(*f.environment.cloud_candidates),
+              (std::vector<u16string>{u16("new"), u16("z")}));
     EXPECT_EQ(f.environment.cloud_candidates->get_item(0)->get_source(), 118);
     EXPECT_TRUE(f.environment.cloud_candidates->is_visible());
     EXPECT_EQ(f.environment.cloud_request_text, u16("req"));
@@ -148,8 +152,8 @@ TEST(CandidateProcessorTest, TypedTextIsOfferedUnlessTheFirstWordMatchesWithAcce
         std::vector<u16string> shown;
     };
     const Case cases[] = {
-        {u16("cafe"), {u16("cafe")}},            // the same letters
-        {accented, {accented}},                  // an accented form of a typed letter
+        {u16("cafe"), {u16("cafe")}},               // the same letters
+        {accented, {accented}},                     // an accented form of a typed letter
         {u16("cage"), {u16("cafe"), u16("cage")}},  // another word: the typed text goes first
     };
     for (const Case& c : cases) {
@@ -166,7 +170,7 @@ TEST(CandidateProcessorTest, TypedTextIsOfferedUnlessTheFirstWordMatchesWithAcce
 TEST(CandidateProcessorTest, NthWordDefaultCountsDictionaryWords) {
     PipelineFixture f;
     f.surface.additional = {1, 3, 1, 0};  // default to the second dictionary word
-    f.results->add_word("alpha", 103);  // typed text: no dictionary word
+    f.results->add_word("alpha", 103);    // typed text: no dictionary word
     f.results->add_word("beta", 1);
     f.results->add_word("gamma", 1);
     f.type_key('a');
@@ -182,7 +186,8 @@ TEST(CandidateProcessorTest, RecomposedWordSearchesOnlyWhatFollowsIt) {
     f.settings.bools[50] = true;
     PendingInput& input = *f.environment.pending_input;
     for (char c : std::string("it's")) {
-        input.append_record(InputRecord{static_cast<uint32_t>(c), 0, 0, 0}, PendingPart::kComposing);
+        input.append_record(InputRecord{static_cast<uint32_t>(c), 0, 0, 0},
+                            PendingPart::kComposing);
     }
     input.update_ranges();
     input.set_recompose_text(u16("it"));

@@ -25,7 +25,8 @@ static std::vector<std::string> commits_of(const CommitList& list) {
     for (int i = 0; i < list.get_count(); ++i) {
         const ICommitItem* item = list.get_item(i);
         if (item->get_type() == ICommitItem::kKey) {
-            items.push_back("key:" + std::to_string(static_cast<const CommitKeyItem*>(item)->get_key_code()));
+            items.push_back(
+                "key:" + std::to_string(static_cast<const CommitKeyItem*>(item)->get_key_code()));
             continue;
         }
         const CommitTextItem* text = static_cast<const CommitTextItem*>(item);

@@ -51,7 +51,8 @@ TEST(FilterProcessorTest, PickedSpellingStaysWhileComposing) {
     IProcessor* filters = f.pipeline->find_processor(kFilterProcessor);
     filters->begin_round();
     EXPECT_FALSE(filters->process());
-    EXPECT_EQ(texts_of(f.environment.spelling_filters), (std::vector<u16string>{u16("ab"), u16("cd")}));
+    EXPECT_EQ(texts_of(f.environment.spelling_filters),
+              (std::vector<u16string>{u16("ab"), u16("cd")}));
 
     f.environment.pending_input->remove_parts(PendingPart::kAllKinds);
     f.environment.reset_for_operation();

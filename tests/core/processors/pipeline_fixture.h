@@ -41,8 +41,8 @@ public:
 
     // A word whose first aux text is its input (the text itself unless given).
     void add_word(const char* text, int source = 1, const char* input = nullptr) {
-        words.push_back(std::make_unique<CandidateItem>(nullptr, u16(input != nullptr ? input : text),
-                                                        u16(text), source));
+        words.push_back(std::make_unique<CandidateItem>(
+            nullptr, u16(input != nullptr ? input : text), u16(text), source));
     }
 
     std::vector<std::unique_ptr<CandidateItem>> words;
@@ -144,4 +144,6 @@ struct PipelineFixture {
     ITriStatus* real_tri_status = nullptr;
 };
 
-inline std::vector<TextRange> ranges_of(const RangedText& text) { return text.get_ranges(); }
+inline std::vector<TextRange> ranges_of(const RangedText& text) {
+    return text.get_ranges();
+}

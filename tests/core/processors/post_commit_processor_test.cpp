@@ -113,9 +113,8 @@ TEST(PostCommitProcessorTest, SelectedNewWordIsLearnedButNotAPrediction) {
 
 TEST(PostCommitProcessorTest, EmailAddressRule) {
     const std::pair<const char*, bool> cases[] = {
-        {"a@b.c", true},   {"a@b", false},   {"@b.c", false}, {".a@b", false},
-        {"a@.b", false},   {"a.@b", false},  {"a@b.c.", false}, {"a@b@c.d", false},
-        {"", false},
+        {"a@b.c", true}, {"a@b", false},    {"@b.c", false},    {".a@b", false}, {"a@.b", false},
+        {"a.@b", false}, {"a@b.c.", false}, {"a@b@c.d", false}, {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_email_address(u16(c.first)), c.second) << c.first;
 }

@@ -50,7 +50,8 @@ public:
         answers.emplace_back();
         for (const auto& word : words) {
             u16string text;
-            for (const char* p = word.first; *p != '\0'; ++p) text.push_back(static_cast<unsigned char>(*p));
+            for (const char* p = word.first; *p != '\0'; ++p)
+                text.push_back(static_cast<unsigned char>(*p));
             answers.back().push_back(std::make_unique<CandidateItem>(nullptr, text, word.second));
         }
     }
