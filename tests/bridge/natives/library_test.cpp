@@ -44,65 +44,6 @@ void load_library() {
     loaded = true;
 }
 
-}  // namespace
-
-TEST(LibraryTest, ExportsOnlyTheJniEntryPoints) {
-    int java = 0;
-    std::set<std::string> others;
-    for (const std::string& name : exported_symbols()) {
-        if (name.rfind("Java_", 0) == 0) {
-            ++java;
-        } else {
-            others.insert(name);
-        }
-    }
-    EXPECT_EQ(124, java);
-    EXPECT_EQ(std::set<std::string>{"JNI_OnLoad"}, others);
-}
-
-TEST(LibraryTest, LoadsAndRegistersUnderCheckJni) {
-    load_library();
-    void* library = dlopen(KV_MAROVIA_PATH, RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(nullptr, library);
-    auto on_load = reinterpret_cast<jint (*)(JavaVM*, void*)>(dlsym(library, "JNI_OnLoad"));
-    ASSERT_NE(nullptr, on_load);
-    EXPECT_EQ(0x10004, on_load(kvtest::java_vm(), nullptr));
-    dlclose(library);
-
-    jobject manager = kvtest::new_object("com/quenlo/inkwarden5/func/HandWriteManager");
-    EXPECT_EQ(2, call_int(manager, "getType", "()I"));
-    EXPECT_FALSE(kvtest::call_bool(manager, "hasNativeData", "()Z"));
-    jobject marovia = kvtest::new_object("com/quenlo/inkwarden5/engine/Marovia");
-    EXPECT_EQ(0, call_int(marovia, "getNerithTicks", "()I"));
-    EXPECT_EQ(nullptr, call_object(marovia, "getInlineText", "()Ljava/lang/String;"));
-}
-
-TEST(LibraryTest, InitialImeCoreBuildsTheEngineOverTheRealCore) {
-    load_library();
-    jobject marovia = kvtest::new_object("com/quenlo/inkwarden5/engine/Marovia");
-    jobject settings = kvtest::new_object("com/quenlo/inkwarden5/engine/Settings");
-    jobject storage = kvtest::new_object("com/quenlo/inkwarden5/engine/Storage");
-    jobject config = kvtest::new_object("com/quenlo/inkwarden5/engine/Config");
-    jobject os = kvtest::new_object("com/quenlo/inkwarden5/engine/OS");
-    call_void(marovia, "initialImeCore",
-              "(Lcom/quenlo/inkwarden5/engine/Settings;Lcom/quenlo/inkwarden5/engine/Storage;"
-              "Lcom/quenlo/inkwarden5/engine/Config;Lcom/quenlo/inkwarden5/engine/OS;)V",
-              settings, storage, config, os);
-    // Without installed languages there is nothing to show, but every answer is a real one.
-    EXPECT_EQ("", kvtest::native_string(static_cast<jstring>(
-                      call_object(marovia, "getInlineText", "()Ljava/lang/String;"))));
-    EXPECT_EQ(1003, call_int(marovia, "getHandwriteEngineType", "()I"));
-    EXPECT_EQ(0, call_int(marovia, "getCommitCount", "()I"));
-    call_void(marovia, "fireStartInputOperation", "(II)V", 0, 1);
-    call_void(marovia, "processEvent", "()V");
-    call_void(marovia, "unInitialImeCore", "()V");
-    call_void(marovia, "unInitialImeCore", "()V");
-    EXPECT_EQ(nullptr, call_object(marovia, "getInlineText", "()Ljava/lang/String;"));
-}
-
-// A host over the real core, with one language of no files when asked.
-namespace {
-
 const char kEngineClass[] = "com/quenlo/inkwarden5/engine/Marovia";
 const char kInitSignature[] =
     "(Lcom/quenlo/inkwarden5/engine/Settings;Lcom/quenlo/inkwarden5/engine/Storage;"
@@ -112,6 +53,7 @@ const char kLanguageScript[] =
     "return { short_name = \"EN\", full_name = \"English\", support_keyboard = { 1, 2, 4 },"
     " support_mode = 7, categories = { [0] = \"en\" } }";
 
+// A host over the real core, with one language of no files when asked.
 struct Host {
     Host() {
         load_library();
@@ -177,4 +119,58 @@ TEST(LibraryTest, CommitReachesTheHostAsAnUpdate) {
                            call_object(host.engine, "getCommitText", "(I)Ljava/lang/String;", 0))));
     // Past the list each item answers its none.
     EXPECT_EQ(0, call_int(host.engine, "getCommitType", "(I)I", 1));
+}
+
+TEST(LibraryTest, ExportsOnlyTheJniEntryPoints) {
+    int java = 0;
+    std::set<std::string> others;
+    for (const std::string& name : exported_symbols()) {
+        if (name.rfind("Java_", 0) == 0) {
+            ++java;
+        } else {
+            others.insert(name);
+        }
+    }
+    EXPECT_EQ(124, java);
+    EXPECT_EQ(std::set<std::string>{"JNI_OnLoad"}, others);
+}
+
+TEST(LibraryTest, LoadsAndRegistersUnderCheckJni) {
+    load_library();
+    void* library = dlopen(KV_MAROVIA_PATH, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(nullptr, library);
+    auto on_load = reinterpret_cast<jint (*)(JavaVM*, void*)>(dlsym(library, "JNI_OnLoad"));
+    ASSERT_NE(nullptr, on_load);
+    EXPECT_EQ(0x10004, on_load(kvtest::java_vm(), nullptr));
+    dlclose(library);
+
+    jobject manager = kvtest::new_object("com/quenlo/inkwarden5/func/HandWriteManager");
+    EXPECT_EQ(2, call_int(manager, "getType", "()I"));
+    EXPECT_FALSE(kvtest::call_bool(manager, "hasNativeData", "()Z"));
+    jobject marovia = kvtest::new_object("com/quenlo/inkwarden5/engine/Marovia");
+    EXPECT_EQ(0, call_int(marovia, "getNerithTicks", "()I"));
+    EXPECT_EQ(nullptr, call_object(marovia, "getInlineText", "()Ljava/lang/String;"));
+}
+
+TEST(LibraryTest, InitialImeCoreBuildsTheEngineOverTheRealCore) {
+    load_library();
+    jobject marovia = kvtest::new_object("com/quenlo/inkwarden5/engine/Marovia");
+    jobject settings = kvtest::new_object("com/quenlo/inkwarden5/engine/Settings");
+    jobject storage = kvtest::new_object("com/quenlo/inkwarden5/engine/Storage");
+    jobject config = kvtest::new_object("com/quenlo/inkwarden5/engine/Config");
+    jobject os = kvtest::new_object("com/quenlo/inkwarden5/engine/OS");
+    call_void(marovia, "initialImeCore",
+              "(Lcom/quenlo/inkwarden5/engine/Settings;Lcom/quenlo/inkwarden5/engine/Storage;"
+              "Lcom/quenlo/inkwarden5/engine/Config;Lcom/quenlo/inkwarden5/engine/OS;)V",
+              settings, storage, config, os);
+    // Without installed languages there is nothing to show, but every answer is a real one.
+    EXPECT_EQ("", kvtest::native_string(static_cast<jstring>(
+                      call_object(marovia, "getInlineText", "()Ljava/lang/String;"))));
+    EXPECT_EQ(1003, call_int(marovia, "getHandwriteEngineType", "()I"));
+    EXPECT_EQ(0, call_int(marovia, "getCommitCount", "()I"));
+    call_void(marovia, "fireStartInputOperation", "(II)V", 0, 1);
+    call_void(marovia, "processEvent", "()V");
+    call_void(marovia, "unInitialImeCore", "()V");
+    call_void(marovia, "unInitialImeCore", "()V");
+    EXPECT_EQ(nullptr, call_object(marovia, "getInlineText", "()Ljava/lang/String;"));
 }
