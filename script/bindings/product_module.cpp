@@ -473,10 +473,14 @@ static int inkwarden_get_setting_value(lua_State* L) {
     const SettingType type = setting_type_for_read(id);
     if (type == kSettingUntyped && !valid_type(arguments.setting_type)) {
         if (kReadTypeErrors[n] != nullptr) return luaL_error(L, "%s", kReadTypeErrors[n]);
-        return 0;
+        lua_pushnil(L);
+        return 1;
     }
     Environment* env = env_of(L);
-    if (env == nullptr || env->settings == nullptr) return 0;
+    if (env == nullptr || env->settings == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
     if (type != kSettingUntyped) {
         return push_setting(L, *env->settings, id, type, arguments, arguments.has_category());
     }
@@ -768,7 +772,10 @@ static int inkwarden_get_accent_letters(lua_State* L) {
     binding_check_count(L, 1, "Argument error: get_accent_letters(c) takes 1 arguments");
     const uint16_t unit = static_cast<uint16_t>(luaL_checkinteger(L, 1) & 0xFFFF);
     ICharTraits* traits = traits_of(L);
-    if (traits == nullptr) return 0;
+    if (traits == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
     const u16string* letters = traits->get_accent_letters(unit);
     binding_push_u16(L, letters != nullptr ? *letters : u16string());
     return 1;
@@ -778,7 +785,10 @@ static int inkwarden_to_upper_case(lua_State* L) {
     binding_check_count(L, 1, "Argument error: to_upper_case(str) takes 1 arguments");
     const u16string text = binding_check_u16(L, 1);
     ICharTraits* traits = traits_of(L);
-    if (traits == nullptr) return 0;
+    if (traits == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
     binding_push_u16(L, traits->to_upper_case_string(text));
     return 1;
 }
@@ -787,7 +797,10 @@ static int inkwarden_to_lower_case(lua_State* L) {
     binding_check_count(L, 1, "Argument error: to_lower_case(str) takes 1 arguments");
     const u16string text = binding_check_u16(L, 1);
     ICharTraits* traits = traits_of(L);
-    if (traits == nullptr) return 0;
+    if (traits == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
     binding_push_u16(L, traits->to_lower_case_string(text));
     return 1;
 }
@@ -807,7 +820,10 @@ static int inkwarden_u16code(lua_State* L) {
     binding_check_count(L, 2, "Argument error: u16code(u16str, index) takes 2 arguments");
     const u16string text = binding_check_u16(L, 1);
     const lua_Integer index = luaL_checkinteger(L, 2);
-    if (index < 1 || static_cast<size_t>(index) > text.size()) return 0;
+    if (index < 1 || static_cast<size_t>(index) > text.size()) {
+        lua_pushnil(L);
+        return 1;
+    }
     lua_pushnumber(L, text[static_cast<size_t>(index) - 1]);
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "core/candidate_list.h"
 #include "core/change_flags.h"
 #include "core/commit_list.h"
+#include "core/events/core_events.h"
 #include "core/filter_list.h"
 #include "core/input_history.h"
 #include "core/key_id_registry.h"
@@ -204,6 +205,68 @@ TEST(BindingEventsTest, ModifiersComeFromTheSoftKeyOperation) {
     EXPECT_EQ(f.eval("return mods"), "truefalsetruefalse");
     f.click(2 | 8);
     EXPECT_EQ(f.eval("return mods"), "falsetruefalsetrue");
+}
+
+// The pop-up's on_load sees the surface under it; the pop-up becomes current with its titles
+// loaded, and the next unrelated event takes it down again.
+TEST(BindingEventsTest, PopupSurfaceBecomesCurrentOverTheKeyboard) {
+    BindingFixture f;
+    ScriptSurface* keyboard = f.show(
+        "inkwarden.popup_surface({ surface_type = 7, softkeys = { p = { main_title = 'p' } },\n"
+        "  on_load = function(parent) popup_parent = parent.marker end })",
+        "marker = 'base',");
+    f.env.change_flags = 0;
+    EXPECT_EQ(f.click(), "");
+    EXPECT_EQ(f.posted, std::vector<std::string>{"PopupSurfaceEvent \"expand\""});
+    EXPECT_EQ(f.eval("return popup_parent"), "base");
+    ASSERT_NE(f.env.popup_surface, nullptr);
+    EXPECT_EQ(f.env.current_surface, f.env.popup_surface);
+    EXPECT_EQ(f.env.surface_under_popup, keyboard);
+    EXPECT_NE(f.env.get_changed() & kChangedPopup, 0u);
+    const ISurface* popup = f.env.current_surface;
+    EXPECT_EQ(popup->get_surface_id(), "expand");
+    ASSERT_NE(popup->get_key(popup->get_key_id("p")), nullptr);
+    EXPECT_EQ(popup->get_key(popup->get_key_id("p"))->get_title(ISoftKeyScript::kMainTitle),
+              u16("p"));
+
+    TimerEvent timer(1);
+    f.pipeline->post_event(timer);
+    EXPECT_EQ(f.env.current_surface, keyboard);
+    EXPECT_EQ(f.env.popup_surface, nullptr);
+}
+
+TEST(BindingEventsTest, UserwordModeBeginsAndEnds) {
+    BindingFixture f;
+    f.run("inkwarden.userword_begin()");
+    EXPECT_EQ(f.env.userword_mode, 1);
+    EXPECT_EQ(f.value("inkwarden.is_userword_mode()"), "true");
+    f.env.commit_list->add_text(u16("brb"), 120);
+    f.env.push_commits_to_history();
+    f.run("inkwarden.userword_end()");
+    EXPECT_EQ(f.env.userword_mode, 0);
+    EXPECT_TRUE(f.env.history->get_userword_text().empty());
+}
+
+TEST(BindingEventsTest, AccessibilityTextIsSetWithoutRounds) {
+    BindingFixture f;
+    f.env.change_flags = 0;
+    const size_t recorded = f.env.history->event_count();
+    f.run("inkwarden.set_accessibility_string('read me')");
+    EXPECT_EQ(f.env.accessibility_text, u16("read me"));
+    EXPECT_NE(f.env.get_changed() & kChangedAccessibility, 0u);
+    EXPECT_TRUE(f.posted.empty());
+    EXPECT_EQ(f.env.history->event_count(), recorded);
+}
+
+TEST(BindingEventsTest, TransactionsOpenAndClose) {
+    BindingFixture f;
+    f.env.input_policy = 4;
+    f.run("inkwarden.set_transaction(1)");
+    EXPECT_EQ(f.env.transaction_open, 1);
+    // With a surface shown and policy 4, the end reaches the processors.
+    f.run("inkwarden.set_transaction(2)");
+    EXPECT_EQ(f.env.transaction_open, 0);
+    EXPECT_EQ(f.posted, std::vector<std::string>{"TransactionEvent 2"});
 }
 
 }  // namespace
