@@ -26,9 +26,9 @@
 #include "script/bindings/binding_modules.h"
 #include "script/bindings/binding_support.h"
 #include "script/bindings/setting_types.h"
-#include "script/lua_script_host.h"
 #include "script/language_config.h"
 #include "script/lua_config_loader.h"
+#include "script/lua_script_host.h"
 #include "script/script_surface.h"
 
 // Modifier bits of a soft-key operation.
@@ -188,9 +188,7 @@ static int inkwarden_input_string(lua_State* L) {
 
 static int inkwarden_delete_commit(lua_State* L) {
     binding_check_count(L, 0, "Argument error: delete_commit() takes 0 arguments");
-    DeleteCommitEvent event;
-    binding_post(L, event);
-    return 0;
+    return binding_post_new<DeleteCommitEvent>(L);
 }
 
 static int push_modifier(lua_State* L, int bit) {
@@ -349,8 +347,8 @@ static int inkwarden_sync_const_candidates(lua_State* L) {
 static int inkwarden_get_enabled_languages(lua_State* L) {
     binding_check_count(L, 0, "Argument error: get_enabled_languages() takes 0 arguments");
     Environment* env = env_of(L);
-    push_language_ids(L, env != nullptr ? enabled_languages(*env)
-                                        : std::vector<ILanguageConfig*>());
+    push_language_ids(L,
+                      env != nullptr ? enabled_languages(*env) : std::vector<ILanguageConfig*>());
     return 1;
 }
 
@@ -404,12 +402,9 @@ static const char* const kReadTypeErrors[5] = {
     "Argument error: argument 4 of get_setting_value should be a 1, 2 or 3",
 };
 static const char* const kWriteTypeErrors[6] = {
-    nullptr,
-    nullptr,
-    nullptr,
-    "Argument error: argument 3 of set_setting_value should be a 1, 2 or 3",
-    nullptr,
-    "Argument error: argument 5 of set_setting_value should be a 1, 2 or 3",
+    nullptr, nullptr,
+    nullptr, "Argument error: argument 3 of set_setting_value should be a 1, 2 or 3",
+    nullptr, "Argument error: argument 5 of set_setting_value should be a 1, 2 or 3",
 };
 
 static bool valid_type(lua_Integer type) {
@@ -465,8 +460,9 @@ static int push_setting(lua_State* L, keyvane::ISettings& settings, int id, Sett
 static int inkwarden_get_setting_value(lua_State* L) {
     const int n = lua_gettop(L);
     if (n < 1 || n > 4) {
-        return luaL_error(L, "Argument error: get_setting_value(id [, category_type, "
-                             "category_value][, setting_type]) takes 1 ~ 4 arguments");
+        return luaL_error(L,
+                          "Argument error: get_setting_value(id [, category_type, "
+                          "category_value][, setting_type]) takes 1 ~ 4 arguments");
     }
     const int id = static_cast<int>(luaL_checkinteger(L, 1));
     const SettingArguments arguments = read_setting_arguments(L, 2, n - 1);
@@ -531,8 +527,9 @@ static void write_setting(lua_State* L, keyvane::ISettings& settings, int id, Se
 static int inkwarden_set_setting_value(lua_State* L) {
     const int n = lua_gettop(L);
     if (n < 2 || n > 5) {
-        return luaL_error(L, "Argument error: set_setting_value(id, value[, category_type, "
-                             "category_value][, setting_type]) takes 2 ~ 5 arguments");
+        return luaL_error(L,
+                          "Argument error: set_setting_value(id, value[, category_type, "
+                          "category_value][, setting_type]) takes 2 ~ 5 arguments");
     }
     const int id = static_cast<int>(luaL_checkinteger(L, 1));
     const SettingArguments arguments = read_setting_arguments(L, 3, n - 2);
@@ -632,9 +629,8 @@ static int inkwarden_get_selected_length(lua_State* L) {
     binding_check_count(L, 0, "Argument error: get_selected_length() takes 0 arguments");
     Environment* env = env_of(L);
     const bool known = env != nullptr && env->selection_tracker != nullptr;
-    lua_pushnumber(L,
-                   known ? env->selection_tracker->get_current_selection().get_selected_length()
-                         : -1);
+    lua_pushnumber(
+        L, known ? env->selection_tracker->get_current_selection().get_selected_length() : -1);
     return 1;
 }
 
@@ -724,8 +720,8 @@ static int inkwarden_bopomofo_tone(lua_State* L) {
     const lua_Integer tone = luaL_checkinteger(L, 1);
     Environment* env = env_of(L);
     const bool in_range = tone >= 1 && tone <= Environment::kToneCount;
-    lua_pushboolean(L,
-                    env != nullptr && in_range && env->is_bopomofo_tone(static_cast<int>(tone) - 1));
+    lua_pushboolean(
+        L, env != nullptr && in_range && env->is_bopomofo_tone(static_cast<int>(tone) - 1));
     return 1;
 }
 

@@ -66,7 +66,8 @@ TEST(BindingEventsTest, EachCallPostsItsEventOrNothing) {
         {"inkwarden.input_keycode(0x20008)", {"KeyEvent 0x20008 =id 0 0"}, held_statuses},
         {"inkwarden.input_keycode(0x2008D)", {"KeyEvent 0x2008D =id 0 0"}},
         {"inkwarden.input_keycode(65)", {}},
-        {"inkwarden.input_smart_symbol('@')", {"SmartSymbolEvent 0x10001", "TriStatusEvent 2 6"},
+        {"inkwarden.input_smart_symbol('@')",
+         {"SmartSymbolEvent 0x10001", "TriStatusEvent 2 6"},
          [](BindingFixture& f) { f.tri_status.statuses[2] = 2; }},
         {"inkwarden.input_string('hi')", {"InputStringEvent \"hi\""}},
         {"inkwarden.delete_commit()", {"DeleteCommitEvent"}},
@@ -119,7 +120,8 @@ TEST(BindingEventsTest, EachCallPostsItsEventOrNothing) {
         {"inkwarden.candidates.confirm_item(1)", {"CandidateEvent 1 0 \"one\""}, three_candidates},
         {"inkwarden.candidates.confirm_item(0)", {}, three_candidates},
         {"inkwarden.candidates.confirm_item(4)", {}, three_candidates},
-        {"inkwarden.candidates.add_items_to_end({'a', 'b', true})", {"AddCandidateEvent \"a\" \"b\""}},
+        {"inkwarden.candidates.add_items_to_end({'a', 'b', true})",
+         {"AddCandidateEvent \"a\" \"b\""}},
         {"inkwarden.candidates.add_items_to_front({7})", {"AddCandidateEvent \"7\""}},
         {"inkwarden.candidates.add_items_to_front('a')", {}},
         // Filters, focus, tri-status.
@@ -199,8 +201,9 @@ TEST(BindingEventsTest, OtherKeyCodesAreCommittedAtOnce) {
 
 TEST(BindingEventsTest, ModifiersComeFromTheSoftKeyOperation) {
     BindingFixture f;
-    f.show("mods = tostring(inkwarden.is_shift_pressed()) .. tostring(inkwarden.is_ctrl_pressed()) "
-           ".. tostring(inkwarden.is_alt_pressed()) .. tostring(inkwarden.is_func_pressed())");
+    f.show(
+        "mods = tostring(inkwarden.is_shift_pressed()) .. tostring(inkwarden.is_ctrl_pressed()) "
+        ".. tostring(inkwarden.is_alt_pressed()) .. tostring(inkwarden.is_func_pressed())");
     f.click(1 | 4);
     EXPECT_EQ(f.eval("return mods"), "truefalsetruefalse");
     f.click(2 | 8);

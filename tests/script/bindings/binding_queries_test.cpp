@@ -21,7 +21,8 @@ struct QueryRow {
 };
 
 void check_rows(BindingFixture& f, const std::vector<QueryRow>& rows) {
-    for (const QueryRow& row : rows) EXPECT_EQ(f.value(row.expression), row.answer) << row.expression;
+    for (const QueryRow& row : rows)
+        EXPECT_EQ(f.value(row.expression), row.answer) << row.expression;
 }
 
 // Five candidates "c0" .. "c4" with sources 100 .. 104; page 1 holds list indexes 2 to 4.
@@ -37,29 +38,31 @@ void two_pages(BindingFixture& f) {
 TEST(BindingQueriesTest, CandidateIndexesCountFromOneOnTheCurrentPage) {
     BindingFixture f;
     two_pages(f);
-    check_rows(f, {
-        {"inkwarden.candidates.get_first_index()", "2"},
-        {"inkwarden.candidates.get_last_index()", "4"},
-        {"inkwarden.candidates.is_first_page(), inkwarden.candidates.is_last_page()",
-         "false|true"},
-        {"inkwarden.candidates.get_item_source(inkwarden.candidates.get_item(1))", "102"},
-        {"inkwarden.candidates.get_item_source(inkwarden.candidates.get_item(3))", "104"},
-        {"inkwarden.candidates.get_item(4)", "none"},
-        {"inkwarden.candidates.get_item(-5)", "none"},
-        {"inkwarden.candidates.get_default_index()", "0"},
-        {"inkwarden.candidates.empty(), inkwarden.candidates.visible()", "false|false"},
-    });
+    check_rows(
+        f, {
+               {"inkwarden.candidates.get_first_index()", "2"},
+               {"inkwarden.candidates.get_last_index()", "4"},
+               {"inkwarden.candidates.is_first_page(), inkwarden.candidates.is_last_page()",
+                "false|true"},
+               {"inkwarden.candidates.get_item_source(inkwarden.candidates.get_item(1))", "102"},
+               {"inkwarden.candidates.get_item_source(inkwarden.candidates.get_item(3))", "104"},
+               {"inkwarden.candidates.get_item(4)", "none"},
+               {"inkwarden.candidates.get_item(-5)", "none"},
+               {"inkwarden.candidates.get_default_index()", "0"},
+               {"inkwarden.candidates.empty(), inkwarden.candidates.visible()", "false|false"},
+           });
     f.env.main_candidates->set_default_index(2);
     EXPECT_EQ(f.value("inkwarden.candidates.get_default_index()"), "1");
     f.env.main_candidates->set_default_index(4);
     EXPECT_EQ(f.value("inkwarden.candidates.get_default_index()"), "3");
 
     // Page indexes for confirm_item and set_default_index, list indexes for add_page_info.
-    f.run("inkwarden.candidates.confirm_item(1) inkwarden.candidates.set_default_index(2) "
-          "inkwarden.candidates.add_page_info(1)");
-    EXPECT_EQ(f.posted, (std::vector<std::string>{"CandidateEvent 1 2 \"c2\"",
-                                                   "CandidateEvent 2 3 -",
-                                                   "CandidateEvent 6 0 \"c0\""}));
+    f.run(
+        "inkwarden.candidates.confirm_item(1) inkwarden.candidates.set_default_index(2) "
+        "inkwarden.candidates.add_page_info(1)");
+    EXPECT_EQ(f.posted,
+              (std::vector<std::string>{"CandidateEvent 1 2 \"c2\"", "CandidateEvent 2 3 -",
+                                        "CandidateEvent 6 0 \"c0\""}));
 }
 
 TEST(BindingQueriesTest, MultiWordLooksAtListIndexesFromZero) {
@@ -72,11 +75,11 @@ TEST(BindingQueriesTest, MultiWordLooksAtListIndexesFromZero) {
     FakeCharTraits traits;
     f.env.current_traits = &traits;
     check_rows(f, {
-        {"inkwarden.candidates.has_multi_word(1)", "false"},
-        {"inkwarden.candidates.has_multi_word(2)", "true"},
-        {"inkwarden.candidates.has_multi_word(100)", "true"},
-        {"inkwarden.candidates.has_multi_word(-1)", "false"},
-    });
+                      {"inkwarden.candidates.has_multi_word(1)", "false"},
+                      {"inkwarden.candidates.has_multi_word(2)", "true"},
+                      {"inkwarden.candidates.has_multi_word(100)", "true"},
+                      {"inkwarden.candidates.has_multi_word(-1)", "false"},
+                  });
 }
 
 // Only the address of an item the list holds names an item; nothing else is looked into.
@@ -85,11 +88,11 @@ TEST(BindingQueriesTest, ItemSourceOnlyForItemsOfTheList) {
     two_pages(f);
     f.run("kept = inkwarden.candidates.get_item(1)");
     check_rows(f, {
-        {"inkwarden.candidates.get_item_source(kept)", "102"},
-        {"inkwarden.candidates.get_item_source(io.stdout)", "none"},
-        {"inkwarden.candidates.get_item_source(7)", "none"},
-        {"inkwarden.candidates.get_item_source(nil)", "none"},
-    });
+                      {"inkwarden.candidates.get_item_source(kept)", "102"},
+                      {"inkwarden.candidates.get_item_source(io.stdout)", "none"},
+                      {"inkwarden.candidates.get_item_source(7)", "none"},
+                      {"inkwarden.candidates.get_item_source(nil)", "none"},
+                  });
     f.env.main_candidates->clear();
     EXPECT_EQ(f.value("inkwarden.candidates.get_item_source(kept)"), "none");
 }
@@ -103,13 +106,13 @@ TEST(BindingQueriesTest, FilterIndexes) {
     f.env.spelling_filters = &primary;
     f.env.handwriting_filters = &handwriting;
     check_rows(f, {
-        {"inkwarden.filter_list.get_filter(0)", "p1"},
-        {"inkwarden.filter_list.get_filter(1)", "p2"},
-        {"inkwarden.filter_list.get_filter(2)", ""},
-        {"inkwarden.filter_list.get_filter(-1)", ""},
-        {"inkwarden.filter_list.get_active_index()", "0"},
-        {"inkwarden.filter_list.size()", "2"},
-    });
+                      {"inkwarden.filter_list.get_filter(0)", "p1"},
+                      {"inkwarden.filter_list.get_filter(1)", "p2"},
+                      {"inkwarden.filter_list.get_filter(2)", ""},
+                      {"inkwarden.filter_list.get_filter(-1)", ""},
+                      {"inkwarden.filter_list.get_active_index()", "0"},
+                      {"inkwarden.filter_list.size()", "2"},
+                  });
     primary.set_active_index(1);
     EXPECT_EQ(f.value("inkwarden.filter_list.get_active_index()"), "2");
     // The handwriting list answers for the size whenever it has items.
@@ -129,16 +132,16 @@ TEST(BindingQueriesTest, PendingInputQueries) {
     letter.code = 'a';
     pending.append_record(letter, PendingPart::kComposing);
     check_rows(f, {
-        {"inkwarden.pending_input.range_exist(0x800)", "true"},
-        {"inkwarden.pending_input.range_exist(0x1000)", "false"},
-        {"inkwarden.pending_input.stroke_filter_empty()", "false"},
-        {"inkwarden.pending_input.get_stroke_filter()", "12"},
-        {"inkwarden.pending_input.get_word_filter()", "5"},
-        {"inkwarden.pending_input.get_signal_code()", "9"},
-        {"inkwarden.pending_input.context_empty()", "false"},
-        {"inkwarden.pending_input.get_input_size()", "1"},
-        {"inkwarden.pending_input.get_last_input()", "a"},
-    });
+                      {"inkwarden.pending_input.range_exist(0x800)", "true"},
+                      {"inkwarden.pending_input.range_exist(0x1000)", "false"},
+                      {"inkwarden.pending_input.stroke_filter_empty()", "false"},
+                      {"inkwarden.pending_input.get_stroke_filter()", "12"},
+                      {"inkwarden.pending_input.get_word_filter()", "5"},
+                      {"inkwarden.pending_input.get_signal_code()", "9"},
+                      {"inkwarden.pending_input.context_empty()", "false"},
+                      {"inkwarden.pending_input.get_input_size()", "1"},
+                      {"inkwarden.pending_input.get_last_input()", "a"},
+                  });
     // A registered key answers its texts.
     InputRecord key;
     key.code = static_cast<uint32_t>(f.env.key_registry->register_multi(u16("abc"), u16("")));
@@ -164,16 +167,16 @@ TEST(BindingQueriesTest, SettingsByIdAndType) {
     f.settings.strings[10] = "en";
     f.settings.ints[60] = 9;
     check_rows(f, {
-        {"inkwarden.get_setting_value(7)", "true"},
-        {"inkwarden.get_setting_value(3)", "4"},
-        {"inkwarden.get_setting_value(10)", "en"},
-        {"inkwarden.get_setting_value(60, 2)", "9"},
-        {"inkwarden.get_setting_value(60, 1)", "false"},
-        {"inkwarden.get_setting_value(60)", "nil"},
-        {"inkwarden.get_setting_value(60, 1, 'zh')", "nil"},
-        {"inkwarden.get_setting_value(7, 1, '')", "true"},
-        {"inkwarden.get_setting_value(7, -1, 'zh')", "true"},
-    });
+                      {"inkwarden.get_setting_value(7)", "true"},
+                      {"inkwarden.get_setting_value(3)", "4"},
+                      {"inkwarden.get_setting_value(10)", "en"},
+                      {"inkwarden.get_setting_value(60, 2)", "9"},
+                      {"inkwarden.get_setting_value(60, 1)", "false"},
+                      {"inkwarden.get_setting_value(60)", "nil"},
+                      {"inkwarden.get_setting_value(60, 1, 'zh')", "nil"},
+                      {"inkwarden.get_setting_value(7, 1, '')", "true"},
+                      {"inkwarden.get_setting_value(7, -1, 'zh')", "true"},
+                  });
     EXPECT_TRUE(f.settings.category_calls.empty());
     EXPECT_EQ(f.value("inkwarden.get_setting_value(7, 1, 'zh', 3)"), "true");
     EXPECT_EQ(f.settings.category_calls, std::vector<std::string>{"get_bool 7 1 zh"});
@@ -190,16 +193,17 @@ TEST(BindingQueriesTest, SettingsByIdAndType) {
 
 TEST(BindingQueriesTest, SettingWrites) {
     BindingFixture f;
-    f.run("inkwarden.set_setting_value(10, 'fr') inkwarden.set_setting_value(60, 5, 2) "
-          "inkwarden.set_setting_value(39, true) inkwarden.set_setting_value(4, 1) "
-          "inkwarden.set_setting_value(3, 2, 1, 'zh') inkwarden.set_setting_value(61, 'x', 1, 'zh')");
+    f.run(
+        "inkwarden.set_setting_value(10, 'fr') inkwarden.set_setting_value(60, 5, 2) "
+        "inkwarden.set_setting_value(39, true) inkwarden.set_setting_value(4, 1) "
+        "inkwarden.set_setting_value(3, 2, 1, 'zh') inkwarden.set_setting_value(61, 'x', 1, 'zh')");
     EXPECT_EQ(f.settings.strings[10], "fr");
     EXPECT_EQ(f.settings.ints[60], 5);
     EXPECT_EQ(f.settings.bools.count(39), 0u);
     EXPECT_EQ(f.settings.ints.count(4), 0u);
     EXPECT_EQ(f.settings.category_calls, std::vector<std::string>{"set_int 3 1 zh"});
-    EXPECT_EQ(f.posted, (std::vector<std::string>{"SettingsChangedEvent 10",
-                                                   "SettingsChangedEvent 3"}));
+    EXPECT_EQ(f.posted,
+              (std::vector<std::string>{"SettingsChangedEvent 10", "SettingsChangedEvent 3"}));
     // With an explicit type, 39 is written like any id outside the table, without an event.
     f.run("inkwarden.set_setting_value(39, true, 1)");
     EXPECT_TRUE(f.settings.bools[39]);
@@ -217,16 +221,16 @@ TEST(BindingQueriesTest, SystemAndEditor) {
     f.editor.input_type = 7;
     f.env.input_mode = 4;
     check_rows(f, {
-        {"inkwarden.get_locale()", "de"},
-        {"inkwarden.get_orientation()", "2"},
-        {"inkwarden.handwrite_engine_type()", "3"},
-        {"inkwarden.get_tick_count()", "12345"},
-        {"inkwarden.input_type()", "7"},
-        {"inkwarden.get_input_policy()", "4"},
-        {"inkwarden.get_selected_length()", "-1"},
-        {"inkwarden.is_curve_ready()", "false"},
-        {"inkwarden.get_cache_input()", "0"},
-    });
+                      {"inkwarden.get_locale()", "de"},
+                      {"inkwarden.get_orientation()", "2"},
+                      {"inkwarden.handwrite_engine_type()", "3"},
+                      {"inkwarden.get_tick_count()", "12345"},
+                      {"inkwarden.input_type()", "7"},
+                      {"inkwarden.get_input_policy()", "4"},
+                      {"inkwarden.get_selected_length()", "-1"},
+                      {"inkwarden.is_curve_ready()", "false"},
+                      {"inkwarden.get_cache_input()", "0"},
+                  });
 }
 
 // n = 0 still asks the editor; a negative n asks nothing; a huge n is capped.
@@ -254,29 +258,29 @@ TEST(BindingQueriesTest, TextAroundTheCursor) {
 TEST(BindingQueriesTest, TextHelpers) {
     BindingFixture f;
     check_rows(f, {
-        {"inkwarden.u16code('ab', 0)", "nil"},
-        {"inkwarden.u16code('ab', 1)", "97"},
-        {"inkwarden.u16code('ab', 2)", "98"},
-        {"inkwarden.u16code('ab', 3)", "nil"},
-        {"inkwarden.u16code('', 1)", "nil"},
-        {"#inkwarden.utf8_to_utf16('')", "0"},
-        {"unpack(inkwarden.utf8_to_utf16('a\\195\\169'))", "97|233"},
-        {"inkwarden.u16char(0x10061)", "a"},
-        {"inkwarden.u16char(233)", "\xC3\xA9"},
-        {"inkwarden.get_accent_letters(97)", "nil"},
-        {"inkwarden.to_upper_case('ab')", "nil"},
-        {"inkwarden.bopomofo_tone(1), inkwarden.bopomofo_tone(99)", "false|false"},
-        {"inkwarden.tri_status.get_tri_status(3)", "nil"},
-    });
+                      {"inkwarden.u16code('ab', 0)", "nil"},
+                      {"inkwarden.u16code('ab', 1)", "97"},
+                      {"inkwarden.u16code('ab', 2)", "98"},
+                      {"inkwarden.u16code('ab', 3)", "nil"},
+                      {"inkwarden.u16code('', 1)", "nil"},
+                      {"#inkwarden.utf8_to_utf16('')", "0"},
+                      {"unpack(inkwarden.utf8_to_utf16('a\\195\\169'))", "97|233"},
+                      {"inkwarden.u16char(0x10061)", "a"},
+                      {"inkwarden.u16char(233)", "\xC3\xA9"},
+                      {"inkwarden.get_accent_letters(97)", "nil"},
+                      {"inkwarden.to_upper_case('ab')", "nil"},
+                      {"inkwarden.bopomofo_tone(1), inkwarden.bopomofo_tone(99)", "false|false"},
+                      {"inkwarden.tri_status.get_tri_status(3)", "nil"},
+                  });
     FakeCharTraits traits;
     traits.accents['a'] = u16("\xE0");
     f.env.current_traits = &traits;
     check_rows(f, {
-        {"inkwarden.get_accent_letters(0x10061)", "\xC3\xA0"},
-        {"inkwarden.get_accent_letters(98)", ""},
-        {"inkwarden.to_upper_case('ab')", "AB"},
-        {"inkwarden.to_lower_case('AbC')", "abc"},
-    });
+                      {"inkwarden.get_accent_letters(0x10061)", "\xC3\xA0"},
+                      {"inkwarden.get_accent_letters(98)", ""},
+                      {"inkwarden.to_upper_case('ab')", "AB"},
+                      {"inkwarden.to_lower_case('AbC')", "abc"},
+                  });
 }
 
 TEST(BindingQueriesTest, PrintWritesOneDebugLine) {
@@ -289,23 +293,25 @@ TEST(BindingQueriesTest, PrintWritesOneDebugLine) {
 TEST(BindingQueriesTest, UserwordAndHandwritingState) {
     BindingFixture f;
     f.tri_status.statuses[1] = 2;
-    check_rows(f, {
-        {"inkwarden.is_userword_mode()", "false"},
-        {"inkwarden.userword_list_empty(), inkwarden.userword_list_visible()", "true|false"},
-        {"inkwarden.dialect_list_empty(), inkwarden.dialect_list_visible()", "true|false"},
-        {"inkwarden.handwrite_mask_visible()", "false"},
-        {"inkwarden.tri_status.get_tri_status(1)", "2"},
-        {"inkwarden.current_focus.get_current_focus()", "0"},
-    });
+    check_rows(
+        f, {
+               {"inkwarden.is_userword_mode()", "false"},
+               {"inkwarden.userword_list_empty(), inkwarden.userword_list_visible()", "true|false"},
+               {"inkwarden.dialect_list_empty(), inkwarden.dialect_list_visible()", "true|false"},
+               {"inkwarden.handwrite_mask_visible()", "false"},
+               {"inkwarden.tri_status.get_tri_status(1)", "2"},
+               {"inkwarden.current_focus.get_current_focus()", "0"},
+           });
     f.env.dialect_candidates->add_item(u16("d"), 110, 0);
     f.env.dialect_candidates->set_visible(1);
     f.env.handwrite_mask = 1;
     f.show("result = tostring(inkwarden.handwrite_mask_visible())", "handwrite_mask = true,");
     f.click();
     EXPECT_EQ(f.eval("return result"), "true");
-    check_rows(f, {
-        {"inkwarden.dialect_list_empty(), inkwarden.dialect_list_visible()", "false|true"},
-    });
+    check_rows(
+        f, {
+               {"inkwarden.dialect_list_empty(), inkwarden.dialect_list_visible()", "false|true"},
+           });
 }
 
 }  // namespace
