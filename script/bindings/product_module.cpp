@@ -25,7 +25,7 @@
 #include "lua.h"
 #include "script/bindings/binding_modules.h"
 #include "script/bindings/binding_support.h"
-#include "script/bindings/setting_types.h"
+#include "script/bindings/setting_values.h"
 #include "script/language_config.h"
 #include "script/lua_config_loader.h"
 #include "script/lua_script_host.h"
@@ -407,56 +407,6 @@ static const char* const kWriteTypeErrors[6] = {
     nullptr, "Argument error: argument 5 of set_setting_value should be a 1, 2 or 3",
 };
 
-static bool valid_type(lua_Integer type) {
-    return type >= kSettingBool && type <= kSettingString;
-}
-
-// The arguments after the id and (for writes) the value: [category type, category value]
-// [, setting type], by their count.
-struct SettingArguments {
-    int category_type = -1;
-    std::string category_value;
-    lua_Integer setting_type = kSettingUntyped;
-
-    bool has_category() const { return category_type >= 0 && !category_value.empty(); }
-};
-
-static SettingArguments read_setting_arguments(lua_State* L, int first, int count) {
-    SettingArguments arguments;
-    if (count == 1 || count == 3) arguments.setting_type = luaL_checkinteger(L, first + count - 1);
-    if (count >= 2) {
-        arguments.category_type = static_cast<int>(luaL_checkinteger(L, first));
-        size_t length = 0;
-        const char* value = luaL_checklstring(L, first + 1, &length);
-        arguments.category_value.assign(value, length);
-    }
-    return arguments;
-}
-
-static int push_setting(lua_State* L, keyvane::ISettings& settings, int id, SettingType type,
-                        const SettingArguments& arguments, bool category) {
-    const int kind = arguments.category_type;
-    const std::string& value = arguments.category_value;
-    switch (type) {
-        case kSettingBool:
-            lua_pushboolean(L, category ? settings.get_bool_setting(id, kind, value)
-                                        : settings.get_bool_setting(id));
-            return 1;
-        case kSettingInt:
-            lua_pushnumber(L, category ? settings.get_int_setting(id, kind, value)
-                                       : settings.get_int_setting(id));
-            return 1;
-        case kSettingString: {
-            const std::string text = category ? settings.get_string_setting(id, kind, value)
-                                              : settings.get_string_setting(id);
-            lua_pushlstring(L, text.data(), text.size());
-            return 1;
-        }
-        default:
-            return 0;
-    }
-}
-
 static int inkwarden_get_setting_value(lua_State* L) {
     const int n = lua_gettop(L);
     if (n < 1 || n > 4) {
@@ -465,9 +415,9 @@ static int inkwarden_get_setting_value(lua_State* L) {
                           "category_value][, setting_type]) takes 1 ~ 4 arguments");
     }
     const int id = static_cast<int>(luaL_checkinteger(L, 1));
-    const SettingArguments arguments = read_setting_arguments(L, 2, n - 1);
+    const SettingArguments arguments = setting_read_arguments(L, 2, n - 1);
     const SettingType type = setting_type_for_read(id);
-    if (type == kSettingUntyped && !valid_type(arguments.setting_type)) {
+    if (type == kSettingUntyped && !setting_type_valid(arguments.setting_type)) {
         if (kReadTypeErrors[n] != nullptr) return luaL_error(L, "%s", kReadTypeErrors[n]);
         lua_pushnil(L);
         return 1;
@@ -478,50 +428,10 @@ static int inkwarden_get_setting_value(lua_State* L) {
         return 1;
     }
     if (type != kSettingUntyped) {
-        return push_setting(L, *env->settings, id, type, arguments, arguments.has_category());
+        return setting_push_value(L, *env->settings, id, type, arguments, arguments.has_category());
     }
-    return push_setting(L, *env->settings, id, static_cast<SettingType>(arguments.setting_type),
-                        arguments, false);
-}
-
-// Writes the value at index 2 as type; category forms when category is set.
-static void write_setting(lua_State* L, keyvane::ISettings& settings, int id, SettingType type,
-                          const SettingArguments& arguments, bool category) {
-    const int kind = arguments.category_type;
-    const std::string& language = arguments.category_value;
-    switch (type) {
-        case kSettingBool: {
-            const bool value = lua_toboolean(L, 2) != 0;
-            if (category) {
-                settings.set_bool_setting(id, kind, language, value);
-            } else {
-                settings.set_bool_setting(id, value);
-            }
-            return;
-        }
-        case kSettingInt: {
-            const int value = static_cast<int>(luaL_checkinteger(L, 2));
-            if (category) {
-                settings.set_int_setting(id, kind, language, value);
-            } else {
-                settings.set_int_setting(id, value);
-            }
-            return;
-        }
-        case kSettingString: {
-            size_t length = 0;
-            const char* text = luaL_checklstring(L, 2, &length);
-            const std::string value(text, length);
-            if (category) {
-                settings.set_string_setting(id, kind, language, value);
-            } else {
-                settings.set_string_setting(id, value);
-            }
-            return;
-        }
-        default:
-            return;
-    }
+    return setting_push_value(L, *env->settings, id,
+                              static_cast<SettingType>(arguments.setting_type), arguments, false);
 }
 
 static int inkwarden_set_setting_value(lua_State* L) {
@@ -532,20 +442,20 @@ static int inkwarden_set_setting_value(lua_State* L) {
                           "category_value][, setting_type]) takes 2 ~ 5 arguments");
     }
     const int id = static_cast<int>(luaL_checkinteger(L, 1));
-    const SettingArguments arguments = read_setting_arguments(L, 3, n - 2);
+    const SettingArguments arguments = setting_read_arguments(L, 3, n - 2);
     const SettingType type = setting_type_for_write(id);
-    if (type == kSettingUntyped && !valid_type(arguments.setting_type)) {
+    if (type == kSettingUntyped && !setting_type_valid(arguments.setting_type)) {
         if (kWriteTypeErrors[n] != nullptr) return luaL_error(L, "%s", kWriteTypeErrors[n]);
         return 0;
     }
     Environment* env = env_of(L);
     if (env == nullptr || env->settings == nullptr) return 0;
     if (type == kSettingUntyped) {
-        write_setting(L, *env->settings, id, static_cast<SettingType>(arguments.setting_type),
-                      arguments, false);
+        setting_write_value(L, *env->settings, id, static_cast<SettingType>(arguments.setting_type),
+                            arguments, false);
         return 0;
     }
-    write_setting(L, *env->settings, id, type, arguments, arguments.has_category());
+    setting_write_value(L, *env->settings, id, type, arguments, arguments.has_category());
     SettingsChangedEvent event(id);
     binding_post(L, event);
     return 0;
