@@ -1,5 +1,6 @@
 // The product module "inkwarden": input, surfaces and languages, settings, the editor and the
 // system, user words, handwriting, and text helpers.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -319,10 +320,12 @@ static int inkwarden_popup_surface(lua_State* L) {
 
 static int inkwarden_set_default_key(lua_State* L) {
     binding_check_count(L, 1, "Argument error: set_default_key(index) takes 1 arguments");
-    const int index = static_cast<int>(luaL_checkinteger(L, 1));
+    const lua_Integer index = luaL_checkinteger(L, 1);
     Environment* env = env_of(L);
     ScriptSurface* surface = env != nullptr ? current_surface(*env) : nullptr;
-    if (surface != nullptr) surface->set_default_key_id(index - 1);
+    // Below the first key there is no default key.
+    if (surface != nullptr)
+        surface->set_default_key_id(index > INT32_MIN ? static_cast<int>(index - 1) : -1);
     return 0;
 }
 

@@ -238,6 +238,28 @@ TEST(BindingEventsTest, PopupSurfaceBecomesCurrentOverTheKeyboard) {
     EXPECT_EQ(f.env.popup_surface, nullptr);
 }
 
+// A pop-up whose on_load opens itself again ends at the interpreter's call depth, not in a crash.
+TEST(BindingEventsTest, PopupThatReopensItselfStops) {
+    BindingFixture f;
+    f.show(
+        "t = { surface_type = 7, on_load = function() inkwarden.popup_surface(t) end }\n"
+        "inkwarden.popup_surface(t)");
+    f.click();
+    EXPECT_NE(f.env.popup_surface, nullptr);
+    EXPECT_EQ(f.env.current_surface, f.env.popup_surface);
+    EXPECT_NE(f.env.surface_under_popup, nullptr);
+}
+
+TEST(BindingEventsTest, DefaultKeyCountsFromOne) {
+    BindingFixture f;
+    ScriptSurface* surface = f.show("inkwarden.set_default_key(1)");
+    f.click();
+    EXPECT_EQ(surface->get_default_key_id(), 0);
+    f.show("inkwarden.set_default_key(-0x7FFFFFFF - 1)");
+    f.click();
+    EXPECT_EQ(f.env.current_surface->get_default_key_id(), -1);
+}
+
 TEST(BindingEventsTest, UserwordModeBeginsAndEnds) {
     BindingFixture f;
     f.run("inkwarden.userword_begin()");
