@@ -241,13 +241,13 @@ TEST(BindingEventsTest, PopupSurfaceBecomesCurrentOverTheKeyboard) {
 // A pop-up whose on_load opens itself again ends at the interpreter's call depth, not in a crash.
 TEST(BindingEventsTest, PopupThatReopensItselfStops) {
     BindingFixture f;
-    f.show(
+    ScriptSurface* keyboard = f.show(
         "t = { surface_type = 7, on_load = function() inkwarden.popup_surface(t) end }\n"
         "inkwarden.popup_surface(t)");
     f.click();
     EXPECT_NE(f.env.popup_surface, nullptr);
     EXPECT_EQ(f.env.current_surface, f.env.popup_surface);
-    EXPECT_NE(f.env.surface_under_popup, nullptr);
+    EXPECT_EQ(f.env.surface_under_popup, keyboard);
 }
 
 TEST(BindingEventsTest, DefaultKeyCountsFromOne) {
