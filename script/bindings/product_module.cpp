@@ -464,10 +464,11 @@ static int inkwarden_set_setting_value(lua_State* L) {
     return 0;
 }
 
+// The input policy (4, 8 or 16); under 4 stroke slides count.
 static int inkwarden_get_input_policy(lua_State* L) {
     binding_check_count(L, 0, "Argument error: get_input_policy() takes 0 arguments");
     Environment* env = env_of(L);
-    lua_pushnumber(L, env != nullptr ? env->input_mode : 0);
+    lua_pushnumber(L, env != nullptr ? env->input_policy : 0);
     return 1;
 }
 

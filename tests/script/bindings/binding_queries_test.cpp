@@ -219,7 +219,8 @@ TEST(BindingQueriesTest, SystemAndEditor) {
     f.system_config.engine_type = 3;
     f.os.ticks = 12345;
     f.editor.input_type = 7;
-    f.env.input_mode = 4;
+    f.env.input_mode = 2;
+    f.env.input_policy = 4;
     check_rows(f, {
                       {"inkwarden.get_locale()", "de"},
                       {"inkwarden.get_orientation()", "2"},
