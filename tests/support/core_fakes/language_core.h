@@ -61,7 +61,7 @@ struct LanguageCore {
         }
         script_host->loader = std::make_unique<FakeLanguageLoader>(environment->file_cache);
         script_host->loader->specs = loader_specs;
-        InitOperation init(&settings, &storage, &system_config, nullptr);
+        InitOperation init(&settings, host_storage, &system_config, nullptr);
         driver->process_operation(&init);
     }
     // Input starts in an editor with a keyboard shown.
@@ -98,6 +98,8 @@ struct LanguageCore {
     LanguageSettings settings;
     FakeSystemConfig system_config;
     MemoryStorage storage;
+    // The storage the core is given; the memory storage unless a test sets another.
+    keyvane::IStorage* host_storage = &storage;
     FakeEditor editor;
     FakeSurface keyboard{1};
     LanguageScriptHost* script_host = new LanguageScriptHost();  // the environment deletes it
