@@ -213,6 +213,7 @@ bool DictionaryProcessor::run_spell_check(DictionaryEngine& engine) {
     const int length = static_cast<int>(text.size());
     if (start < 0 || end < 0 || start > cursor || end < cursor - 1 || end >= length) {
         pending.clear_context();
+        pending.clear_touch();
         return false;
     }
     pending.set_context_before(text.substr(static_cast<size_t>(start),
