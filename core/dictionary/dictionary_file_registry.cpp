@@ -28,7 +28,7 @@ DictionaryFileRegistry::~DictionaryFileRegistry() {
     // Images whose last write-back failed get one more chance before they are lost.
     for (auto& entry : entries_) {
         if (entry.second.record == nullptr) continue;
-        write_back(entry.first, entry.second.record);
+        write_back(entry.first, entry.second);
         free_record(entry.first, entry.second.record);
     }
     entries_.clear();
@@ -103,13 +103,25 @@ dictionary_file* DictionaryFileRegistry::acquire(const FileSpec& spec) {
         record->data.bytes = reinterpret_cast<uint8_t*>(data);
         record->memory_kind = VQ_MEMORY_HOST;
     }
-    entries_[spec.file_name] = Entry{1, record, false};
+    Entry entry{1, record, false, 0, 0};
+    if (record != nullptr && record->storage_kind == VQ_STORAGE_MEMORY &&
+        record->memory_kind == VQ_MEMORY_HEAP) {
+        entry.saved_size = record->size;
+        entry.saved_checksum = image_recovery::checksum(record->data.bytes, record->size);
+    }
+    entries_[spec.file_name] = entry;
     return record;
 }
 
-bool DictionaryFileRegistry::write_back(const std::string& name, dictionary_file* record) {
+bool DictionaryFileRegistry::write_back(const std::string& name, Entry& entry) {
     FileCache* cache = environment_->file_cache;
+    dictionary_file* record = entry.record;
     if (cache == nullptr || record == nullptr) return true;
+    uint32_t sum = 0;
+    if (record->storage_kind == VQ_STORAGE_MEMORY && record->memory_kind == VQ_MEMORY_HEAP) {
+        sum = image_recovery::checksum(record->data.bytes, record->size);
+        if (sum == entry.saved_checksum && record->size == entry.saved_size) return true;
+    }
     keyvane::IFileBase* opened = cache->open(name);
     bool acquired = false;
     if (opened == nullptr && record->storage_kind == VQ_STORAGE_MEMORY &&
@@ -127,6 +139,10 @@ bool DictionaryFileRegistry::write_back(const std::string& name, dictionary_file
         } else if (record->memory_kind == VQ_MEMORY_HEAP) {
             ok = image_recovery::write_back(environment_->storage, name, file, record->data.bytes,
                                             record->size);
+            if (ok) {
+                entry.saved_size = record->size;
+                entry.saved_checksum = sum;
+            }
         } else if (record->memory_kind == VQ_MEMORY_MAPPED) {
             // The mapping is the file: syncing it is the write-back.
             ok = file->msync(record->data.bytes);
@@ -161,7 +177,7 @@ void DictionaryFileRegistry::release(dictionary_file* record) {
         Entry& entry = it->second;
         if (entry.record != record || entry.reference_count <= 0) continue;
         if (--entry.reference_count > 0) return;
-        if (record != nullptr && !write_back(it->first, record)) {
+        if (record != nullptr && !write_back(it->first, entry)) {
             // Kept in memory: the next save point or a new holder tries again.
             entry.write_failed = true;
             report_failures(it->first + " ");
@@ -177,7 +193,7 @@ bool DictionaryFileRegistry::save() {
     std::string failed;
     for (auto it = entries_.begin(); it != entries_.end();) {
         Entry& entry = it->second;
-        if (entry.record == nullptr || write_back(it->first, entry.record)) {
+        if (entry.record == nullptr || write_back(it->first, entry)) {
             if (entry.write_failed) {
                 if (entry.record != nullptr) free_record(it->first, entry.record);
                 it = entries_.erase(it);

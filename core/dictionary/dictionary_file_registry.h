@@ -31,10 +31,13 @@ private:
         int reference_count;
         dictionary_file* record;  // may be null
         bool write_failed;        // released while its last write-back failed: kept for a retry
+        // A heap image as its file holds it: an image unchanged since is not written again.
+        uint32_t saved_size;
+        uint32_t saved_checksum;
     };
 
     // True when the record's file is not writable or took the write.
-    bool write_back(const std::string& name, dictionary_file* record);
+    bool write_back(const std::string& name, Entry& entry);
     void free_record(const std::string& name, dictionary_file* record);
     void report_failures(const std::string& names);
 

@@ -20,15 +20,6 @@ constexpr uint32_t kStateOffset = 4;
 constexpr int kCopyMode = 7;
 constexpr int kReadMode = 1;
 
-uint32_t checksum(const uint8_t* data, uint32_t size) {
-    uint32_t hash = 2166136261u;  // FNV-1a
-    for (uint32_t i = 0; i < size; ++i) {
-        hash ^= data[i];
-        hash *= 16777619u;
-    }
-    return hash;
-}
-
 void put_u32(uint8_t* out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -73,6 +64,15 @@ bool read_copy(keyvane::IReadFile* file, Copy* out, bool with_image) {
 }
 
 }  // namespace
+
+uint32_t checksum(const uint8_t* data, uint32_t size) {
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (uint32_t i = 0; i < size; ++i) {
+        hash ^= data[i];
+        hash *= 16777619u;
+    }
+    return hash;
+}
 
 std::string copy_name(const std::string& image_name) {
     return image_name + ".bak";

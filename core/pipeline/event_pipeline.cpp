@@ -239,13 +239,17 @@ void EventPipeline::drop_background_languages(bool unload) {
         environment_->script_host != nullptr ? environment_->script_host->get_language_loader()
                                              : nullptr;
     LanguageLoader levels(loader);
+    const LanguageManager* manager = environment_->language_manager;
     for (BackgroundEntry& entry : background_languages_) {
         if (entry.owned != 0) {
             delete entry.dictionary;
             entry.dictionary = nullptr;
             entry.owned = 0;
         }
-        if (unload && entry.language != nullptr) {
+        // A reinstall since the list was built may have deleted the language.
+        if (!unload || entry.language == nullptr || manager == nullptr) continue;
+        const auto& languages = manager->get_languages();
+        if (std::find(languages.begin(), languages.end(), entry.language) != languages.end()) {
             levels.set_load_level(LanguageLoader::kScript, *entry.language);
         }
     }

@@ -47,6 +47,17 @@ TEST(ImageRecoveryTest, ASavePointWritesTheImageAndItsCopy) {
     EXPECT_EQ(f.environment.error_record->code, 0);
 }
 
+TEST(ImageRecoveryTest, AnUnchangedImageIsNotWrittenAgain) {
+    DictionaryAdapter f;
+    f.open();
+    EXPECT_TRUE(f.environment.dictionary_file_registry->save());
+    EXPECT_EQ(f.storage.opens["en.usr.bak"], 0);
+    f.engine().add_word(u("new"), u("n"), 3, 1, false);
+    EXPECT_TRUE(f.environment.dictionary_file_registry->save());
+    EXPECT_TRUE(f.environment.dictionary_file_registry->save());
+    EXPECT_EQ(f.storage.opens["en.usr.bak"], 1);
+}
+
 TEST(ImageRecoveryTest, ACopyThatFailsHalfWayLeavesTheOldImage) {
     DictionaryAdapter f;
     f.open();
