@@ -50,12 +50,14 @@ TEST(ImageRecoveryTest, ASavePointWritesTheImageAndItsCopy) {
 TEST(ImageRecoveryTest, AnUnchangedImageIsNotWrittenAgain) {
     DictionaryAdapter f;
     f.open();
+    // The opening looked for a copy to put back.
+    const int opens = f.storage.opens["en.usr.bak"];
     EXPECT_TRUE(f.environment.dictionary_file_registry->save());
-    EXPECT_EQ(f.storage.opens["en.usr.bak"], 0);
+    EXPECT_EQ(f.storage.opens["en.usr.bak"], opens);
     f.engine().add_word(u("new"), u("n"), 3, 1, false);
     EXPECT_TRUE(f.environment.dictionary_file_registry->save());
     EXPECT_TRUE(f.environment.dictionary_file_registry->save());
-    EXPECT_EQ(f.storage.opens["en.usr.bak"], 1);
+    EXPECT_EQ(f.storage.opens["en.usr.bak"], opens + 1);
 }
 
 TEST(ImageRecoveryTest, ACopyThatFailsHalfWayLeavesTheOldImage) {
