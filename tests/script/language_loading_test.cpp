@@ -13,11 +13,7 @@ class InstalledStorage : public ScriptStorage {
 public:
     std::vector<std::string> installed;
     int get_installed_language_ids(std::string* ids, unsigned int max) override {
-        const unsigned int count = static_cast<unsigned int>(installed.size());
-        if (ids != nullptr && count >= 1 && count <= max) {
-            for (unsigned int i = 0; i < count; ++i) ids[i] = installed[i];
-        }
-        return static_cast<int>(count);
+        return answer_installed_ids(installed, ids, max);
     }
 };
 

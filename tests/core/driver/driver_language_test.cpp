@@ -7,6 +7,7 @@
 #include "core/events/core_events.h"
 #include "core/pending_input.h"
 #include "support/core_fakes/language_core.h"
+#include "support/core_fakes/external_engine_fake.h"
 #include "support/core_fakes/round_hook.h"
 
 using kvtest::u;
@@ -21,6 +22,17 @@ RoundHook* watch_events(LanguageCore& core, std::vector<const char*>* types) {
         if (env.get_current_event() != nullptr) types->push_back(env.get_current_event()->get_type());
     };
     return hook;
+}
+
+// Input started in "en" with "de" mixed.
+void start_with_mixed(LanguageCore& core) {
+    core.language("en");
+    core.language("de");
+    core.settings.strings[10] = "en";
+    core.settings.bools[12] = true;
+    core.settings.language_strings[{49, "en"}] = "de";
+    core.init();
+    core.start_input();
 }
 
 void tick(LanguageCore& core) {
@@ -72,7 +84,7 @@ TEST(DriverLanguageTest, TheHandwritingMaskFlagFollowsTheLanguageBecomingCurrent
     core.language("en").handwrite.engine_type = 5;
     core.settings.strings[10] = "en";
     core.init();
-    ReadyEngine engine(5);
+    FakeExternalEngine engine(5);
     core.environment->register_external_engine(&engine, 1);
     core.environment->handwrite_mask = 1;
     core.keyboard.handwrite_mask = true;
@@ -143,13 +155,7 @@ TEST(DriverLanguageTest, AUserWordEventWithoutInputOpensAndClosesTheOtherLanguag
 
 TEST(DriverLanguageTest, AUserWordEventDuringInputActsOnThePublishedDictionaries) {
     LanguageCore core;
-    core.language("en");
-    core.language("de");
-    core.settings.strings[10] = "en";
-    core.settings.bools[12] = true;
-    core.settings.language_strings[{49, "en"}] = "de";
-    core.init();
-    core.start_input();
+    start_with_mixed(core);
     const int closed = kvtest::scripted_closed;
     AddUserwordOperation add(u("word"), u("w"), 0);
     core.driver->process_operation(&add);
@@ -186,13 +192,7 @@ TEST(DriverLanguageTest, ATransactionWithoutSurfaceSavesOnlyAtItsEnd) {
 
 TEST(DriverLanguageTest, MixedDictionariesAreFoundByTheirHandles) {
     LanguageCore core;
-    core.language("en");
-    core.language("de");
-    core.settings.strings[10] = "en";
-    core.settings.bools[12] = true;
-    core.settings.language_strings[{49, "en"}] = "de";
-    core.init();
-    core.start_input();
+    start_with_mixed(core);
     Environment& env = *core.environment;
     ASSERT_EQ(env.dictionary_count, 2);
     DictionaryEngine* de = env.dictionaries[1];

@@ -7,6 +7,7 @@
 #include "core/commit_list.h"
 #include "core/pending_input.h"
 #include "support/core_fakes/language_core.h"
+#include "support/core_fakes/external_engine_fake.h"
 #include "support/core_fakes/round_hook.h"
 
 using kvtest::u;
@@ -77,7 +78,7 @@ TEST(DictionaryProcessorTest, MainDictionaryFailures) {
     for (const Row& row : rows) {
         DictionaryCore core;
         core.specs[0].handwrite.engine_type = 5;
-        ReadyEngine engine(5);
+        FakeExternalEngine engine(5);
         if (row.external_ready) core.environment->register_external_engine(&engine, 1);
         kvtest::scripted_on_initialize = [](kvtest::ScriptedDictionary&) { return false; };
         core.init();

@@ -11,6 +11,7 @@
 
 #include "bridge/adapters/android_file.h"
 #include "interfaces/storage.h"
+#include "support/core_fakes/stub_storage.h"
 
 class DiskStorage : public keyvane::IStorage {
 public:
@@ -34,11 +35,7 @@ public:
     int load_file(const std::string&, char**) override { return -1; }
     void release_file(const std::string&) override {}
     int get_installed_language_ids(std::string* ids, unsigned int max) override {
-        const unsigned int count = static_cast<unsigned int>(installed.size());
-        if (ids != nullptr && count >= 1 && count <= max) {
-            for (unsigned int i = 0; i < count; ++i) ids[i] = installed[i];
-        }
-        return static_cast<int>(count);
+        return answer_installed_ids(installed, ids, max);
     }
     keyvane::IFileBase* get_recorder_file() override { return nullptr; }
     keyvane::IFileBase* get_shortcut_file() override { return nullptr; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "interfaces/storage.h"
+#include "support/core_fakes/stub_storage.h"
 #include "core/events/core_events.h"
 #include "core/environment.h"
 #include "core/pipeline/processor.h"
@@ -219,11 +220,7 @@ public:
         ++releases;
     }
     int get_installed_language_ids(std::string* ids, unsigned int max) override {
-        const unsigned int count = static_cast<unsigned int>(installed.size());
-        if (ids != nullptr && count >= 1 && count <= max) {
-            for (unsigned int i = 0; i < count; ++i) ids[i] = installed[i];
-        }
-        return static_cast<int>(count);
+        return answer_installed_ids(installed, ids, max);
     }
     keyvane::IFileBase* get_recorder_file() override { return nullptr; }
     keyvane::IFileBase* get_shortcut_file() override { return nullptr; }
