@@ -203,3 +203,29 @@ TEST(DriverLanguageTest, MixedDictionariesAreFoundByTheirHandles) {
     EXPECT_EQ(env.find_dictionary_by_handle(0), nullptr);
     EXPECT_EQ(env.find_dictionary_by_handle(12345), nullptr);
 }
+
+TEST(DriverLanguageTest, PronunciationsAndTonesComeFromTheMainDictionary) {
+    LanguageCore core;
+    EXPECT_EQ(core.driver->query_chinese_pronunciation(u("zh"), 1, nullptr), 0);
+    kvtest::install_scripted_module(1);
+    core.language("zh").dictionary.dict_type = 1;
+    core.settings.strings[10] = "zh";
+    core.init();
+    core.start_input();
+    kvtest::ScriptedDictionary& module = *core.main_module();
+    module.readings[u("zh")] = {u("zhong")};
+    u16string reading;
+    EXPECT_EQ(core.driver->query_chinese_pronunciation(u("zh"), 1, &reading), 1);
+    EXPECT_EQ(reading, u("zhong"));
+
+    module.tone_flags[2] = 1;
+    core.environment->input_policy = 4;
+    InputRecord record;
+    record.code = 'z';
+    core.environment->pending_input->append_record(record, PendingPart::kComposing);
+    core.pipeline->find_processor(kDictionaryProcessor)->set_pending(true);
+    tick(core);
+    // The host's tone 3 is the dictionary's tone index 2.
+    EXPECT_EQ(core.driver->is_bopomofo_tone(3), 1);
+    EXPECT_EQ(core.driver->is_bopomofo_tone(2), 0);
+}
