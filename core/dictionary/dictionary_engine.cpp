@@ -167,7 +167,13 @@ void DictionaryEngine::reset_results() {
     page_index_ = 0;
 }
 
+// A dictionary that answers more results than its page holds is cut to the page.
+static void bound_count(result_page& page, uint32_t capacity) {
+    if (page.count > capacity) page.count = static_cast<uint16_t>(capacity);
+}
+
 void DictionaryEngine::start_walk() {
+    bound_count(page_, kPageSize);
     page_index_ = 0;
     conversion_index_ = 0;
     traditional_page_.count = 0;
@@ -183,6 +189,7 @@ bool DictionaryEngine::is_exhausted() const {
 void DictionaryEngine::fetch_next_page() {
     page_.count = 0;
     VQ_RetrieveNextPage(handle_, kPageSize, &page_);
+    bound_count(page_, kPageSize);
     page_index_ = 0;
 }
 
@@ -575,16 +582,20 @@ int DictionaryEngine::simp_to_trad(const u16string& text) {
     std::memset(traditional_items_, 0, sizeof(traditional_items_));
     traditional_page_ = result_page{};
     traditional_page_.items = traditional_items_;
-    return VQ_SimpToTrad(handle_, text.data(), static_cast<int32_t>(text.size()), kConversionSize,
-                         &traditional_page_);
+    const int result = VQ_SimpToTrad(handle_, text.data(), static_cast<int32_t>(text.size()),
+                                     kConversionSize, &traditional_page_);
+    bound_count(traditional_page_, kConversionSize);
+    return result;
 }
 
 int DictionaryEngine::trad_to_simp(const u16string& text) {
     std::memset(simplified_items_, 0, sizeof(simplified_items_));
     simplified_page_ = result_page{};
     simplified_page_.items = simplified_items_;
-    return VQ_TradToSimp(handle_, text.data(), static_cast<int32_t>(text.size()), kConversionSize,
-                         &simplified_page_);
+    const int result = VQ_TradToSimp(handle_, text.data(), static_cast<int32_t>(text.size()),
+                                     kConversionSize, &simplified_page_);
+    bound_count(simplified_page_, kConversionSize);
+    return result;
 }
 
 int DictionaryEngine::attach(IDictionaryEngine* other) {

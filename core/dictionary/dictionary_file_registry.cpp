@@ -118,25 +118,20 @@ bool DictionaryFileRegistry::write_back(const std::string& name, Entry& entry) {
     dictionary_file* record = entry.record;
     if (cache == nullptr || record == nullptr) return true;
     uint32_t sum = 0;
-    if (record->storage_kind == VQ_STORAGE_MEMORY && record->memory_kind == VQ_MEMORY_HEAP) {
+    const bool heap =
+        record->storage_kind == VQ_STORAGE_MEMORY && record->memory_kind == VQ_MEMORY_HEAP;
+    if (heap) {
         sum = image_recovery::checksum(record->data.bytes, record->size);
         if (sum == entry.saved_checksum && record->size == entry.saved_size) return true;
     }
-    keyvane::IFileBase* opened = cache->open(name);
     bool acquired = false;
-    if (opened == nullptr && record->storage_kind == VQ_STORAGE_MEMORY &&
-        record->memory_kind == VQ_MEMORY_HEAP) {
-        // The language let its files go while this image waited for a retry.
-        cache->acquire(name, kRetryOpenMode, false);
-        acquired = true;
-        opened = cache->open(name);
-    }
+    keyvane::IFileBase* opened = open_file(name, &acquired);
     keyvane::IReadWriteFile* file = writable(opened);
     bool ok = true;
     if (file != nullptr) {
         if (record->storage_kind == VQ_STORAGE_STREAM) {
             ok = file->flush();
-        } else if (record->memory_kind == VQ_MEMORY_HEAP) {
+        } else if (heap) {
             ok = image_recovery::write_back(environment_->storage, name, file, record->data.bytes,
                                             record->size);
             if (ok) {
@@ -147,11 +142,25 @@ bool DictionaryFileRegistry::write_back(const std::string& name, Entry& entry) {
             // The mapping is the file: syncing it is the write-back.
             ok = file->msync(record->data.bytes);
         }
-    } else if (acquired) {
+    } else if (heap && opened == nullptr) {
+        // A changed image whose file is gone cannot be saved.
         ok = false;
     }
     if (acquired) cache->release(name);
     return ok;
+}
+
+keyvane::IFileBase* DictionaryFileRegistry::open_file(const std::string& name, bool* out_acquired) {
+    FileCache* cache = environment_->file_cache;
+    *out_acquired = false;
+    if (cache == nullptr) return nullptr;
+    keyvane::IFileBase* file = cache->open(name);
+    if (file != nullptr) return file;
+    // The language let its files go first (a reinstall, an image kept for a retry): the cache
+    // still holds the file among its kept ones, or opens it again.
+    cache->acquire(name, kRetryOpenMode, false);
+    *out_acquired = true;
+    return cache->open(name);
 }
 
 void DictionaryFileRegistry::free_record(const std::string& name, dictionary_file* record) {
@@ -163,8 +172,10 @@ void DictionaryFileRegistry::free_record(const std::string& name, dictionary_fil
         if (record->memory_kind == VQ_MEMORY_HOST) {
             if (environment_->storage != nullptr) environment_->storage->release_file(name);
         } else if (record->memory_kind == VQ_MEMORY_MAPPED) {
-            keyvane::IFileBase* file = cache != nullptr ? cache->open(name) : nullptr;
+            bool acquired = false;
+            keyvane::IFileBase* file = open_file(name, &acquired);
             if (file != nullptr) static_cast<keyvane::IReadFile*>(file)->munmap(record->data.bytes);
+            if (acquired) cache->release(name);
         } else if (record->memory_kind == VQ_MEMORY_HEAP) {
             nerith_free(record->data.bytes);
         }

@@ -5,6 +5,10 @@
 #include <map>
 #include <string>
 
+namespace keyvane {
+class IFileBase;
+}
+
 struct FileSpec;
 struct dictionary_file;
 class Environment;
@@ -39,6 +43,8 @@ private:
     // True when the record's file is not writable or took the write.
     bool write_back(const std::string& name, Entry& entry);
     void free_record(const std::string& name, dictionary_file* record);
+    // The open file of name, acquired for the call when the cache no longer holds it for use.
+    keyvane::IFileBase* open_file(const std::string& name, bool* out_acquired);
     void report_failures(const std::string& names);
 
     Environment* environment_;
