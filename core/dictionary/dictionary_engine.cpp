@@ -122,6 +122,7 @@ IWordHolder* DictionaryWordHolder::next() {
 DictionaryEngine::DictionaryEngine(ILanguageConfig* language, Environment* environment)
     : language_(language),
       language_id_(language != nullptr ? language->get_id() : std::string()),
+      dictionary_type_(language != nullptr ? language->get_dictionary_files().dict_type : -1),
       environment_(environment),
       result_cursor_(this),
       end_cursor_(nullptr) {
@@ -633,5 +634,5 @@ int DictionaryEngine::query_pronunciation(const u16string& word, int max_count, 
 }
 
 int DictionaryEngine::get_dictionary_type() const {
-    return language_ != nullptr ? language_->get_dictionary_files().dict_type : -1;
+    return dictionary_type_;
 }
