@@ -364,8 +364,7 @@ void DictionaryEngine::load_word(uint32_t index) {
         }
     }
 
-    const u16string& recompose =
-        pending != nullptr ? pending->get_recompose_text() : u16string();
+    const u16string& recompose = pending != nullptr ? pending->get_recompose_text() : u16string();
     if (recompose.empty()) {
         word.text = t;
         word.dictionary_form = w;
@@ -427,8 +426,7 @@ void DictionaryEngine::split_evidence(const vqunicode_t* evidence, size_t capaci
         const vqunicode_t unit = evidence[i];
         if (unit == 0) {
             if (after_end) break;  // the second zero ends the evidence
-            if (!after_quote && out_spaced.size() > spaced_start &&
-                out_spaced.back() != kSpace) {
+            if (!after_quote && out_spaced.size() > spaced_start && out_spaced.back() != kSpace) {
                 out_spaced.push_back(kSpace);
             }
             after_end = true;

@@ -94,7 +94,8 @@ dictionary_file* DictionaryFileRegistry::acquire(const FileSpec& spec) {
         }
     } else if (spec.load_mode == kLoadByHost) {
         char* data = nullptr;
-        const int size = env.storage != nullptr ? env.storage->load_file(spec.file_name, &data) : -1;
+        const int size =
+            env.storage != nullptr ? env.storage->load_file(spec.file_name, &data) : -1;
         if (data == nullptr || size <= 0) return nullptr;
         record = new dictionary_file{};
         record->storage_kind = VQ_STORAGE_MEMORY;

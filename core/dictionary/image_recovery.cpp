@@ -12,8 +12,8 @@ namespace {
 // Header of a recovery copy, all fields u32 little-endian:
 // magic, state, image size, checksum of the image bytes; the image follows.
 constexpr uint32_t kMagic = 0x5643524B;  // "KRCV"
-constexpr uint32_t kStatePending = 1;     // the image in place may be half written
-constexpr uint32_t kStateApplied = 2;     // the image in place is this copy
+constexpr uint32_t kStatePending = 1;    // the image in place may be half written
+constexpr uint32_t kStateApplied = 2;    // the image in place is this copy
 constexpr uint32_t kHeaderSize = 16;
 constexpr uint32_t kStateOffset = 4;
 // Mode of the named files of the storage: read, write, create.
@@ -29,8 +29,7 @@ uint32_t get_u32(const uint8_t* in) {
            static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
 }
 
-bool write_at(keyvane::IReadWriteFile* file, uint32_t offset, const uint8_t* data,
-              uint32_t size) {
+bool write_at(keyvane::IReadWriteFile* file, uint32_t offset, const uint8_t* data, uint32_t size) {
     if (!file->seek(static_cast<int>(offset), keyvane::IReadFile::kBegin) && offset != 0 &&
         offset != file->size()) {
         return false;

@@ -16,11 +16,11 @@ TEST(DialectTableTest, WuWordsUnderTheirIdOnly) {
         const char* wu;  // null: none
     };
     const Row rows[] = {
-        {"他们", 92, "伊拉"},      {"她们", 92, "伊拉"},  {"他们", 91, nullptr},
+        {"他们", 92, "伊拉"},     {"她们", 92, "伊拉"},     {"他们", 91, nullptr},
         {"小气", 92, "小家败气"},  // the second insertion replaces the first
-        {"认识", 92, "认得"},      {"一下子", 92, "一记头"}, {"悠哉", 92, "笃悠悠"},
-        {"不认", 92, nullptr},     // only a prefix of a key
-        {"不认识", 92, nullptr},   // a key whose equivalent is not known
+        {"认识", 92, "认得"},     {"一下子", 92, "一记头"}, {"悠哉", 92, "笃悠悠"},
+        {"不认", 92, nullptr},    // only a prefix of a key
+        {"不认识", 92, nullptr},  // a key whose equivalent is not known
         {"", 92, nullptr},
     };
     for (const Row& row : rows) {

@@ -49,12 +49,9 @@ TEST(DictionaryEngineTest, AFullPageFetchesTheNextPageAShortOneEndsTheWalk) {
         int next_pages;
     };
     const Row rows[] = {
-        {29, 1, 29, 0},
-        {30, 1, 30, 1},           // the fetch finds nothing more
-        {45, 1, 45, 1},
-        {45, 119, 30, 0},         // a gesture source stops the fetch
-        {45, 102, 30, 0},
-        {45, 8192 + 119, 45, 1},  // in the cloud block the low byte means nothing
+        {29, 1, 29, 0},   {30, 1, 30, 1},           // the fetch finds nothing more
+        {45, 1, 45, 1},   {45, 119, 30, 0},         // a gesture source stops the fetch
+        {45, 102, 30, 0}, {45, 8192 + 119, 45, 1},  // in the cloud block the low byte means nothing
     };
     for (const Row& row : rows) {
         DictionaryAdapter f;

@@ -83,8 +83,7 @@ TEST(DictionaryFilesTest, CellNamesFromSetting16WithTheirNumbers) {
         "  first   second missing short " + std::string(128, 'n');
     f.storage.files[std::string(128, 'n')] = {'c', 'e', 'l', 'l', '1', '1', '1'};
     ASSERT_NE(f.open(), nullptr);
-    EXPECT_EQ(f.engine().get_cell_names(),
-              (std::vector<std::string>{"first", "second", "short"}));
+    EXPECT_EQ(f.engine().get_cell_names(), (std::vector<std::string>{"first", "second", "short"}));
     EXPECT_EQ(f.engine().get_cell_numbers(), (std::vector<int>{92, 0, 0}));
     const auto& files = f.module().files;
     EXPECT_EQ(std::count_if(files.begin(), files.end(),
@@ -146,8 +145,8 @@ TEST(DictionaryFilesTest, RecordsByLoadMode) {
     for (const dictionary_file& file : f.module().files) {
         kinds.emplace_back(file.storage_kind, file.storage_kind == 2 ? file.memory_kind : 0);
     }
-    EXPECT_EQ(kinds, (std::vector<std::pair<uint32_t, uint32_t>>{
-                         {2, 1}, {2, 1}, {1, 0}, {2, 2}, {2, 3}}));
+    EXPECT_EQ(kinds,
+              (std::vector<std::pair<uint32_t, uint32_t>>{{2, 1}, {2, 1}, {1, 0}, {2, 2}, {2, 3}}));
     f.engines.clear();
     EXPECT_EQ(f.storage.releases, 1);
 }

@@ -19,7 +19,8 @@ RoundHook* watch_events(LanguageCore& core, std::vector<const char*>* types) {
     auto* hook = new RoundHook(core.environment.get(), kCandidateProcessor);
     core.pipeline->install_processor(hook);
     hook->hook = [types](Environment& env) {
-        if (env.get_current_event() != nullptr) types->push_back(env.get_current_event()->get_type());
+        if (env.get_current_event() != nullptr)
+            types->push_back(env.get_current_event()->get_type());
     };
     return hook;
 }
@@ -149,7 +150,8 @@ TEST(DriverLanguageTest, AUserWordEventWithoutInputOpensAndClosesTheOtherLanguag
     EXPECT_EQ(entries[1].language->get_load_level(), 1u);
     EXPECT_EQ(kvtest::scripted_closed, closed + 1);
     // The save point committed the deferred word and wrote the image.
-    EXPECT_EQ(kvtest::scripted(en->get_handle())->user_words(), (std::vector<u16string>{u("learned")}));
+    EXPECT_EQ(kvtest::scripted(en->get_handle())->user_words(),
+              (std::vector<u16string>{u("learned")}));
     EXPECT_GT(core.storage.bytes("en.usr").size(), 4u);
 }
 
@@ -197,8 +199,8 @@ TEST(DriverLanguageTest, MixedDictionariesAreFoundByTheirHandles) {
     ASSERT_EQ(env.dictionary_count, 2);
     DictionaryEngine* de = env.dictionaries[1];
     EXPECT_EQ(env.find_dictionary_by_handle(reinterpret_cast<intptr_t>(de->get_handle())), de);
-    EXPECT_EQ(env.find_dictionary_by_handle(reinterpret_cast<intptr_t>(
-                  env.dictionaries[0]->get_handle())),
+    EXPECT_EQ(env.find_dictionary_by_handle(
+                  reinterpret_cast<intptr_t>(env.dictionaries[0]->get_handle())),
               env.dictionaries[0]);
     EXPECT_EQ(env.find_dictionary_by_handle(0), nullptr);
     EXPECT_EQ(env.find_dictionary_by_handle(12345), nullptr);

@@ -52,7 +52,8 @@ TEST(LanguageManagerTest, InstallAnswersWhatLoaded) {
     };
     for (const Row& row : rows) {
         ManagerFixture f;
-        for (const auto& language : row.languages) f.add(language.first).script_fails = language.second;
+        for (const auto& language : row.languages)
+            f.add(language.first).script_fails = language.second;
         LanguageManager& manager = f.make();
         EXPECT_EQ(manager.install(), row.result);
         EXPECT_EQ(ManagerFixture::ids(manager.get_languages()), row.installed);
@@ -73,7 +74,8 @@ TEST(LanguageManagerTest, PartitionsSwapFromBothEnds) {
     f.settings.disabled = {"L1", "L3"};
     LanguageManager& manager = f.make();
     manager.install();
-    EXPECT_EQ(ManagerFixture::ids(manager.get_enabled_languages()), (std::vector<std::string>{"L2"}));
+    EXPECT_EQ(ManagerFixture::ids(manager.get_enabled_languages()),
+              (std::vector<std::string>{"L2"}));
     // L2 swapped with L1, so L1 now follows at the place L2 left.
     EXPECT_EQ(ManagerFixture::ids(manager.get_languages()),
               (std::vector<std::string>{"L2", "L1", "L3"}));
@@ -142,7 +144,9 @@ TEST(LanguageManagerTest, LoadLevelsOpenTheirFileListsThroughTheCache) {
                              file_spec("host.bin", 1, 0x18, 3)};
     spec.curve.files = {file_spec("curve.idx", 6)};
     spec.handwrite.files = {file_spec("hand.dat", 1)};
-    spec.surfaces = {{1, 0, 0, 0, "s1", {}}, {3, 0, 0, 0, "s3", {}}, {1, 0, 0, 0, "s1b", {}},
+    spec.surfaces = {{1, 0, 0, 0, "s1", {}},
+                     {3, 0, 0, 0, "s3", {}},
+                     {1, 0, 0, 0, "s1b", {}},
                      {2, 0, 0, 0, "s2", {}}};
     for (const char* name : {"main.rom", "big.gram", "host.bin", "curve.idx", "hand.dat"}) {
         f.storage.files[name] = {1};

@@ -182,8 +182,8 @@ TEST(DictionaryProcessorTest, ACommitOfADictionaryWordSchedulesAPrediction) {
         commit->hook = [&](Environment& env) {
             if (committed) return;
             committed = true;
-            env.commit_list->add_text_full(u(row.text), u16string(), u(row.text), 0, row.source,
-                                           0, 0, 0, {});
+            env.commit_list->add_text_full(u(row.text), u16string(), u(row.text), 0, row.source, 0,
+                                           0, 0, {});
             env.push_commits_to_history();
         };
         commit->set_pending(true);
@@ -206,10 +206,8 @@ TEST(DictionaryProcessorTest, SpellCheckIndicesOutsideTheTextClearTheContext) {
     };
     const Row rows[] = {
         {1, 4, true, "el", "lo"},  // text "hello", cursor 3
-        {-1, 4, false, "", ""},
-        {0, 9, false, "", ""},
-        {4, 4, false, "", ""},
-        {0, 2, true, "hel", ""},
+        {-1, 4, false, "", ""},   {0, 9, false, "", ""},
+        {4, 4, false, "", ""},    {0, 2, true, "hel", ""},
     };
     for (const Row& row : rows) {
         DictionaryCore core;

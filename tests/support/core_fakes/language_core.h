@@ -44,7 +44,7 @@ struct LanguageCore {
     LanguageSpec& language(const std::string& id) {
         LanguageSpec spec;
         spec.id = id;
-        spec.categories = {{0, id}, {2, id}, {3, id}, {4, id},  {5, id},
+        spec.categories = {{0, id}, {2, id}, {3, id}, {4, id}, {5, id},
                            {6, id}, {7, id}, {9, id}, {11, id}};
         spec.dictionary.dict_type = kDictionaryType;
         spec.dictionary.files = {file_spec(id + ".rom", 1, 0x18, 2, 1),

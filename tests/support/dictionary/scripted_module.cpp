@@ -152,8 +152,8 @@ dictionary_handle* scripted_initialize(dictionary_file** files, uint32_t count) 
 
 void add_user_word(ScriptedDictionary& state, const candidate_item* item) {
     std::vector<UserWord> words = read_user_words(state.user_file);
-    words.push_back({word_of(item->word, VQ_WORD_SIZE), item->tag,
-                     static_cast<int32_t>(item->priority)});
+    words.push_back(
+        {word_of(item->word, VQ_WORD_SIZE), item->tag, static_cast<int32_t>(item->priority)});
     write_user_words(state.user_file, words);
 }
 
@@ -174,17 +174,15 @@ void scripted_build_ops(dictionary_ops* ops) {
         state_of(handle).calls.push_back("next_page");
         return serve(handle, size, page);
     };
-    ops->retrieve_next_word_candidates = [](dictionary_handle* handle,
-                                            const word_history* history, uint32_t size,
-                                            result_page* page) {
+    ops->retrieve_next_word_candidates = [](dictionary_handle* handle, const word_history* history,
+                                            uint32_t size, result_page* page) {
         ScriptedDictionary& state = state_of(handle);
         state.calls.push_back("predict");
         state.last_history = *history;
         state.served = 0;
         return serve(handle, size, page);
     };
-    ops->curve_search = [](dictionary_handle* handle, const curve_input* input,
-                           result_page* page) {
+    ops->curve_search = [](dictionary_handle* handle, const curve_input* input, result_page* page) {
         ScriptedDictionary& state = state_of(handle);
         state.calls.push_back("curve");
         state.last_points.clear();
@@ -252,8 +250,7 @@ void scripted_build_ops(dictionary_ops* ops) {
     };
     ops->is_user_word = [](dictionary_handle* handle, candidate_item* item) {
         const std::vector<u16string> user = state_of(handle).user_words();
-        return std::find(user.begin(), user.end(), word_of(item->word, VQ_WORD_SIZE)) !=
-                       user.end()
+        return std::find(user.begin(), user.end(), word_of(item->word, VQ_WORD_SIZE)) != user.end()
                    ? 1
                    : 0;
     };
@@ -267,7 +264,7 @@ void scripted_build_ops(dictionary_ops* ops) {
         return 0;
     };
     ops->batch_add_word = [](dictionary_handle* handle, candidate_item* items,
-                             const vqunicode_t (*evidences)[VQ_EVIDENCE_SIZE], int32_t count) {
+                             const vqunicode_t(*evidences)[VQ_EVIDENCE_SIZE], int32_t count) {
         ScriptedDictionary& state = state_of(handle);
         state.calls.push_back("batch_add");
         for (int32_t i = 0; i < count; ++i) {
@@ -314,13 +311,11 @@ void scripted_build_ops(dictionary_ops* ops) {
         state_of(handle).last_history = *history;
         return 0;
     };
-    ops->attach_secondary_dictionary = [](dictionary_handle* handle,
-                                          dictionary_handle* secondary) {
+    ops->attach_secondary_dictionary = [](dictionary_handle* handle, dictionary_handle* secondary) {
         state_of(handle).attached.push_back(secondary);
         return 0;
     };
-    ops->detach_secondary_dictionary = [](dictionary_handle* handle,
-                                          dictionary_handle* secondary) {
+    ops->detach_secondary_dictionary = [](dictionary_handle* handle, dictionary_handle* secondary) {
         auto& attached = state_of(handle).attached;
         attached.erase(std::remove(attached.begin(), attached.end(), secondary), attached.end());
         return 0;
@@ -356,8 +351,8 @@ int ScriptedDictionary::count(const std::string& call) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
 }
 
-result_item result(const u16string& word, uint32_t tag, int priority,
-                   const u16string& evidence, uint32_t idx) {
+result_item result(const u16string& word, uint32_t tag, int priority, const u16string& evidence,
+                   uint32_t idx) {
     result_item item = {};
     item.item.idx = idx;
     item.item.tag = tag;
