@@ -167,7 +167,8 @@ bool Driver::is_word_contact(const u16string& first, const u16string& second) {
 
 int Driver::query_chinese_pronunciation(const u16string& word, int max_count, u16string* out) {
     const Environment& env = *environment_;
-    if (env.dictionaries == nullptr || env.dictionary_count <= 0 || env.dictionaries[0] == nullptr) {
+    if (env.dictionaries == nullptr || env.dictionary_count <= 0 ||
+        env.dictionaries[0] == nullptr) {
         return 0;
     }
     return env.dictionaries[0]->query_pronunciation(word, max_count, out);
