@@ -5,6 +5,7 @@
 #include "core/processors/event_source_processor.h"
 #include "core/processors/input_view_start_processor.h"
 #include "core/processors/language_processor.h"
+#include "core/processors/settings_processor.h"
 
 using ProcessorCreator = IProcessor* (*)(Environment*);
 
@@ -14,7 +15,7 @@ static IProcessor* make_processor(Environment* environment) {
 }
 
 static const ProcessorCreator kProcessorCreators[kProcessorCount] = {
-    nullptr,                                   // 0 settings
+    &make_processor<SettingsProcessor>,        // 0
     nullptr,                                   // 1 config
     nullptr,                                   // 2 surface
     &make_processor<LanguageProcessor>,        // 3

@@ -25,7 +25,6 @@ struct LanguageCore {
         environment = std::make_unique<Environment>();
         environment->script_host = script_host;
         pipeline = std::make_unique<EventPipeline>(environment.get());
-        pipeline->install_processor(new SettingsReporter(environment.get()));
         driver = std::make_unique<Driver>(pipeline.get(), environment.get());
     }
     ~LanguageCore() {

@@ -1,6 +1,6 @@
 // Languages without an interpreter: a loader that builds languages from plain descriptions, the
-// traits they get, host settings that can disable languages, a host storage holding its files in
-// memory, and a settings processor that reports setting changes as the real one does.
+// traits they get, host settings that can disable languages and a host storage holding its files
+// in memory.
 #pragma once
 
 #include <map>
@@ -13,7 +13,6 @@
 #include "support/core_fakes/stub_storage.h"
 #include "core/events/core_events.h"
 #include "core/environment.h"
-#include "core/pipeline/processor.h"
 #include "core/script_api/i_language_config.h"
 #include "core/script_api/i_language_loader.h"
 #include "core/script_api/i_script_host.h"
@@ -250,34 +249,6 @@ public:
 
 private:
     std::map<keyvane::IFileBase*, std::string> open_;
-};
-
-// Stands for the settings processor: at init it reports every setting (-1), at a settings
-// change the setting's id.
-class SettingsReporter : public IProcessor {
-public:
-    explicit SettingsReporter(Environment* environment)
-        : IProcessor(environment, kProcessorInputMasks[kSettingsProcessor]) {}
-
-    int get_type() const override { return kSettingsProcessor; }
-    bool process() override {
-        IEvent* event = environment_->get_current_event();
-        if (event == nullptr) return false;
-        if (event->get_type() == InitEvent::type()) {
-            output_ = -1;
-            return true;
-        }
-        if (event->get_type() == SettingsChangedEvent::type()) {
-            output_ = static_cast<SettingsChangedEvent*>(event)->setting_id;
-            return true;
-        }
-        return false;
-    }
-    void notify(int, void*) override { set_pending(true); }
-    void* get_output() override { return &output_; }
-
-private:
-    int output_ = 0;
 };
 
 // A file spec of the dictionary set.
