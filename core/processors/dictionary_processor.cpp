@@ -56,6 +56,8 @@ DictionaryProcessor::DictionaryProcessor(Environment* environment)
 
 DictionaryProcessor::~DictionaryProcessor() {
     release();
+    // The hook goes with this processor.
+    publish_pairs(nullptr, nullptr, nullptr, nullptr);
 }
 
 bool DictionaryProcessor::setting_bool(int id) const {
