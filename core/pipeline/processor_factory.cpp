@@ -1,8 +1,11 @@
 // The one table that turns a processor type into its object. A type whose processor is not built
 // yet has no creator and yields null; its place in the list stays empty.
 #include "core/pipeline/event_pipeline.h"
+#include "core/processors/dictionary_processor.h"
 #include "core/processors/event_source_processor.h"
 #include "core/processors/input_view_start_processor.h"
+#include "core/processors/language_processor.h"
+#include "core/processors/settings_processor.h"
 
 using ProcessorCreator = IProcessor* (*)(Environment*);
 
@@ -12,11 +15,11 @@ static IProcessor* make_processor(Environment* environment) {
 }
 
 static const ProcessorCreator kProcessorCreators[kProcessorCount] = {
-    nullptr,                                   // 0 settings
+    &make_processor<SettingsProcessor>,        // 0
     nullptr,                                   // 1 config
     nullptr,                                   // 2 surface
-    nullptr,                                   // 3 language
-    nullptr,                                   // 4 dictionary
+    &make_processor<LanguageProcessor>,        // 3
+    &make_processor<DictionaryProcessor>,      // 4
     &make_processor<InputViewStartProcessor>,  // 5
     &make_processor<EventSourceProcessor>,     // 6
     nullptr,                                   // 7 multi-tap

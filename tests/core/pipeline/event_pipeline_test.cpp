@@ -120,7 +120,9 @@ TEST(EventPipelineTest, InitStoresTheHostInterfacesAndStartsTheScripts) {
     f.environment.system_config = nullptr;
     FakeSystemConfig config;
     InitEvent init(&f.settings, nullptr, &config, nullptr);
-    EXPECT_EQ(f.pipeline->post_event(init), 1);
+    // Without a storage no language is installed: the language processor fails the event.
+    EXPECT_EQ(f.pipeline->post_event(init), 0);
+    EXPECT_EQ(f.environment.error_record->code, kErrorLanguageFatal);
     EXPECT_EQ(f.environment.settings, &f.settings);
     EXPECT_EQ(f.environment.system_config, &config);
     EXPECT_EQ(f.script_host->calls, std::vector<std::string>{"init"});
