@@ -1,5 +1,5 @@
-// Turns the host's settings changes into the setting id its listeners (surface, language,
-// dictionary, shift-state and handwriting processors) are told; -1 at initialisation, for all.
+// Turns the host's settings changes into an output its listeners read: the changed setting's
+// id, or -1 for all settings at initialisation.
 #pragma once
 
 #include "core/environment.h"
@@ -16,16 +16,14 @@ public:
     int get_type() const override { return kSettingsProcessor; }
     bool process() override { return true; }
     void notify(int, void*) override {
-        IEvent* event = environment_->get_current_event();
-        if (event == nullptr) return;
-        if (event->get_type() == SettingsChangedEvent::type()) {
-            output_ = static_cast<SettingsChangedEvent*>(event)->setting_id;
-        } else if (event->get_type() == InitEvent::type()) {
+        const IEvent* event = environment_->get_current_event();
+        if (is_event(event, SettingsChangedEvent::type())) {
+            output_ = static_cast<const SettingsChangedEvent*>(event)->setting_id;
+            set_pending(true);
+        } else if (is_event(event, InitEvent::type())) {
             output_ = kAllSettings;
-        } else {
-            return;
+            set_pending(true);
         }
-        set_pending(true);
     }
     void* get_output() override { return &output_; }
     bool end_round() override {

@@ -138,9 +138,10 @@ std::string describe_event(const Environment& env, const IEvent& event) {
 BindingFixture::BindingFixture() {
     host = new LuaScriptHost(&env);
     env.script_host = host;
-    env.tri_status = &tri_status;
     env.editor_context->set_editor(&editor);
     pipeline = std::make_unique<EventPipeline>(&env);
+    // In the place the pipeline's own tri-status processor published.
+    env.tri_status = &tri_status;
     pipeline->install_processor(new EventLog(&env, &posted));
     InitEvent init(&settings, &storage, &system_config, &os);
     pipeline->post_event(init);
