@@ -29,20 +29,7 @@ struct HostTest : ::testing::Test {
     ~HostTest() override { cache.close_all(); }
 
     // Runs chunk in the host's interpreter and answers its one result as a string.
-    std::string eval(const char* chunk) {
-        lua_State* L = host.get_state();
-        EXPECT_EQ(luaL_loadstring(L, chunk), 0) << lua_tostring(L, -1);
-        std::string out;
-        if (lua_pcall(L, 0, 1, 0) != 0) {
-            out = std::string("error: ") + lua_tostring(L, -1);
-        } else if (lua_isstring(L, -1)) {
-            out = lua_tostring(L, -1);
-        } else {
-            out = lua_typename(L, lua_type(L, -1));
-        }
-        lua_settop(L, 0);
-        return out;
-    }
+    std::string eval(const char* chunk) { return script_eval(host.get_state(), chunk); }
     void start() { ASSERT_EQ(host.init(pipeline(), &cache), 1); }
     EventPipeline* pipeline() { return reinterpret_cast<EventPipeline*>(&pipeline_stand_in); }
     // Loads a surface and makes it the current one.

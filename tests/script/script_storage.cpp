@@ -48,6 +48,25 @@ int ScriptStorage::opens(const std::string& name) const {
     return it == opens_.end() ? 0 : it->second;
 }
 
+std::string script_eval(lua_State* L, const std::string& chunk) {
+    const int top = lua_gettop(L);
+    if (luaL_loadstring(L, chunk.c_str()) != 0) {
+        ADD_FAILURE() << chunk << ": " << lua_tostring(L, -1);
+        lua_settop(L, top);
+        return "compile error";
+    }
+    std::string out;
+    if (lua_pcall(L, 0, 1, 0) != 0) {
+        out = std::string("error: ") + lua_tostring(L, -1);
+    } else if (lua_isstring(L, -1)) {
+        out = lua_tostring(L, -1);
+    } else {
+        out = lua_typename(L, lua_type(L, -1));
+    }
+    lua_settop(L, top);
+    return out;
+}
+
 ScriptFixture::ScriptFixture() : L(luaL_newstate()) {
     cache.set_storage(&storage);
     luaL_openlibs(L);

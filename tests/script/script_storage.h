@@ -32,6 +32,10 @@ private:
     int open_count_ = 0;
 };
 
+// Runs chunk in L and answers its one result as text (the type name for a value that is not a
+// string or number), or "error: " and the message; fails the test when it does not compile.
+std::string script_eval(lua_State* L, const std::string& chunk);
+
 // A fresh interpreter with the standard libraries over a cache of a ScriptStorage, for the
 // loader, surface and traits tests that need no script host.
 struct ScriptFixture {

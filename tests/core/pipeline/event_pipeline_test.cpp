@@ -7,6 +7,7 @@
 #include "core/commit_list.h"
 #include "core/environment.h"
 #include "core/events/core_events.h"
+#include "core/events/script_events.h"
 #include "core/file_cache.h"
 #include "core/input_history.h"
 #include "core/pending_input.h"
@@ -14,9 +15,6 @@
 #include "tests/core/driver/core_fixture.h"
 
 namespace {
-
-// The bindings' event that takes back the last commit.
-class DeleteCommitTestEvent : public EventOf<DeleteCommitTestEvent, keyvane::kDeleteCommitEvent> {};
 
 TEST(EventPipelineTest, FactoryBuildsTheFrameworkProcessorsInTheirPlaces) {
     Environment environment;
@@ -122,7 +120,9 @@ TEST(EventPipelineTest, InitStoresTheHostInterfacesAndStartsTheScripts) {
     f.environment.system_config = nullptr;
     FakeSystemConfig config;
     InitEvent init(&f.settings, nullptr, &config, nullptr);
-    EXPECT_EQ(f.pipeline->post_event(init), 1);
+    // Without a storage no language is installed: the language processor fails the event.
+    EXPECT_EQ(f.pipeline->post_event(init), 0);
+    EXPECT_EQ(f.environment.error_record->code, kErrorLanguageFatal);
     EXPECT_EQ(f.environment.settings, &f.settings);
     EXPECT_EQ(f.environment.system_config, &config);
     EXPECT_EQ(f.script_host->calls, std::vector<std::string>{"init"});
@@ -262,7 +262,7 @@ TEST(EventPipelineTest, DeleteCommitTakesBackEveryUnitOfTheLastText) {
             f.environment.push_commits_to_history();
             f.environment.commit_list->clear();
         }
-        DeleteCommitTestEvent event;
+        DeleteCommitEvent event;
         EXPECT_EQ(f.pipeline->post_event(event), 1) << row.name;
         CommitList& commits = *f.environment.commit_list;
         ASSERT_EQ(static_cast<size_t>(commits.get_count()), row.keys) << row.name;
@@ -291,6 +291,42 @@ TEST(EventPipelineTest, UserwordModeAndAccessibilityText) {
     f.pipeline->set_accessibility_text(u16("read me"));
     EXPECT_EQ(f.environment.accessibility_text, u16("read me"));
     EXPECT_NE(f.environment.get_changed() & kChangedAccessibility, 0u);
+}
+
+// The bindings' events reach their pre-handlers: the pop-up and the user-word command go on to
+// the processors, the accessibility text does not.
+TEST(EventPipelineTest, PreHandlersOfTheBindingsEvents) {
+    CoreFixture f;
+    FakeSurface* keyboard = f.show_surface();
+    auto* popup = new FakeSurface(7);
+    PopupSurfaceEvent shown(popup);
+    EXPECT_EQ(f.pipeline->post_event(shown), 1);
+    EXPECT_EQ(f.environment.current_surface, popup);
+    EXPECT_EQ(f.environment.popup_surface, popup);
+    EXPECT_EQ(f.environment.surface_under_popup, keyboard);
+    EXPECT_NE(f.environment.get_changed() & kChangedPopup, 0u);
+    // The history's copy of the event never reaches the pop-up, which goes when dismissed.
+    const IEvent* kept = f.environment.history->get_event(0);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->get_type(), PopupSurfaceEvent::type());
+    EXPECT_EQ(static_cast<const PopupSurfaceEvent*>(kept)->surface, nullptr);
+
+    PopupSurfaceEvent empty(nullptr);
+    EXPECT_EQ(f.pipeline->post_event(empty), 0);
+
+    UserwordEvent begin(UserwordEvent::kBegin);
+    EXPECT_EQ(f.pipeline->post_event(begin), 1);
+    EXPECT_EQ(f.environment.userword_mode, 1);
+    UserwordEvent end(UserwordEvent::kEnd);
+    EXPECT_EQ(f.pipeline->post_event(end), 1);
+    EXPECT_EQ(f.environment.userword_mode, 0);
+
+    f.posted.clear();
+    AccessibilityStringEvent text(u16("read me"));
+    EXPECT_EQ(f.pipeline->post_event(text), 0);
+    EXPECT_EQ(f.environment.accessibility_text, u16("read me"));
+    EXPECT_NE(f.environment.get_changed() & kChangedAccessibility, 0u);
+    EXPECT_TRUE(f.posted.empty());
 }
 
 TEST(EventPipelineTest, BatchModeShowsTheCandidatesWhileKeysAreHeld) {
