@@ -29,28 +29,28 @@ static IProcessor* make_processor(Environment* environment) {
 }
 
 static const ProcessorCreator kProcessorCreators[kProcessorCount] = {
-    &make_processor<SettingsProcessor>,        // 0
-    &make_processor<ConfigProcessor>,          // 1
-    nullptr,                                   // 2 surface
-    &make_processor<LanguageProcessor>,        // 3
-    &make_processor<DictionaryProcessor>,      // 4
-    &make_processor<InputViewStartProcessor>,  // 5
-    &make_processor<EventSourceProcessor>,     // 6
-    &make_processor<MultiTapProcessor>,        // 7
-    &make_processor<InputProcessor>,           // 8
-    &make_processor<ComposingDisplayProcessor>, // 9
-    &make_processor<CommitProcessor>,          // 10
-    &make_processor<TriStatusProcessor>,       // 11
-    &make_processor<ShiftStateProcessor>,      // 12
-    &make_processor<CandidateProcessor>,       // 13
-    &make_processor<RelayProcessor>,           // 14
-    nullptr,                                   // 15 surface list
-    &make_processor<PostCommitProcessor>,      // 16
-    &make_processor<FilterProcessor>,          // 17
-    nullptr,                                   // 18 handwriting
-    &make_processor<FocusProcessor>,           // 19
-    &make_processor<KeyAlternativesProcessor>, // 20
-    &make_processor<PlaceholderProcessor>,     // 21
+    &make_processor<SettingsProcessor>,          // 0
+    &make_processor<ConfigProcessor>,            // 1
+    nullptr,                                     // 2 surface
+    &make_processor<LanguageProcessor>,          // 3
+    &make_processor<DictionaryProcessor>,        // 4
+    &make_processor<InputViewStartProcessor>,    // 5
+    &make_processor<EventSourceProcessor>,       // 6
+    &make_processor<MultiTapProcessor>,          // 7
+    &make_processor<InputProcessor>,             // 8
+    &make_processor<ComposingDisplayProcessor>,  // 9
+    &make_processor<CommitProcessor>,            // 10
+    &make_processor<TriStatusProcessor>,         // 11
+    &make_processor<ShiftStateProcessor>,        // 12
+    &make_processor<CandidateProcessor>,         // 13
+    &make_processor<RelayProcessor>,             // 14
+    nullptr,                                     // 15 surface list
+    &make_processor<PostCommitProcessor>,        // 16
+    &make_processor<FilterProcessor>,            // 17
+    nullptr,                                     // 18 handwriting
+    &make_processor<FocusProcessor>,             // 19
+    &make_processor<KeyAlternativesProcessor>,   // 20
+    &make_processor<PlaceholderProcessor>,       // 21
 };
 
 IProcessor* EventPipeline::create_processor(int type) {
