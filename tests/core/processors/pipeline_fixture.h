@@ -9,15 +9,16 @@
 #include "core/candidate_list.h"
 #include "core/environment.h"
 #include "core/events/core_events.h"
+#include "core/language/language_manager.h"
 #include "core/pending_input.h"
 #include "core/pipeline/event_pipeline.h"
 #include "core/ranged_text.h"
 #include "support/core_fakes/char_traits_fake.h"
 #include "support/core_fakes/host_fakes.h"
+#include "support/core_fakes/language_fakes.h"
 #include "support/core_fakes/script_fakes.h"
 #include "support/core_fakes/tri_status_fake.h"
 #include "support/core_fakes/word_holder_fake.h"
-#include "tests/core/processors/language_stand_in.h"
 #include "tests/core/processors/test_engine.h"
 
 // Publishes the words as the result cursor pair whenever the input changed.
@@ -87,17 +88,25 @@ struct PipelineFixture {
         environment.tri_status = &tri_status;
         results = new ResultSource(&environment);
         pipeline->install_processor(results);
-        // The replaced dictionary processor left its own cursors behind.
-        environment.result_cursor = environment.result_end = nullptr;
-        environment.next_word_cursor = environment.next_word_end = nullptr;
         environment.keyboard_surface = &surface;
         environment.current_surface = &surface;
         environment.input_policy = 4;
     }
-    // Makes the stand-in language current, with the fixture's traits.
+    // Installs and activates one language "en" of no files, whose own traits take the
+    // fixture's separator; the current traits stay the fixture's.
     void use_language() {
-        languages = std::make_unique<StandInLanguages>(&settings, &traits);
-        environment.language_manager = &languages->manager;
+        LanguageSpec spec;
+        spec.id = "en";
+        spec.support_keyboard = -1;
+        spec.categories = {{0, "en"}};
+        spec.separator = traits.separator;
+        language_loader.add(spec);
+        storage.installed = {"en"};
+        languages = std::make_unique<LanguageManager>(&storage, &settings, &language_loader);
+        languages->install();
+        languages->set_keyboard_mask(-1);
+        languages->activate(languages->find_language("en"));
+        environment.language_manager = languages.get();
     }
 
     // Publishes a main dictionary of the test's answers.
@@ -136,7 +145,9 @@ struct PipelineFixture {
     FixedTriStatus tri_status;
     StrategySurface surface;
     Environment environment;
-    std::unique_ptr<StandInLanguages> languages;
+    MemoryStorage storage;
+    FakeLanguageLoader language_loader{nullptr};
+    std::unique_ptr<LanguageManager> languages;
     std::unique_ptr<TestEngine> engine;
     DictionaryEngine* engine_slot = nullptr;
     std::unique_ptr<EventPipeline> pipeline;
