@@ -16,6 +16,8 @@
 #include "core/key_id_registry.h"
 #include "core/pending_input.h"
 #include "core/selection_tracker.h"
+#include "core/user_data/shortcut_store.h"
+#include "core/user_data/statistic_table.h"
 #include "core/script_api/i_script_host.h"
 #include "core/script_api/i_surface.h"
 #include "core/script_api/i_language_config.h"
@@ -47,6 +49,7 @@ Environment::Environment() {
     editor_context = new EditorContext(this);
     file_cache = new FileCache();
     key_groups = new KeyGroupTable();
+    statistic_table = new StatisticTable();
 }
 
 Environment::~Environment() {
@@ -64,6 +67,10 @@ Environment::~Environment() {
     delete selection_tracker;
     delete error_record;
     delete editor_context;
+    // Saves the shortcuts a last time.
+    delete shortcut_store;
+    shortcut_store = nullptr;
+    delete statistic_table;
     // A popup left shown at shutdown is still ours; as a script object it must go before the
     // interpreter does.
     delete popup_surface;

@@ -80,6 +80,7 @@ public:
 
 private:
     void register_pre_handlers();
+    void register_user_dictionary_handlers();
     static bool dismisses_popup(const IEvent& event);
     int run_event(IEvent& event);
     void record_in_history(const IEvent& event);
@@ -90,6 +91,8 @@ private:
     bool on_transaction(IEvent& event, ProcessorList& processors);
     bool on_delete_commit(IEvent& event, ProcessorList& processors);
     bool on_check_image(IEvent& event, ProcessorList& processors);
+    bool on_add_shortcut(IEvent& event, ProcessorList& processors);
+    bool on_delete_shortcut(IEvent& event, ProcessorList& processors);
 
     Environment* environment_;
     ProcessorList processors_;
