@@ -81,6 +81,10 @@ public:
 private:
     void register_pre_handlers();
     void register_user_dictionary_handlers();
+    DictionaryEngine* find_published_dictionary(const std::string& language_id) const;
+    // Closes the owned dictionaries (the entries stay, without them); unload also brings every
+    // entry's language back to its script.
+    void drop_background_languages(bool unload);
     static bool dismisses_popup(const IEvent& event);
     int run_event(IEvent& event);
     void record_in_history(const IEvent& event);

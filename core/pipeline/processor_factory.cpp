@@ -1,8 +1,10 @@
 // The one table that turns a processor type into its object. A type whose processor is not built
 // yet has no creator and yields null; its place in the list stays empty.
 #include "core/pipeline/event_pipeline.h"
+#include "core/processors/dictionary_processor.h"
 #include "core/processors/event_source_processor.h"
 #include "core/processors/input_view_start_processor.h"
+#include "core/processors/language_processor.h"
 
 using ProcessorCreator = IProcessor* (*)(Environment*);
 
@@ -15,8 +17,8 @@ static const ProcessorCreator kProcessorCreators[kProcessorCount] = {
     nullptr,                                   // 0 settings
     nullptr,                                   // 1 config
     nullptr,                                   // 2 surface
-    nullptr,                                   // 3 language
-    nullptr,                                   // 4 dictionary
+    &make_processor<LanguageProcessor>,        // 3
+    &make_processor<DictionaryProcessor>,      // 4
     &make_processor<InputViewStartProcessor>,  // 5
     &make_processor<EventSourceProcessor>,     // 6
     nullptr,                                   // 7 multi-tap
