@@ -6,6 +6,7 @@
 #include "core/editor_context.h"
 #include "core/environment.h"
 #include "core/filter_list.h"
+#include "core/language/language_manager.h"
 #include "core/operations/cloud_result_operation.h"
 #include "core/operations/handwrite_operation.h"
 #include "core/operations/operations.h"
@@ -45,7 +46,11 @@ void OperationRecorder::write_text(const u16string& text) {
 }
 
 // The languages of the language manager, in its order.
-static std::vector<ILanguageConfig*> recorded_languages(Environment&) { return {}; }
+static std::vector<ILanguageConfig*> recorded_languages(Environment& env) {
+    if (env.language_manager == nullptr) return {};
+    const auto& languages = env.language_manager->get_languages();
+    return std::vector<ILanguageConfig*>(languages.begin(), languages.end());
+}
 
 static int position_in(CandidateList* list, const CandidateItem* item) {
     if (item == nullptr) return -1;

@@ -5,6 +5,7 @@
 
 #include "core/change_flags.h"
 #include "core/commit_list.h"
+#include "core/dictionary/dictionary_engine.h"
 #include "core/environment.h"
 #include "core/key_id_registry.h"
 #include "core/pending_input.h"
@@ -148,6 +149,14 @@ static void count_typed(Environment& env, Counter& counter, const CommitTextItem
         if (env.statistic_alias == kCorrectionMatrixAlias) count_corrections(env, counter, item);
     }
 
+    DictionaryEngine* main = env.dictionary_count > 0 && env.dictionaries != nullptr
+                                 ? env.dictionaries[0]
+                                 : nullptr;
+    if (item.get_source_dictionary() != 0 && main != nullptr &&
+        item.get_source_dictionary() != reinterpret_cast<intptr_t>(main->get_handle())) {
+        counter.count("nc_mix");
+    }
+
     if (low == 7) counter.count("nc_hotword");
     if (low == 5) counter.count("nc_associate");
     if (low == 8) counter.count("nc_emotion");
@@ -163,7 +172,7 @@ static void count_typed(Environment& env, Counter& counter, const CommitTextItem
         counter.bucket("nc_predict_length", text_length - evidence_length);
     }
 
-    if (low == 1) counter.count("nc_sentence1");
+    if (low == 1) counter.count(main != nullptr && main->has_bigram() ? "nc_sentence2" : "nc_sentence1");
 
     if (in_cells) {
         counter.count("nc_cell");

@@ -13,6 +13,7 @@
 #include "core/operations/operations.h"
 #include "core/pipeline/event_pipeline.h"
 #include "support/core_fakes/host_fakes.h"
+#include "support/core_fakes/language_core.h"
 #include "support/core_fakes/stub_storage.h"
 #include "support/dictionary/memory_host_file.h"
 
@@ -162,6 +163,20 @@ TEST(OperationRecorderTest, ItemsArePlacedByTheirPositionInTheirList) {
     Log absent = f.snapshot(0, 'b', 'c');
     absent.str("DeleteUserwordOperation").i32(2).u16s(u16("")).u16s(u16("")).i32(0).u8(1);
     EXPECT_EQ(f.record(DeleteUserwordOperation(stranger, true)), absent.bytes);
+}
+
+TEST(OperationRecorderTest, TheSnapshotListsTheLanguagesOfTheManagerInItsOrder) {
+    LanguageCore core;
+    core.language("en");
+    core.language("fr");
+    core.init();
+    kvtest::MemoryHostFile file(Bytes{});
+    OperationRecorder recorder(core.environment.get(), &file);
+    recorder.record(keyvane::FinishInputOperation());
+    const Bytes bytes = file.contents();
+    // The id list: count, then each id with its enabled byte.
+    const Bytes ids = Log().i32(2).str("en").u8(1).str("fr").u8(1).bytes;
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), ids.begin(), ids.end()), bytes.end());
 }
 
 TEST(OperationRecorderTest, AbsentEditorContextIsOneZeroByte) {

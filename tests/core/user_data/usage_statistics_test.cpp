@@ -8,6 +8,7 @@
 
 #include "core/change_flags.h"
 #include "core/commit_list.h"
+#include "core/dictionary/dictionary_engine.h"
 #include "core/environment.h"
 #include "core/key_id_registry.h"
 #include "core/pending_input.h"
@@ -156,6 +157,23 @@ TEST(UsageStatisticsTest, NothingIsCountedWithoutTheSettingACommitOrAUsableAlias
     keys.environment.set_changed(kChangedCommit);
     count_committed_text(keys.environment);
     EXPECT_EQ(keys.environment.statistic_table->get_count(), 0);
+}
+
+TEST(UsageStatisticsTest, AWordOfAnotherDictionaryThanTheMainOneCountsAsMixed) {
+    StatisticsFixture f;
+    DictionaryEngine main(nullptr, &f.environment);
+    DictionaryEngine* engines[] = {&main};
+    f.environment.dictionaries = engines;
+    f.environment.dictionary_count = 1;
+    f.environment.commit_list->add_text_full(u16("ab"), u16("ab"), u16("ab"), 0, 2, 0,
+                                             /*source_dictionary=*/0x1234, 0, {});
+    f.environment.commit_list->add_text_full(u16("cd"), u16("cd"), u16("cd"), 0, 2, 0, 0, 0, {});
+    f.environment.set_changed(kChangedCommit);
+    count_committed_text(f.environment);
+    EXPECT_EQ(f.environment.statistic_table->get_value("zh_pinyin_nc_mix"), "1");
+    EXPECT_EQ(f.environment.statistic_table->get_value("zh_pinyin_total"), "2");
+    f.environment.dictionaries = nullptr;
+    f.environment.dictionary_count = 0;
 }
 
 TEST(UsageStatisticsTest, CorrectionMatrixStopsAtTheFirstKeyThatIsNoLetterKey) {
