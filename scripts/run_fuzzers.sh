@@ -28,3 +28,15 @@ mkdir -p "$out/wd_image_seeds_dir" "$out/wd_image_corpus"
   "${support[@]}" "${frame[@]}" "${trie[@]}" -o "$out/wd_image_fuzz"
 "$out/wd_image_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$out/" "$out/wd_image_corpus" "$out/wd_image_seeds_dir"
+
+# The user's shortcut file and the statistics text.
+user_data=(core/user_data/length_prefixed_string.cpp core/user_data/shortcut_store.cpp
+           core/user_data/statistic_table.cpp core/text_conversions.cpp platform/android_log.cpp
+           platform/log_capture.cpp tests/support/dictionary/memory_host_file.cpp)
+"$cxx" "${flags[@]}" -Iplatform/include -fsanitize=fuzzer "${sanitize[@]}" \
+  tests/fuzz/user_data_fuzz.cpp "${user_data[@]}" -o "$out/user_data_fuzz"
+rm -rf "$out/user_data_corpus" && mkdir -p "$out/user_data_corpus"
+printf '\001\001\000\000\000\001\000\000\000k\000\001\000\000\000v\000' > "$out/user_data_corpus/shortcut"
+printf '\000a 5 b 1#2 ' > "$out/user_data_corpus/statistics"
+"$out/user_data_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/" "$out/user_data_corpus"
