@@ -84,12 +84,13 @@ int32_t nwud_word_index_of_node(nwud_store* store, uint32_t node) {
 }
 
 nwud_children nwud_children_of(nwud_store* store, const nwud_node& parent) {
-    return nwud_children{store, parent.child, static_cast<uint32_t>(store->node_count)};
+    return nwud_children{store, parent.child};
 }
 
 bool nwud_next_child(nwud_children* it, uint32_t* out_index, nwud_node* out_node) {
-    if (it->steps_left == 0) return false;
-    --it->steps_left;
+    if (it->next >= static_cast<uint32_t>(it->store->node_count)) return false;
+    if (it->store->steps_left == 0) return false;
+    --it->store->steps_left;
     const uint32_t index = it->next;
     if (!nwud_read_node(it->store, index, out_node)) return false;
     *out_index = index;
@@ -122,7 +123,6 @@ struct word_walk {
     nwud_store* store;
     nwud_visit visit;
     void* data;
-    uint32_t visits_left;  // a tree visits each node once
     vqunicode_t path[NWUD_PATH_SIZE];
 };
 
@@ -133,8 +133,6 @@ static int walk_below(word_walk* w, const nwud_node& parent, int32_t depth) {
     uint32_t index;
     nwud_node node;
     while (nwud_next_child(&it, &index, &node)) {
-        if (w->visits_left == 0) return 0;
-        --w->visits_left;
         if (node.end) {
             if (depth > NWUD_CODE_LENGTH) {
                 const int result = w->visit(w->data, w->path, depth, index, node);
@@ -157,6 +155,5 @@ int nwud_walk_words(nwud_store* store, nwud_visit visit, void* data) {
     w.store = store;
     w.visit = visit;
     w.data = data;
-    w.visits_left = static_cast<uint32_t>(store->node_count);
     return walk_below(&w, root, 0);
 }

@@ -42,11 +42,11 @@ uint32_t nwud_word_list_entry(nwud_store* store, int32_t index);
 int32_t nwud_word_index_of_node(nwud_store* store, uint32_t node);
 
 // Steps through the children of a node: the first child, then its chain of next siblings. A
-// link outside the nodes, or a chain longer than the node count, ends it.
+// link outside the nodes ends it, and so does the store's step budget, which every child
+// looked at spends.
 struct nwud_children {
     nwud_store* store;
     uint32_t next;
-    uint32_t steps_left;
 };
 nwud_children nwud_children_of(nwud_store* store, const nwud_node& parent);
 // True with the next child, or false at the end of the list.

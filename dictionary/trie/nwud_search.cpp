@@ -92,8 +92,6 @@ void emit(nwud_store* store, uint32_t index, const nwud_node& node, int32_t dept
 
 void walk(nwud_store* store, uint32_t index, const nwud_node& node, int32_t d, edit_state state,
           bool filter) {
-    if (store->steps_left == 0) return;
-    --store->steps_left;
     if (node.end) {
         if (state != EDIT_SWAP_PENDING &&
             (!filter || (store->min_depth <= d && d <= store->max_depth))) {

@@ -10,8 +10,8 @@
 #ifndef KV_NWUD_STEP_BUDGET
 #define KV_NWUD_STEP_BUDGET (1u << 22)  // the fuzzer builds with less, to run more inputs
 #endif
-// Node visits of one search: far beyond any real dictionary, it ends the walk of a damaged
-// image whose links join into a graph.
+// Nodes one search may visit and children it may look at: far beyond any real dictionary, it
+// ends the walk of a damaged image whose links join into a graph.
 constexpr uint32_t NWUD_STEP_BUDGET = KV_NWUD_STEP_BUDGET;
 
 // Records the input (its position count, choices and choice counts are read) and whether "#"

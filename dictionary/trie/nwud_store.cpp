@@ -169,6 +169,7 @@ int insert_word(nwud_store* store, const vqunicode_t* key, int32_t key_length, u
     uint32_t at = 0;
     nwud_node node;
     if (!nwud_read_node(store, 0, &node)) return -1;
+    store->steps_left = n;  // the lookup before spent its own
     int32_t i = 0;
     for (; i < key_length; ++i) {
         uint32_t child;
@@ -264,9 +265,11 @@ int nwud_reload(nwud_store* store) {
     if (store == nullptr) return 1;
     store->node_count = 0;
     store->word_count = 0;
+    store->steps_left = 0;
     if (store->ram == nullptr || vq_ram_reload(store->ram) != 0) return 0;
     store->node_count = read_count(store->ram, store->node_part, NWUD_NODE_SIZE, NWUD_NO_NODE);
     store->word_count = read_count(store->ram, store->word_list_part, NWUD_ENTRY_SIZE, kMaxWords);
+    store->steps_left = static_cast<uint32_t>(store->node_count);
     return 0;
 }
 

@@ -58,7 +58,9 @@ struct nwud_store {
     int32_t edit_position;
     uint32_t edit_char;
     uint32_t open_ends;
-    uint32_t steps_left;  // node visits the current search may still make
+    // Children the current operation may still look at: a walk of a tree looks at each node
+    // once, so a reload allows the node count; a search, whose edits come back to nodes, more.
+    uint32_t steps_left;
 };
 
 // 0, or 1 when the store cannot be allocated (*out_store is then null). A file that holds no

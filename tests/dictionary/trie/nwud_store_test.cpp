@@ -254,6 +254,21 @@ TEST(UserStoreTest, IterationAndDumpWalkInChildOrder) {
     EXPECT_EQ(page.count, 3);
 }
 
+TEST(UserStoreTest, EveryWordOfALargerTreeIsReached) {
+    // Lookups and walks may look at each node once: that must be enough for a whole tree.
+    UserDictionary dict(kvtest::empty_user_image());
+    std::vector<std::string> added;
+    for (int i = 0; i < 300; ++i) {
+        const std::string word = "w" + std::to_string(i * 7 % 300);
+        ASSERT_EQ(dict.add(word, i % 256, 1, i % 3 ? "en" : "de"), 0) << word;
+        added.push_back(word);
+    }
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(dict.dn(added[i]), i) << added[i];
+    std::vector<std::string> words;
+    nwud_iter_words(dict.store(), collect_word, &words);
+    EXPECT_EQ(words.size(), 300u);
+}
+
 // Images whose links and entries point where they must not: every operation ends and finds
 // nothing it cannot read.
 struct DamagedCase {
