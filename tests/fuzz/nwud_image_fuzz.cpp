@@ -12,6 +12,7 @@
 #include "dictionary/trie/nwud_store.h"
 #include "dictionary/trie/nwud_text.h"
 #include "dictionary/trie/wd_search.h"
+#include "fuzz/fuzz_support.h"
 #include "support/dictionary/memory_host_file.h"
 
 namespace {
@@ -23,19 +24,10 @@ const vqunicode_t kThe[] = {'t', 'h', 'e', 0};
 const vqunicode_t kShown[] = {'n', 'y', '#', 'N', ' ', 'Y', 0};
 
 void search_all(nwud_store* store, const uint8_t* data, size_t size) {
-    // Typed letters from the input's last bytes, two choices a position, "#" among them.
+    // "#" among the choices turns the filter off.
     std::vector<vqunicode_t> letters;
-    for (size_t i = 0; i < 12 && i < size; ++i) letters.push_back(data[size - 1 - i] % 128);
-    letters.push_back('#');
-    letters.push_back('t');
     wd_input input;
-    memset(&input, 0, sizeof(input));
-    const int positions = static_cast<int>(letters.size() / 2);
-    input.position_count = positions;
-    for (int i = 0; i < positions; ++i) {
-        input.choices[i] = &letters[2 * i];
-        input.choice_counts[i] = 2;
-    }
+    const int positions = kvfuzz::typed_input(data, size, {'#', 't'}, &letters, &input);
     candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
     if (buffer == nullptr) return;
     for (uint32_t open_ends = 0; open_ends < 2; ++open_ends) {

@@ -1,32 +1,22 @@
 // Writes the seed corpora of the user dictionary fuzzers: user images from the test builder
 // (words with shown forms and spaces, a removed word, a sibling loop) into the first directory,
 // and user-word texts (with and without a byte-order mark, CR LF, five fields) into the second.
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "dictionary/trie/nwud_text.h"
+#include "fuzz/fuzz_support.h"
 #include "support/dictionary/memory_host_file.h"
 #include "support/trie/user_image_builder.h"
 
-namespace {
-
-void write(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = dir + "/" + name;
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f == nullptr) return;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
-}  // namespace
+using kvfuzz::write_seed;
 
 int main(int argc, char** argv) {
     if (argc < 3) return 1;
     const std::string images = argv[1];
     const std::string texts = argv[2];
 
-    write(images, "empty", kvtest::empty_user_image(16));
+    write_seed(images, "empty", kvtest::empty_user_image(16));
     kvtest::UserDictionary dict(kvtest::empty_user_image(400));
     dict.add("the", 10, 1);
     dict.add("then", 20, 4);
@@ -36,7 +26,7 @@ int main(int argc, char** argv) {
     dict.add("gone", 1, 1);
     nwud_remove_word(kvtest::units("gone").data(), kvtest::units("en").data(), dict.store());
     const std::vector<uint8_t> words = dict.file().contents();
-    write(images, "words", words);
+    write_seed(images, "words", words);
 
     kvtest::UserImageSpec loop;
     loop.nodes.resize(3);
@@ -52,17 +42,19 @@ int main(int argc, char** argv) {
     loop.nodes[2].child = 1;
     loop.word_list = {2};
     loop.slack = 0;
-    write(images, "loop", kvtest::user_image(loop));
+    write_seed(images, "loop", kvtest::user_image(loop));
 
     kvtest::MemoryHostFile out({}, 3);
     dictionary_file record{};
     record.storage_kind = VQ_STORAGE_STREAM;
     record.data.file = &out;
     nwud_export(dict.store(), &record, nullptr);
-    write(texts, "exported", out.contents());
-    write(texts, "bom", kvtest::utf16le(kvtest::u16("en word 5 0\nsr_cy rec 1 1\n"), true));
-    write(texts, "crlf", kvtest::utf16le(kvtest::u16("en word 5 0\r\nen typed shown 5 2\r\n")));
-    write(texts, "fields",
-          kvtest::utf16le(kvtest::u16("en a b c 5 0\nen w x 1\n  en\tw 300 260\nchs x 1 1\n")));
+    write_seed(texts, "exported", out.contents());
+    write_seed(texts, "bom", kvtest::utf16le(kvtest::u16("en word 5 0\nsr_cy rec 1 1\n"), true));
+    write_seed(texts, "crlf",
+               kvtest::utf16le(kvtest::u16("en word 5 0\r\nen typed shown 5 2\r\n")));
+    write_seed(
+        texts, "fields",
+        kvtest::utf16le(kvtest::u16("en a b c 5 0\nen w x 1\n  en\tw 300 260\nchs x 1 1\n")));
     return 0;
 }

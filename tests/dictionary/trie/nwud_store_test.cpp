@@ -276,24 +276,12 @@ struct DamagedCase {
     UserImageSpec spec;
 };
 
-UserNode node(uint32_t ch, uint32_t back, uint32_t next, uint32_t child, bool first,
-              bool end = false) {
-    UserNode n;
-    n.ch = ch;
-    n.back = back;
-    n.next = next;
-    n.child = child;
-    n.first_child = first;
-    n.end = end;
-    return n;
-}
-
 // root -> e -> n -> a -> end; the cases bend one link of it.
 std::vector<UserNode> word_a() {
-    return {node(0, kvtest::kUserNone, kvtest::kUserNone, 1, false),
-            node('e', 0, kvtest::kUserNone, 2, true), node('n', 1, kvtest::kUserNone, 3, true),
-            node('a', 2, kvtest::kUserNone, 4, true),
-            node(0x0105, 3, kvtest::kUserNone, kvtest::kUserNone, true, true)};
+    const uint32_t none = kvtest::kUserNone;
+    return {UserNode{0, none, none, 1, false, false}, UserNode{'e', 0, none, 2, true, false},
+            UserNode{'n', 1, none, 3, true, false}, UserNode{'a', 2, none, 4, true, false},
+            UserNode{0x0105, 3, none, none, true, true}};
 }
 
 std::vector<DamagedCase> damaged_cases() {
