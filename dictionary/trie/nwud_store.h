@@ -79,7 +79,7 @@ int nwud_reload(nwud_store* store);
 // are stored.
 int nwud_add_word(const vqunicode_t* word, const vqunicode_t* code, nwud_store* store,
                   int32_t priority, uint32_t tag);
-// 0 removed, 2 not present, -1 key too long, -2 no store.
+// 0 removed, 2 not present, -1 key too long (or the write failed), -2 no store.
 int nwud_remove_word(const vqunicode_t* word, const vqunicode_t* code, nwud_store* store);
 int nwud_is_user_word(const vqunicode_t* word, const vqunicode_t* code, nwud_store* store);
 // dn index (without 240,000) or -1.
