@@ -4,8 +4,8 @@
 // they were added in, but lookups look under every code. A word's dn index is its position in
 // the word list; its dn is 240,000 plus that index.
 //
-// Part 0 of the image is the word list (u32 count, then 3-byte end-node indexes in ascending
-// order), part 1 the nodes (u32 count, then 10-byte records; node 0 is the root). The store
+// RAM part 0 is the word list (u32 count, then 3-byte end-node indexes in ascending
+// order), RAM part 1 the nodes (u32 count, then 10-byte records; node 0 is the root). The store
 // caches nothing but the two counts: every operation re-reads the part table first, so the
 // writes of another store on the same file are seen.
 #pragma once

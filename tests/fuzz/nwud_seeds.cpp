@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> words = dict.file().contents();
     write_seed(images, "words", words);
 
-    kvtest::UserImageSpec loop;
+    kvtest::UserImageLayout loop;
     loop.nodes.resize(3);
     loop.nodes[0].child = 1;
     loop.nodes[1].ch = 'e';

@@ -180,31 +180,31 @@ TEST(UserSearchTest, WithoutStoreOrInput) {
 
 // A chain of `length` letters below the code "en" and "#", closed by an end node; the last
 // letter's child optionally leads back to the first letter.
-kvtest::UserImageSpec deep_chain(uint32_t length, bool loop) {
-    kvtest::UserImageSpec spec;
-    auto add = [&spec](uint32_t ch, uint32_t back, bool end = false) {
+kvtest::UserImageLayout deep_chain(uint32_t length, bool loop) {
+    kvtest::UserImageLayout layout;
+    auto add = [&layout](uint32_t ch, uint32_t back, bool end = false) {
         UserNode n;
         n.ch = ch;
         n.back = back;
         n.first_child = true;
         n.end = end;
-        spec.nodes.push_back(n);
-        const uint32_t index = static_cast<uint32_t>(spec.nodes.size() - 1);
-        if (index > 0) spec.nodes[index - 1].child = index;
+        layout.nodes.push_back(n);
+        const uint32_t index = static_cast<uint32_t>(layout.nodes.size() - 1);
+        if (index > 0) layout.nodes[index - 1].child = index;
     };
-    spec.nodes.push_back(UserNode{});
+    layout.nodes.push_back(UserNode{});
     add('e', 0);
     add('n', 1);
     add('#', 2);
     for (uint32_t i = 0; i < length; ++i) add('x', 3 + i);
     if (loop) {
-        spec.nodes.back().child = 4;
+        layout.nodes.back().child = 4;
     } else {
-        add(0x0101, static_cast<uint32_t>(spec.nodes.size() - 1), true);
-        spec.word_list = {static_cast<uint32_t>(spec.nodes.size() - 1)};
+        add(0x0101, static_cast<uint32_t>(layout.nodes.size() - 1), true);
+        layout.word_list = {static_cast<uint32_t>(layout.nodes.size() - 1)};
     }
-    spec.slack = 0;
-    return spec;
+    layout.slack = 0;
+    return layout;
 }
 
 TEST(UserSearchTest, FilterTurnedOffStillStopsAtThePathSize) {

@@ -12,7 +12,7 @@ namespace {
 using kvtest::RamStorage;
 using kvtest::units;
 using kvtest::UserDictionary;
-using kvtest::UserImageSpec;
+using kvtest::UserImageLayout;
 using kvtest::UserNode;
 
 class UserStoreStorageTest : public ::testing::TestWithParam<RamStorage> {};
@@ -273,7 +273,7 @@ TEST(UserStoreTest, EveryWordOfALargerTreeIsReached) {
 // nothing it cannot read.
 struct DamagedCase {
     const char* name;
-    UserImageSpec spec;
+    UserImageLayout layout;
 };
 
 // root -> e -> n -> a -> end; the cases bend one link of it.
@@ -288,12 +288,12 @@ std::vector<DamagedCase> damaged_cases() {
     std::vector<DamagedCase> cases;
     auto add = [&cases](const char* name, std::vector<UserNode> nodes, std::vector<uint32_t> list,
                         int64_t n = -1, int64_t w = -1) {
-        UserImageSpec spec;
-        spec.nodes = std::move(nodes);
-        spec.word_list = std::move(list);
-        spec.node_count = n;
-        spec.word_count = w;
-        cases.push_back({name, spec});
+        UserImageLayout layout;
+        layout.nodes = std::move(nodes);
+        layout.word_list = std::move(list);
+        layout.node_count = n;
+        layout.word_count = w;
+        cases.push_back({name, layout});
     };
     std::vector<UserNode> v = word_a();
     v[3].next = 3;  // a sibling chain that runs into itself
@@ -321,7 +321,7 @@ std::vector<DamagedCase> damaged_cases() {
 class UserStoreDamagedTest : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(UserStoreDamagedTest, EveryOperationEnds) {
-    UserDictionary dict(kvtest::user_image(GetParam().spec));
+    UserDictionary dict(kvtest::user_image(GetParam().layout));
     nwud_store* s = dict.store();
     vqunicode_t out[NWUD_PATH_SIZE];
     for (int32_t i = -1; i < 3; ++i) {
@@ -350,10 +350,10 @@ INSTANTIATE_TEST_SUITE_P(Images, UserStoreDamagedTest, ::testing::ValuesIn(damag
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UserStoreTest, EntryPastTheNodesIsNoWord) {
-    UserImageSpec spec;
-    spec.nodes = word_a();
-    spec.word_list = {4, 77};
-    UserDictionary dict(kvtest::user_image(spec));
+    UserImageLayout layout;
+    layout.nodes = word_a();
+    layout.word_list = {4, 77};
+    UserDictionary dict(kvtest::user_image(layout));
     EXPECT_EQ(nwud_get_priority_by_dn(0, dict.store()), 5);
     EXPECT_EQ(nwud_get_priority_by_dn(1, dict.store()), -1);
     EXPECT_EQ(dict.word_of(0), "a");
@@ -361,12 +361,12 @@ TEST(UserStoreTest, EntryPastTheNodesIsNoWord) {
 }
 
 TEST(UserStoreTest, CountsAreCutToWhatThePartsHold) {
-    UserImageSpec spec;
-    spec.nodes = word_a();
-    spec.word_list = {4};
-    spec.node_count = 1000;
-    spec.word_count = 1000;
-    UserDictionary dict(kvtest::user_image(spec));
+    UserImageLayout layout;
+    layout.nodes = word_a();
+    layout.word_list = {4};
+    layout.node_count = 1000;
+    layout.word_count = 1000;
+    UserDictionary dict(kvtest::user_image(layout));
     EXPECT_EQ(dict.store()->node_count, 5);  // the bytes in use, not the room behind them
     EXPECT_EQ(dict.store()->word_count, 1);
     EXPECT_EQ(dict.dn("a"), 0);

@@ -43,34 +43,34 @@ UserNode decode_user_node(const uint8_t* raw) {
     return n;
 }
 
-std::vector<uint8_t> user_image(const UserImageSpec& spec) {
+std::vector<uint8_t> user_image(const UserImageLayout& layout) {
     std::vector<uint8_t> words(4, 0);
-    put_u32_at(
-        &words, 0,
-        static_cast<uint32_t>(spec.word_count >= 0 ? spec.word_count
-                                                   : static_cast<int64_t>(spec.word_list.size())));
-    for (uint32_t entry : spec.word_list) {
+    put_u32_at(&words, 0,
+               static_cast<uint32_t>(layout.word_count >= 0
+                                         ? layout.word_count
+                                         : static_cast<int64_t>(layout.word_list.size())));
+    for (uint32_t entry : layout.word_list) {
         for (int i = 0; i < 3; ++i) words.push_back(static_cast<uint8_t>(entry >> (8 * i)));
     }
     std::vector<uint8_t> nodes(4, 0);
     put_u32_at(
         &nodes, 0,
-        static_cast<uint32_t>(spec.node_count >= 0 ? spec.node_count
-                                                   : static_cast<int64_t>(spec.nodes.size())));
-    for (const UserNode& n : spec.nodes) {
+        static_cast<uint32_t>(layout.node_count >= 0 ? layout.node_count
+                                                     : static_cast<int64_t>(layout.nodes.size())));
+    for (const UserNode& n : layout.nodes) {
         std::vector<uint8_t> raw = encode_user_node(n);
         nodes.insert(nodes.end(), raw.begin(), raw.end());
     }
-    const uint32_t word_capacity = static_cast<uint32_t>(words.size()) + spec.slack;
-    const uint32_t node_capacity = static_cast<uint32_t>(nodes.size()) + spec.slack;
+    const uint32_t word_capacity = static_cast<uint32_t>(words.size()) + layout.slack;
+    const uint32_t node_capacity = static_cast<uint32_t>(nodes.size()) + layout.slack;
     return ram_image({{words, word_capacity}, {nodes, node_capacity}}, "w_usr.ram");
 }
 
 std::vector<uint8_t> empty_user_image(uint32_t slack) {
-    UserImageSpec spec;
-    spec.nodes = {UserNode{}};
-    spec.slack = slack;
-    return user_image(spec);
+    UserImageLayout layout;
+    layout.nodes = {UserNode{}};
+    layout.slack = slack;
+    return user_image(layout);
 }
 
 std::vector<UserNode> user_nodes(const std::vector<uint8_t>& file) {

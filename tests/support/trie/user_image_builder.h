@@ -29,17 +29,17 @@ struct UserNode {
 std::vector<uint8_t> encode_user_node(const UserNode& node);
 UserNode decode_user_node(const uint8_t* raw);
 
-// Part 0: count and 3-byte entries; part 1: count and records. `node_count` and `word_count`
+// RAM part 0: count and 3-byte entries; part 1: count and records. `node_count` and `word_count`
 // override the counts written (to claim more than the parts hold); `slack` is extra capacity
 // per part.
-struct UserImageSpec {
+struct UserImageLayout {
     std::vector<UserNode> nodes;
     std::vector<uint32_t> word_list;
     int64_t node_count = -1;
     int64_t word_count = -1;
     uint32_t slack = 64;
 };
-std::vector<uint8_t> user_image(const UserImageSpec& spec);
+std::vector<uint8_t> user_image(const UserImageLayout& layout);
 // The root alone: what a new usr file holds.
 std::vector<uint8_t> empty_user_image(uint32_t slack = 64);
 
