@@ -40,3 +40,29 @@ printf '\001\001\000\000\000\001\000\000\000k\000\001\000\000\000v\000' > "$out/
 printf '\000a 5 b 1#2 ' > "$out/user_data_corpus/statistics"
 "$out/user_data_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$out/" "$out/user_data_corpus"
+# Western user dictionary: seeds from the test builder, then the image fuzzer and the text
+# import fuzzer over them.
+nwud=(dictionary/trie/nwud_node.cpp dictionary/trie/nwud_store.cpp
+      dictionary/trie/nwud_search.cpp dictionary/trie/nwud_text.cpp
+      dictionary/vq_ram.cpp dictionary/wchar_utils.cpp)
+nwud_support=(tests/support/trie/user_image_builder.cpp tests/support/dictionary/ram_image_fixture.cpp
+              tests/support/dictionary/image_fixture.cpp)
+"$cxx" "${flags[@]}" "${sanitize[@]}" tests/fuzz/nwud_seeds.cpp "${nwud_support[@]}" \
+  "${support[@]}" "${frame[@]}" "${trie[@]}" "${nwud[@]}" -o "$out/nwud_seeds"
+rm -rf "$out/nwud_image_seeds_dir" "$out/nwud_image_corpus" "$out/nwud_text_seeds_dir" \
+  "$out/nwud_text_corpus"
+mkdir -p "$out/nwud_image_seeds_dir" "$out/nwud_image_corpus" "$out/nwud_text_seeds_dir" \
+  "$out/nwud_text_corpus"
+"$out/nwud_seeds" "$out/nwud_image_seeds_dir" "$out/nwud_text_seeds_dir"
+"$cxx" "${flags[@]}" -DKV_NWUD_STEP_BUDGET=4096 -fsanitize=fuzzer "${sanitize[@]}" \
+  tests/fuzz/nwud_image_fuzz.cpp "${support[@]}" "${frame[@]}" "${trie[@]}" "${nwud[@]}" \
+  -o "$out/nwud_image_fuzz"
+"$out/nwud_image_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/nwud_image_" "$out/nwud_image_corpus" \
+  "$out/nwud_image_seeds_dir"
+"$cxx" "${flags[@]}" -fsanitize=fuzzer "${sanitize[@]}" tests/fuzz/nwud_text_fuzz.cpp \
+  "${nwud_support[@]}" "${support[@]}" "${frame[@]}" "${trie[@]}" "${nwud[@]}" \
+  -o "$out/nwud_text_fuzz"
+"$out/nwud_text_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/nwud_text_" "$out/nwud_text_corpus" \
+  "$out/nwud_text_seeds_dir"
