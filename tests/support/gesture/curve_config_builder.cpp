@@ -136,4 +136,12 @@ std::vector<uint8_t> qwerty_config_image() {
     return curve_config_image({qwerty_layout()}, curve_parameter_lines());
 }
 
+LoadedCurveConfig::LoadedCurveConfig(std::vector<uint8_t> image) : bytes_(std::move(image)) {
+    ok_ = curve_read_config(bytes_.data(), static_cast<uint32_t>(bytes_.size()), &config_) == 0;
+}
+
+LoadedCurveConfig::~LoadedCurveConfig() {
+    curve_release_config(&config_);
+}
+
 }  // namespace kvtest

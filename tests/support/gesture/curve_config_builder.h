@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "gesture/curve_config.h"
+
 namespace kvtest {
 
 struct CurveKeySpec {
@@ -48,5 +50,24 @@ std::vector<uint8_t> curve_config_image(const std::vector<CurveLayoutSpec>& layo
                                         const std::vector<uint8_t>& word_buffer = {});
 // The qwerty with the default parameters.
 std::vector<uint8_t> qwerty_config_image();
+
+// A configuration read from its own copy of an image (held without a terminator after it).
+class LoadedCurveConfig {
+public:
+    explicit LoadedCurveConfig(std::vector<uint8_t> image);
+    ~LoadedCurveConfig();
+    LoadedCurveConfig(const LoadedCurveConfig&) = delete;
+    LoadedCurveConfig& operator=(const LoadedCurveConfig&) = delete;
+
+    bool ok() const { return ok_; }
+    curve_layout* layout(int i = 0) { return curve_get_layout(config_.layouts, i); }
+    const curve_config& config() const { return config_; }
+    uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
+
+private:
+    std::vector<uint8_t> bytes_;
+    curve_config config_{};
+    bool ok_ = false;
+};
 
 }  // namespace kvtest
