@@ -146,8 +146,7 @@ void fill_directions(criticalPointTable* table, const curve_point* b, int n) {
     table->end_direction = n > 1 ? direction(&b[m], &b[n - 1]) : 0;
 }
 
-void find_rows(criticalPointTable* table, const curve_layout* layout, const curve_point* a,
-               int n) {
+void find_rows(criticalPointTable* table, const curve_layout* layout, const curve_point* a, int n) {
     table->rows[0] = static_cast<int8_t>(curve_get_row(layout, &a[0]));
     table->row_count = 1;
     for (int i = 1; i < n && table->row_count < CURVE_MAX_TRACE_ROWS; ++i) {
@@ -328,8 +327,8 @@ void criticalPoints_doExtract(criticalPointTable* table, const curve_layout* lay
                                            rows[at], ratios[at]);
                 }
             }
-            criticalPointTable_add(layout, table, &a[best_at], CURVE_POINT_TURN, best_at,
-                                   best_row, best);
+            criticalPointTable_add(layout, table, &a[best_at], CURVE_POINT_TURN, best_at, best_row,
+                                   best);
             row_changed = false;
             i = region_end + 1;
         }

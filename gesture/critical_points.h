@@ -48,7 +48,7 @@ struct criticalPointTable {
     uint16_t max_y[CURVE_MAX_TRACE_POINTS];
     uint16_t min_y[CURVE_MAX_TRACE_POINTS];
     int32_t point_count;
-    uint32_t straight;  // never reverses direction, or at most two points
+    uint32_t straight;                  // never reverses direction, or at most two points
     int8_t rows[CURVE_MAX_TRACE_ROWS];  // rows visited in order
     int8_t row_count;
     int32_t key_count;  // length of every record's per-key arrays

@@ -163,7 +163,7 @@ int curve_get_expect_count(const curve_layout* layout, const vqunicode_t* keys, 
     }
     int length = 1;
     int turns = 0;
-    curve_point before = {0, 0, 0};  // centre of key i - 2
+    curve_point before = {0, 0, 0};                         // centre of key i - 2
     curve_point previous = centre_of_key(layout, keys[0]);  // centre of key i - 1
     for (int i = 1; keys[i] != 0; ++i, ++length) {
         const curve_point c = centre_of_key(layout, keys[i]);
@@ -202,9 +202,8 @@ int curve_get_neighbor(const curve_layout* layout, const curve_point* point, int
     return n;
 }
 
-int curve_prefix_by_trace_length(const curve_layout* layout, const vqunicode_t* word,
-                                 float length, vqunicode_t* prefix, vqunicode_t* keys,
-                                 int capacity) {
+int curve_prefix_by_trace_length(const curve_layout* layout, const vqunicode_t* word, float length,
+                                 vqunicode_t* prefix, vqunicode_t* keys, int capacity) {
     if (capacity < 1) return 0;
     int m = 0;
     for (const vqunicode_t* c = word; *c != 0 && m + 1 < capacity; ++c) {

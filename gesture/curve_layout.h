@@ -10,11 +10,11 @@
 #include "gesture/curve_geometry.h"
 
 enum {
-    CURVE_MAX_ROWS = 7,                          // a row table entry also ends the last row
-    CURVE_ROW_ENTRIES = CURVE_MAX_ROWS + 1,      //
-    CURVE_NEIGHBOR_LETTERS = 10,                 //
+    CURVE_MAX_ROWS = 7,                                // a row table entry also ends the last row
+    CURVE_ROW_ENTRIES = CURVE_MAX_ROWS + 1,            //
+    CURVE_NEIGHBOR_LETTERS = 10,                       //
     CURVE_NEIGHBOR_SIZE = CURVE_NEIGHBOR_LETTERS + 1,  // with the terminator
-    CURVE_INDEX_CHAINS = 256,                    // chosen by character & 255
+    CURVE_INDEX_CHAINS = 256,                          // chosen by character & 255
 };
 
 struct curve_layout_index_node {
@@ -90,6 +90,5 @@ int curve_get_neighbor(const curve_layout* layout, const curve_point* point, int
 // The prefix of `word`'s key path whose length best fits `length`: its key characters into
 // `prefix` and the word's characters that belong to a key into `keys` (room for `capacity`
 // units each, terminated). Returns the prefix length.
-int curve_prefix_by_trace_length(const curve_layout* layout, const vqunicode_t* word,
-                                 float length, vqunicode_t* prefix, vqunicode_t* keys,
-                                 int capacity);
+int curve_prefix_by_trace_length(const curve_layout* layout, const vqunicode_t* word, float length,
+                                 vqunicode_t* prefix, vqunicode_t* keys, int capacity);

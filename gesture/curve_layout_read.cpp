@@ -22,7 +22,9 @@ struct line_reader {
     char text[kLineBytes];
 
     // The next line, or null at the end of the data.
-    const char* next() { return read_line(buffer, size, &position, text, kLineBytes) > 0 ? text : nullptr; }
+    const char* next() {
+        return read_line(buffer, size, &position, text, kLineBytes) > 0 ? text : nullptr;
+    }
     uint32_t bytes_left() const { return position < size ? size - position : 0; }
 };
 

@@ -29,10 +29,10 @@ const parameter_line kLines[] = {
     {"pathFactorPunish", FLOATS, 2, 14},   // weight of a key passed on the way
     {"matchMetricFactor", FLOATS, 1, 16},  // kept, not read by the matcher
     {"wordLenThreshold", FLOATS, 1, 17},   // trace length choosing a pair's value
-    {"maxWordFreq", FLOATS, 1, 18},  // kept, not read by the matcher
-    {"wordFreqFactor", FLOATS, 1, 19},  // kept, not read by the matcher
-    {"pathLenFactor", FLOATS, 1, 20},  // kept, not read by the matcher
-    {"prefixWordFactor", FLOATS, 1, 21},  // kept, not read by the matcher
+    {"maxWordFreq", FLOATS, 1, 18},        // kept, not read by the matcher
+    {"wordFreqFactor", FLOATS, 1, 19},     // kept, not read by the matcher
+    {"pathLenFactor", FLOATS, 1, 20},      // kept, not read by the matcher
+    {"prefixWordFactor", FLOATS, 1, 21},   // kept, not read by the matcher
     {"dtwweight", FLOATS, 4, 22},          // DTW weights of the four points from either end
     {"keyRadius", FLOATS, 1, 26},          // distance allowance of a DTW cell
 };

@@ -32,10 +32,9 @@ protected:
     const curve_layout* layout() { return config_.layout(); }
 
     // The trace as both the densified and the smoothed trace.
-    void extract(const std::vector<curve_point>& trace) {
-        extract(trace, trace);
-    }
-    void extract(const std::vector<curve_point>& densified, const std::vector<curve_point>& smoothed) {
+    void extract(const std::vector<curve_point>& trace) { extract(trace, trace); }
+    void extract(const std::vector<curve_point>& densified,
+                 const std::vector<curve_point>& smoothed) {
         criticalPoints_doExtract(table_.get(), layout(), densified.data(), smoothed.data(),
                                  static_cast<int>(smoothed.size()), kPointMaxDistance,
                                  kPathMaxDistance);
@@ -60,8 +59,7 @@ TEST_F(CriticalPoints, OnePointOrOneKeyGivesOneSinglePoint) {
     ASSERT_GT(table_->point_count, 50);
 
     const std::vector<std::vector<curve_point>> traces = {
-        through({{240, 121}}),
-        through({{222, 100}, {258, 140}, {230, 125}}),  // never leaves g
+        through({{240, 121}}), through({{222, 100}, {258, 140}, {230, 125}}),  // never leaves g
     };
     for (const auto& trace : traces) {
         extract(trace);
@@ -69,7 +67,8 @@ TEST_F(CriticalPoints, OnePointOrOneKeyGivesOneSinglePoint) {
         EXPECT_EQ(table_->used, 1);
         EXPECT_EQ(types(), std::vector<int32_t>{CURVE_POINT_SINGLE});
         EXPECT_EQ(table_->point_count, static_cast<int32_t>(trace.size()));
-        EXPECT_EQ(table_->max_x[0], std::max(trace[0].x, trace.size() > 1 ? trace[1].x : trace[0].x));
+        EXPECT_EQ(table_->max_x[0],
+                  std::max(trace[0].x, trace.size() > 1 ? trace[1].x : trace[0].x));
         EXPECT_LT(table_->points[0].dist[key('g')], 40.0f);
         EXPECT_EQ(table_->points[0].dist[key('p')], static_cast<float>(kPointMaxDistance));
         EXPECT_EQ(table_->points[0].near[key('g')], 1000);
@@ -126,7 +125,8 @@ TEST_F(CriticalPoints, TurnsTenPointsApartGiveOne) {
     // Reversals at points 30 and 40.
     const auto trace = through({{24, 40}, {264, 40}, {184, 40}, {424, 40}});
     extract(trace);
-    EXPECT_EQ(types(), (std::vector<int32_t>{CURVE_POINT_START, CURVE_POINT_TURN, CURVE_POINT_END}));
+    EXPECT_EQ(types(),
+              (std::vector<int32_t>{CURVE_POINT_START, CURVE_POINT_TURN, CURVE_POINT_END}));
     ASSERT_EQ(table_->used, 3);
     EXPECT_EQ(table_->points[1].index, 30);
     EXPECT_EQ(table_->count, 3);
@@ -144,16 +144,17 @@ TEST_F(CriticalPoints, RowExcursionBetweenTwoTurns) {
         for (int x = 48; x <= 432; x += 8) trace.push_back({static_cast<uint16_t>(x), 121, 0});
         for (int x = 424; x >= 48; x -= 8) {
             const double u = (x - 240) / 192.0;
-            trace.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(121 + dip * (1 - u * u)), 0});
+            trace.push_back(
+                {static_cast<uint16_t>(x), static_cast<uint16_t>(121 + dip * (1 - u * u)), 0});
         }
         for (int x = 56; x <= 248; x += 8) trace.push_back({static_cast<uint16_t>(x), 121, 0});
         kvtest::curve_set_keys(layout(), &trace);
         return trace;
     };
     extract(path(50));
-    EXPECT_EQ(types(), (std::vector<int32_t>{CURVE_POINT_START, CURVE_POINT_TURN,
-                                             CURVE_POINT_ROW_EXCURSION, CURVE_POINT_TURN,
-                                             CURVE_POINT_END}));
+    EXPECT_EQ(types(),
+              (std::vector<int32_t>{CURVE_POINT_START, CURVE_POINT_TURN, CURVE_POINT_ROW_EXCURSION,
+                                    CURVE_POINT_TURN, CURVE_POINT_END}));
     EXPECT_EQ(table_->count, 4);
     EXPECT_EQ(table_->used, 5);
     ASSERT_EQ(table_->used, 5);

@@ -73,14 +73,15 @@ TEST(CurveConfig, UnusableLayoutSectionsAreRefused) {
     const std::string good = kvtest::curve_layout_text(small_layout());
     CurveLayoutSpec eight_rows;
     for (int r = 0; r < 8; ++r) {
-        eight_rows.keys.push_back({std::string(1, static_cast<char>('a' + r)), 0, r * 10, 10, r * 10 + 10, ""});
+        eight_rows.keys.push_back(
+            {std::string(1, static_cast<char>('a' + r)), 0, r * 10, 10, r * 10 + 10, ""});
         eight_rows.rows.push_back({r * 10, r * 10 + 10});
     }
     CurveLayoutSpec seven_rows = eight_rows;
     seven_rows.keys.pop_back();
     seven_rows.rows.pop_back();
     std::string seven_said_eight = kvtest::curve_layout_text(eight_rows);
-    seven_said_eight.replace(0, 5, "8 8 7");  // seven rows announced, eight rows of keys
+    seven_said_eight.replace(0, 5, "8 8 7");            // seven rows announced, eight rows of keys
     std::string cut = good.substr(0, good.size() - 2);  // last neighbour line gone
     cut = cut.substr(0, cut.rfind('\n') + 1);
     struct Row {
@@ -91,11 +92,15 @@ TEST(CurveConfig, UnusableLayoutSectionsAreRefused) {
         {"no keys", 1, "0 0 1\n0 50\n"},
         {"eight rows", 1, kvtest::curve_layout_text(eight_rows)},
         {"row lines short of the keys' rows", 1, seven_said_eight},
-        {"rows disagree", 1, "3 3 2\na 0 0 40 50\nb 40 0 80 50\nc 80 0 120 50\n0 50\n50 60\na\nb\nc\n"},
+        {"rows disagree", 1,
+         "3 3 2\na 0 0 40 50\nb 40 0 80 50\nc 80 0 120 50\n0 50\n50 60\na\nb\nc\n"},
         {"cut short", 1, cut},
-        {"key line unparsable", 1, "3 3 1\na 0 0 40 50\nb 40 x 80 50\nc 80 0 120 50\n0 50\na\nb\nc\n"},
-        {"alias line with one word", 1, "4 3 1\na 0 0 40 50\nb 40 0 80 50\nc 80 0 120 50\nA\n0 50\na\nb\nc\n"},
-        {"fewer entries than keys", 1, "2 3 1\na 0 0 40 50\nb 40 0 80 50\nc 80 0 120 50\n0 50\na\nb\nc\n"},
+        {"key line unparsable", 1,
+         "3 3 1\na 0 0 40 50\nb 40 x 80 50\nc 80 0 120 50\n0 50\na\nb\nc\n"},
+        {"alias line with one word", 1,
+         "4 3 1\na 0 0 40 50\nb 40 0 80 50\nc 80 0 120 50\nA\n0 50\na\nb\nc\n"},
+        {"fewer entries than keys", 1,
+         "2 3 1\na 0 0 40 50\nb 40 0 80 50\nc 80 0 120 50\n0 50\na\nb\nc\n"},
         {"counts beyond the data", 1, "99999999 99999999 1\na 0 0 40 50\n"},
         {"layout count beyond the data", 0xFFFFFFFFu, good},
         {"no layouts", 0, good},
@@ -105,7 +110,8 @@ TEST(CurveConfig, UnusableLayoutSectionsAreRefused) {
         LoadedCurveConfig c(kvtest::curve_config_bytes(r.count, r.text + parameters()));
         EXPECT_FALSE(c.ok()) << r.what;
     }
-    LoadedCurveConfig seven(kvtest::curve_config_image({seven_rows}, kvtest::curve_parameter_lines()));
+    LoadedCurveConfig seven(
+        kvtest::curve_config_image({seven_rows}, kvtest::curve_parameter_lines()));
     ASSERT_TRUE(seven.ok());
     EXPECT_EQ(seven.layout()->row_count, 7);
     EXPECT_EQ(seven.layout()->row_starts[7], 7);
@@ -135,7 +141,8 @@ TEST(CurveConfig, LongLabelsAndNeighbourLinesAreBounded) {
 
     // A key line longer than the line room does not parse.
     layout.keys[0].label = "a" + std::string(200, 'z');
-    LoadedCurveConfig too_long(kvtest::curve_config_image({layout}, kvtest::curve_parameter_lines()));
+    LoadedCurveConfig too_long(
+        kvtest::curve_config_image({layout}, kvtest::curve_parameter_lines()));
     EXPECT_FALSE(too_long.ok());
 }
 

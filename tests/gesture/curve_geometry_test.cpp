@@ -26,10 +26,10 @@ TEST(CurveGeometry, DirectionsInWholeDegreesWithYDownwards) {
     struct Row {
         int dx, dy, degrees;
     } rows[] = {
-        {1, 0, 0},      {0, 1, 270},  {0, -1, 90},  {-1, 0, 180}, {1, -1, 45},
-        {-1, 1, 225},   {0, 0, 0},    // zero vector: defined as 0
-        {1000, 1, 0},   // just below the axis rounds to 0, not 360
-        {40000, 40000, 315},  // squares past 32 bits
+        {1, 0, 0},           {0, 1, 270},  {0, -1, 90}, {-1, 0, 180},
+        {1, -1, 45},         {-1, 1, 225}, {0, 0, 0},  // zero vector: defined as 0
+        {1000, 1, 0},                                  // just below the axis rounds to 0, not 360
+        {40000, 40000, 315},                           // squares past 32 bits
     };
     for (const Row& r : rows) {
         EXPECT_EQ(curve_vector_angle(r.dx, r.dy), r.degrees) << r.dx << "," << r.dy;

@@ -38,8 +38,10 @@ curve_point centre(char letter) {
 // Two rows with gaps between the keys and a neighbour letter that is no key.
 CurveLayoutSpec gapped_layout() {
     CurveLayoutSpec layout;
-    layout.keys = {{"a", 10, 0, 40, 50, "a#b"}, {"b", 60, 0, 90, 50, "ba"},
-                   {"c", 110, 0, 140, 50, "c"}, {"d", 20, 60, 80, 100, "d"},
+    layout.keys = {{"a", 10, 0, 40, 50, "a#b"},
+                   {"b", 60, 0, 90, 50, "ba"},
+                   {"c", 110, 0, 140, 50, "c"},
+                   {"d", 20, 60, 80, 100, "d"},
                    {"e", 100, 60, 130, 100, "e"}};
     layout.aliases = {{"A", "a"}, {"X", "y"}};  // y is no key
     layout.rows = {{0, 50}, {60, 100}};
@@ -47,7 +49,8 @@ CurveLayoutSpec gapped_layout() {
 }
 
 TEST(CurveLayout, PointToKeyTable) {
-    LoadedCurveConfig c(kvtest::curve_config_image({gapped_layout()}, kvtest::curve_parameter_lines()));
+    LoadedCurveConfig c(
+        kvtest::curve_config_image({gapped_layout()}, kvtest::curve_parameter_lines()));
     ASSERT_TRUE(c.ok());
     const curve_layout* l = c.layout();
     struct Row {
@@ -73,7 +76,8 @@ TEST(CurveLayout, PointToKeyTable) {
 }
 
 TEST(CurveLayout, CharactersAliasesAndCentres) {
-    LoadedCurveConfig c(kvtest::curve_config_image({gapped_layout()}, kvtest::curve_parameter_lines()));
+    LoadedCurveConfig c(
+        kvtest::curve_config_image({gapped_layout()}, kvtest::curve_parameter_lines()));
     ASSERT_TRUE(c.ok());
     const curve_layout* l = c.layout();
     EXPECT_EQ(curve_get_key_number(l), 5);
@@ -146,7 +150,8 @@ TEST(CurveLayout, NeighboursWithinTheLimit) {
     EXPECT_EQ(curve_get_neighbor(l, &unkeyed, 1, out), 1);
     EXPECT_EQ(narrow(out), "g");
 
-    LoadedCurveConfig gapped(kvtest::curve_config_image({gapped_layout()}, kvtest::curve_parameter_lines()));
+    LoadedCurveConfig gapped(
+        kvtest::curve_config_image({gapped_layout()}, kvtest::curve_parameter_lines()));
     const curve_point a = at(25, 25);
     EXPECT_EQ(curve_get_neighbor(gapped.layout(), &a, 100, out), 2);  // '#' is no key
     EXPECT_EQ(narrow(out), "ab");
@@ -177,14 +182,12 @@ TEST(CurveLayout, ExpectedCornerCounts) {
         int count;
         std::vector<int32_t> corners;
     } rows[] = {
-        {"", 0, {0, -1, 0}},
-        {"q", 1, {0, 0, 0}},
-        {"qp", 2, {0, 1, 0}},
-        {"qwe", 2, {0, 2, 0}},          // straight on
-        {"qpq", 3, {0, 1, 2, 0}},       // turns back at p
-        {"qpqp", 4, {0, 1, 2, 3, 0}},   //
-        {"qpa", 3, {0, 1, 2, 0}},       // back and down: still beyond 135 degrees
-        {"qtg", 2, {0, 2, 0}},          // a right angle is no corner
+        {"", 0, {0, -1, 0}},          {"q", 1, {0, 0, 0}},
+        {"qp", 2, {0, 1, 0}},         {"qwe", 2, {0, 2, 0}},  // straight on
+        {"qpq", 3, {0, 1, 2, 0}},                             // turns back at p
+        {"qpqp", 4, {0, 1, 2, 3, 0}},                         //
+        {"qpa", 3, {0, 1, 2, 0}},  // back and down: still beyond 135 degrees
+        {"qtg", 2, {0, 2, 0}},     // a right angle is no corner
     };
     for (const Row& r : rows) {
         int32_t out[8];
@@ -201,10 +204,12 @@ TEST(CurveLayout, PrefixBestFittingALength) {
     ASSERT_TRUE(c.ok());
     vqunicode_t prefix[16], keys[16];
     // Keys 48 apart: 100 lies nearest the third key (96).
-    EXPECT_EQ(curve_prefix_by_trace_length(c.layout(), w("qwerty").data(), 100.0f, prefix, keys, 16), 3);
+    EXPECT_EQ(
+        curve_prefix_by_trace_length(c.layout(), w("qwerty").data(), 100.0f, prefix, keys, 16), 3);
     EXPECT_EQ(narrow(prefix), "qwe");
     EXPECT_EQ(narrow(keys), "qwerty");
-    EXPECT_EQ(curve_prefix_by_trace_length(c.layout(), w("Qw-e").data(), 1000.0f, prefix, keys, 16), 3);
+    EXPECT_EQ(curve_prefix_by_trace_length(c.layout(), w("Qw-e").data(), 1000.0f, prefix, keys, 16),
+              3);
     EXPECT_EQ(narrow(prefix), "qwe");
     EXPECT_EQ(narrow(keys), "Qwe");
     EXPECT_EQ(curve_prefix_by_trace_length(c.layout(), w("q").data(), 50.0f, prefix, keys, 16), 1);

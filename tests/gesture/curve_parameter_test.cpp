@@ -17,7 +17,8 @@ using Parameters = std::unique_ptr<curve_parameter, ParameterDeleter>;
 Parameters read(const std::string& text, uint32_t* out_position = nullptr) {
     const std::vector<uint8_t> bytes(text.begin(), text.end());
     uint32_t position = 0;
-    Parameters p(curve_init_parameter(bytes.data(), static_cast<uint32_t>(bytes.size()), &position));
+    Parameters p(
+        curve_init_parameter(bytes.data(), static_cast<uint32_t>(bytes.size()), &position));
     if (out_position != nullptr) *out_position = position;
     return p;
 }

@@ -16,8 +16,8 @@ struct Reader {
     explicit Reader(std::string b, uint32_t data_size = UINT32_MAX)
         : bytes(std::move(b)), size(data_size == UINT32_MAX ? bytes.size() : data_size) {}
     std::string next(int max = 128) {
-        const int n = read_line(reinterpret_cast<const uint8_t*>(bytes.data()), size, &position,
-                                line, max);
+        const int n =
+            read_line(reinterpret_cast<const uint8_t*>(bytes.data()), size, &position, line, max);
         return std::string(line, n);
     }
 };
@@ -98,7 +98,10 @@ TEST(CurveText, DecimalPointIgnoresTheProcessLocale) {
     for (const char* name : names) {
         if ((set = setlocale(LC_NUMERIC, name)) != nullptr) break;
     }
-    if (set == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    if (set == nullptr || localeconv()->decimal_point[0] != ',') {
+        setlocale(LC_NUMERIC, saved.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
     const char* p = "0.9";
     float v = 0.0f;
     const bool ok = curve_scan_float(&p, &v);

@@ -21,7 +21,8 @@ std::string neighbors_of(const CurveLayoutSpec& layout, size_t k) {
     for (size_t i = 0; i < layout.keys.size(); ++i) {
         if (i == k) continue;
         const CurveKeySpec& other = layout.keys[i];
-        const double d = std::hypot((other.x1 + other.x2) / 2.0 - cx, (other.y1 + other.y2) / 2.0 - cy);
+        const double d =
+            std::hypot((other.x1 + other.x2) / 2.0 - cx, (other.y1 + other.y2) / 2.0 - cy);
         if (d < kNeighborRadius) near.push_back({d, other.label[0]});
     }
     std::stable_sort(near.begin(), near.end(),
@@ -47,9 +48,11 @@ CurveLayoutSpec qwerty_layout() {
     }
     layout.keys.push_back({"'", 120, 3 * kQwertyRowHeight, 360, 4 * kQwertyRowHeight, "'"});
     for (char c = 'a'; c <= 'z'; ++c) {
-        layout.aliases.push_back({std::string(1, static_cast<char>(c - 'a' + 'A')), std::string(1, c)});
+        layout.aliases.push_back(
+            {std::string(1, static_cast<char>(c - 'a' + 'A')), std::string(1, c)});
     }
-    for (int r = 0; r < 4; ++r) layout.rows.push_back({r * kQwertyRowHeight, (r + 1) * kQwertyRowHeight});
+    for (int r = 0; r < 4; ++r)
+        layout.rows.push_back({r * kQwertyRowHeight, (r + 1) * kQwertyRowHeight});
     return layout;
 }
 
@@ -59,7 +62,8 @@ std::pair<int, int> qwerty_centre(char letter) {
         const size_t i = letters.find(letter);
         if (i == std::string::npos) continue;
         const int x1 = kQwertyIndent[r] + kQwertyKeyWidth * static_cast<int>(i);
-        return {(2 * x1 + kQwertyKeyWidth) >> 1, (2 * r * kQwertyRowHeight + kQwertyRowHeight) >> 1};
+        return {(2 * x1 + kQwertyKeyWidth) >> 1,
+                (2 * r * kQwertyRowHeight + kQwertyRowHeight) >> 1};
     }
     return {240, (7 * kQwertyRowHeight) >> 1};
 }
@@ -85,23 +89,23 @@ std::string curve_layout_text(const CurveLayoutSpec& layout) {
 
 std::vector<std::string> curve_parameter_lines() {
     return {
-        "0.6 0.7",              // minPathFactor
-        "1.6 1.4",              // maxPathFactor
-        "3 4",                  // pointLooseFactor
-        "60 70",                // pointMaxDistance
-        "30 35",                // pathMaxDistance
-        "2 3",                  // missMatchingPoint
-        "1.5 1.25",             // pathFactorLoose
-        "1.0 0.75",             // pathFactorPunish
-        "1.0",                  // matchMetricFactor
-        "500.0",                // wordLenThreshold
-        "255.0",                // maxWordFreq
-        "1.0",                  // wordFreqFactor
-        "1.0",                  // pathLenFactor
-        "1.0",                  // prefixWordFactor
-        "2.0 1.5 1.25 1.125",   // dtwweight
-        "20.0",                 // keyRadius
-        "480 324",              // keyboard size
+        "0.6 0.7",             // minPathFactor
+        "1.6 1.4",             // maxPathFactor
+        "3 4",                 // pointLooseFactor
+        "60 70",               // pointMaxDistance
+        "30 35",               // pathMaxDistance
+        "2 3",                 // missMatchingPoint
+        "1.5 1.25",            // pathFactorLoose
+        "1.0 0.75",            // pathFactorPunish
+        "1.0",                 // matchMetricFactor
+        "500.0",               // wordLenThreshold
+        "255.0",               // maxWordFreq
+        "1.0",                 // wordFreqFactor
+        "1.0",                 // pathLenFactor
+        "1.0",                 // prefixWordFactor
+        "2.0 1.5 1.25 1.125",  // dtwweight
+        "20.0",                // keyRadius
+        "480 324",             // keyboard size
     };
 }
 

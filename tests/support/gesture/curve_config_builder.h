@@ -19,7 +19,7 @@ struct CurveKeySpec {
 };
 
 struct CurveLayoutSpec {
-    std::vector<CurveKeySpec> keys;  // row by row, left to right
+    std::vector<CurveKeySpec> keys;                            // row by row, left to right
     std::vector<std::pair<std::string, std::string>> aliases;  // (character, key it belongs to)
     std::vector<std::pair<int, int>> rows;                     // (top, bottom)
 };
