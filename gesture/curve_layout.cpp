@@ -106,6 +106,7 @@ vqunicode_t curve_point2key(const curve_layout* layout, const curve_point* point
 }
 
 int curve_is_same_key(const curve_layout* layout, const curve_point* a, const curve_point* b) {
+    if (layout->key_count < 1) return 0;
     const int width = layout->second_corners[0].x - layout->first_corners[0].x;
     const int height = layout->second_corners[0].y - layout->first_corners[0].y;
     if (std::abs(a->x - b->x) > width || std::abs(a->y - b->y) > height) return 0;

@@ -10,9 +10,9 @@
 #include "gesture/curve_geometry.h"
 
 enum {
-    CURVE_MAX_ROWS = 7,                                // a row table entry also ends the last row
-    CURVE_ROW_ENTRIES = CURVE_MAX_ROWS + 1,            //
-    CURVE_NEIGHBOR_LETTERS = 10,                       //
+    CURVE_MAX_ROWS = 7,  // a row table entry also ends the last row
+    CURVE_ROW_ENTRIES = CURVE_MAX_ROWS + 1,
+    CURVE_NEIGHBOR_LETTERS = 10,
     CURVE_NEIGHBOR_SIZE = CURVE_NEIGHBOR_LETTERS + 1,  // with the terminator
     CURVE_INDEX_CHAINS = 256,                          // chosen by character & 255
 };

@@ -75,6 +75,21 @@ TEST(CurveLayout, PointToKeyTable) {
     }
 }
 
+TEST(CurveLayout, LayoutWithoutRowsMapsNoPoint) {
+    // The reader refuses such a layout; a hand-made one must not index row -1 either.
+    curve_point first[1] = {{0, 0, 'a'}};
+    curve_point second[1] = {{10, 10, 0}};
+    curve_layout bare{};
+    bare.first_corners = first;
+    bare.second_corners = second;
+    bare.key_count = 1;
+    const curve_point p = at(5, 5);
+    EXPECT_EQ(curve_get_row(&bare, &p), -1);
+    EXPECT_EQ(curve_point2key(&bare, &p), 0);
+    bare.key_count = 0;
+    EXPECT_EQ(curve_is_same_key(&bare, &p, &p), 0);
+}
+
 TEST(CurveLayout, CharactersAliasesAndCentres) {
     LoadedCurveConfig c(
         kvtest::curve_config_image({gapped_layout()}, kvtest::curve_parameter_lines()));
