@@ -162,7 +162,8 @@ std::vector<uint8_t> stroke_table(const ChineseImageSpec& spec, bool extra) {
             put32(out, static_cast<uint32_t>(entry.second));
             put32(out, static_cast<uint32_t>(entry.second >> 32));
             put16(out, c);
-            put16(out, 0);
+            // The fields take 10 of the record's 16 bytes.
+            for (int pad = 0; pad < 6; ++pad) put8(out, 0);
         }
     }
     return out;
