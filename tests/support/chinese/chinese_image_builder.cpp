@@ -62,6 +62,19 @@ uint32_t node_bytes(const GraphNode& node, bool zhuyin) {
     return size;
 }
 
+// A node holds at most 1023 phrases (10 bits): the most likely are kept.
+void trim(GraphNode& node) {
+    const size_t limit = 1023;
+    if (node.phrases.size() > limit) {
+        std::stable_sort(node.phrases.begin(), node.phrases.end(),
+                         [](const PhraseSpec* a, const PhraseSpec* b) {
+                             return a->priority > b->priority;
+                         });
+        node.phrases.resize(limit);
+    }
+    for (auto& child : node.children) trim(*child.second);
+}
+
 uint32_t place(GraphNode& node, uint32_t position, bool zhuyin) {
     node.position = position;
     uint32_t next = position + node_bytes(node, zhuyin);
@@ -252,6 +265,7 @@ BuiltImage build_chinese_image(const ChineseImageSpec& spec) {
         }
         node->phrases.push_back(&phrase);
     }
+    trim(root);
     place(root, 0, zhuyin);
     BuiltImage built;
     std::vector<uint8_t> data;
