@@ -180,6 +180,27 @@ TEST_F(NcdPinyinTokenizerTest, BestPathKeepsTheLongestSyllables) {
     EXPECT_EQ(split.count(Entry(3, 26, 26, 2, 0)), 1u);
 }
 
+TEST_F(NcdPinyinTokenizerTest, OnlyALoneTypedSeparatorIsASplitter) {
+    ncd_lattice_clear(&lattice_);
+    ncd_lattice_append(&lattice_, 0, 0, 46, 1, 0, 0);  // the zero-initial marker
+    ncd_lattice_append(&lattice_, 1, 0, 0, 1, 0, 0);
+    ncd_lattice_append(&lattice_, 2, 0, 0, 1, 0, 0);
+    ncd_lattice_append(&lattice_, 2, 24, 24, 1, 0, 0);
+    EXPECT_EQ(is_spliter(&lattice_, 0), 0);
+    EXPECT_EQ(is_spliter(&lattice_, 1), 1);
+    EXPECT_EQ(is_spliter(&lattice_, 2), 0);
+    EXPECT_EQ(is_spliter(&lattice_, 3), 0);
+    EXPECT_EQ(is_spliter(&lattice_, -1), 0);
+}
+
+TEST_F(NcdPinyinTokenizerTest, LettersWithoutEdgesAndLongInputStayInsideTheLattice) {
+    std::set<Entry> got = entries_of(cut("xA9an"));
+    EXPECT_EQ(got.count(Entry(3, 26, 26, 2, 0)), 1u);
+    EXPECT_EQ(got.count(Entry(0, 20, 20, 1, 0)), 0u);  // x opens no syllable before "A"
+    cut(std::string(80, 'a'), 0, 1, NCD_DFA_KIND_26, 20);
+    EXPECT_EQ(lattice_.count, 64);
+}
+
 TEST_F(NcdPinyinTokenizerTest, SpecialExpansionsAreFoundOneOrTwoCellsBack) {
     cut("ha", 0, 1);  // "a" at 1 expands to ai, an, ang, ao
     EXPECT_EQ(is_special_expanded(&lattice_, 2, 26), 1);

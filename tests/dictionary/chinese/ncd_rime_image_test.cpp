@@ -84,3 +84,47 @@ TEST(NcdRimeImageTest, LunaPinyinImage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NcdRimeImageTest, TerraPinyinInBopomofo) {
+    const std::string dir = kvtest::rime_zhuyin_data_dir();
+    if (dir.empty()) GTEST_SKIP() << "rime zhuyin data not installed";
+    EXPECT_EQ(kvtest::bopomofo_of(dir, "zhong1"), u"\u3113\u3128\u3125");
+    EXPECT_EQ(kvtest::bopomofo_of(dir, "ma3"), u"\u3107\u311A\u02C7");
+    EXPECT_EQ(kvtest::bopomofo_of(dir, "yu2"), u"\u3129\u02CA");
+    kvtest::ChineseImageSpec spec = kvtest::terra_zhuyin_spec(dir);
+    kvtest::BuiltImage image = kvtest::build_chinese_image(spec);
+    OpenedChineseImage opened(image.bytes, NCD_IMAGE_ZHUYIN, "5.008", 0);
+    ASSERT_EQ(opened.load_result(), 0);
+    const ncd_image_context* c = opened.context();
+    image_store* store = opened.store();
+    EXPECT_EQ(c->token_count, 246u);
+    EXPECT_EQ(c->lengths[NCD_R_READINGS], 21493u * 6);
+
+    candidate_item item;
+    std::memset(&item, 0, sizeof(item));
+    item.word[0] = 0x4E2D;  // 中
+    EXPECT_EQ(ncd_dict_lookup(c, store, &item, 0, 0, nullptr, nullptr, nullptr, 1, 0, nullptr,
+                              nullptr),
+              1);
+    std::vector<result_item> items(3);
+    result_page page;
+    std::memset(&page, 0, sizeof(page));
+    page.items = items.data();
+    ASSERT_EQ(ncd_dict_query_pronunciation(c, store, item.word, 3, &page, 1), 0);
+    ASSERT_GE(page.count, 1);
+    EXPECT_EQ(text_of(items[0].item.word), u"\u3113\u3128\u3125");
+
+    // ㄇ ㄚ ˇ: the toned final validates as part of a syllable.
+    const uint32_t keys[] = {0x3107, 0x311A, 0x02C7};
+    token_lattice lattice;
+    ncd_lattice_clear(&lattice);
+    ncps_cut_zhuyin_tokens(c, NCD_OPTION_WALK, 0, nullptr, keys, 3, &lattice, 0, 1);
+    ASSERT_GE(lattice.count, 2);
+    ASSERT_EQ(lattice.entry_count[1], 1);
+    EXPECT_EQ(lattice.cells[1][1].token, 57);
+    EXPECT_EQ(lattice.cells[1][1].span, 2);
+}
+
+}  // namespace
