@@ -7,25 +7,15 @@
 #include "dictionary/chinese/ncd_image.h"
 #include "dictionary/chinese/ncd_tokenizer.h"
 #include "support/chinese/chinese_image_builder.h"
+#include "support/chinese/lattice_entries.h"
 
 namespace {
 
 using kvtest::ChineseImageSpec;
 using kvtest::OpenedChineseImage;
 
-// (position, token, typed token, span, corrections)
-typedef std::tuple<int, int, int, int, int> Entry;
-
-std::set<Entry> entries_of(const token_lattice& lattice) {
-    std::set<Entry> out;
-    for (int p = 0; p < lattice.count; ++p) {
-        for (int i = 1; i <= lattice.entry_count[p]; ++i) {
-            const token_entry& e = lattice.cells[p][i];
-            out.insert(Entry(p, e.token, e.typed_token, e.span, e.corrections));
-        }
-    }
-    return out;
-}
+typedef kvtest::LatticeEntry Entry;
+using kvtest::lattice_entries;
 
 class NcdPinyinTokenizerTest : public ::testing::Test {
   protected:
@@ -60,7 +50,7 @@ class NcdPinyinTokenizerTest : public ::testing::Test {
 };
 
 TEST_F(NcdPinyinTokenizerTest, XianCutsBothWays) {
-    std::set<Entry> got = entries_of(cut("xian"));
+    std::set<Entry> got = lattice_entries(cut("xian"));
     // x + ian (xian), x + i (xi) then a / an, x + ia (xia) then n.
     for (const Entry& e : {Entry(0, 20, 20, 1, 0), Entry(1, 37, 37, 3, 0), Entry(1, 35, 35, 1, 0),
                            Entry(2, 26, 26, 2, 0), Entry(2, 24, 24, 1, 0)}) {
@@ -70,7 +60,7 @@ TEST_F(NcdPinyinTokenizerTest, XianCutsBothWays) {
 }
 
 TEST_F(NcdPinyinTokenizerTest, ASeparatorRestartsTheAutomaton) {
-    std::set<Entry> got = entries_of(cut("xi`an"));
+    std::set<Entry> got = lattice_entries(cut("xi`an"));
     EXPECT_EQ(got.count(Entry(2, 0, 0, 1, 0)), 1u);
     EXPECT_TRUE(is_spliter(&lattice_, 2));
     EXPECT_EQ(got.count(Entry(1, 37, 37, 3, 0)), 0u);  // no "ian" across the separator
@@ -79,7 +69,7 @@ TEST_F(NcdPinyinTokenizerTest, ASeparatorRestartsTheAutomaton) {
 }
 
 TEST_F(NcdPinyinTokenizerTest, FilterPositionsShiftTheKeys) {
-    std::set<Entry> got = entries_of(cut("an", 0, 0, NCD_DFA_KIND_26, 3));
+    std::set<Entry> got = lattice_entries(cut("an", 0, 0, NCD_DFA_KIND_26, 3));
     EXPECT_EQ(got.count(Entry(3, 26, 26, 2, 0)), 1u);
     EXPECT_EQ(lattice_.count, 5);
 }
@@ -99,18 +89,18 @@ TEST_F(NcdPinyinTokenizerTest, EndOfInputExpansions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        std::set<Entry> got = entries_of(cut(c.keys, 0, 1));
+        std::set<Entry> got = lattice_entries(cut(c.keys, 0, 1));
         for (const Entry& e : c.expected) EXPECT_EQ(got.count(e), 1u) << std::get<1>(e);
-        std::set<Entry> plain = entries_of(cut(c.keys, 0, 0));
+        std::set<Entry> plain = lattice_entries(cut(c.keys, 0, 0));
         for (const Entry& e : c.expected) EXPECT_EQ(plain.count(e), 0u);
     }
     // One key: the rows that look two or three back find nothing there.
-    std::set<Entry> got = entries_of(cut("e", 0, 1));
+    std::set<Entry> got = lattice_entries(cut("e", 0, 1));
     EXPECT_EQ(got.count(Entry(0, 31, 31, 1, 30)), 1u);
 }
 
 TEST_F(NcdPinyinTokenizerTest, UanAlsoEntersVanOnce) {
-    std::set<Entry> got = entries_of(cut("juan"));
+    std::set<Entry> got = lattice_entries(cut("juan"));
     EXPECT_EQ(got.count(Entry(1, 52, 52, 3, 0)), 1u);
     EXPECT_EQ(got.count(Entry(1, 60, 52, 3, 0)), 1u);
     ncd_lattice_add(opened_->context(), 0, 1, 52, &lattice_, 0);
@@ -123,17 +113,17 @@ TEST_F(NcdPinyinTokenizerTest, FuzzyRulesApplyOnlyUnderTheirOptionsOncePerSpan) 
     ChineseImageSpec spec = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
     spec.fuzzy = {{u"zh", 22, 1}, {u"zh", 22, 0}, {u"an", 27, 2}};
     open(spec);
-    std::set<Entry> without = entries_of(cut("zha", 0));
+    std::set<Entry> without = lattice_entries(cut("zha", 0));
     EXPECT_EQ(without.count(Entry(0, 22, 23, 2, 0)), 0u);
-    std::set<Entry> with = entries_of(cut("zha", 1));
+    std::set<Entry> with = lattice_entries(cut("zha", 1));
     EXPECT_EQ(with.count(Entry(0, 22, 23, 2, 0)), 1u);
     int z = 0;
     for (int i = 1; i <= lattice_.entry_count[0]; ++i) {
         z += lattice_.cells[0][i].token == 22 && lattice_.cells[0][i].span == 2;
     }
     EXPECT_EQ(z, 1);  // two rules apply, one entry per span
-    EXPECT_EQ(entries_of(cut("an", 1)).count(Entry(0, 27, 26, 2, 0)), 0u);  // mask bit 1 unset
-    EXPECT_EQ(entries_of(cut("an", 3)).count(Entry(0, 27, 26, 2, 0)), 1u);
+    EXPECT_EQ(lattice_entries(cut("an", 1)).count(Entry(0, 27, 26, 2, 0)), 0u);  // mask bit 1 unset
+    EXPECT_EQ(lattice_entries(cut("an", 3)).count(Entry(0, 27, 26, 2, 0)), 1u);
 }
 
 TEST_F(NcdPinyinTokenizerTest, AFullCellDropsTheSixtyFifthEntry) {
@@ -150,7 +140,7 @@ TEST_F(NcdPinyinTokenizerTest, AFullCellDropsTheSixtyFifthEntry) {
 
 TEST_F(NcdPinyinTokenizerTest, NineKeyAndSeveralLetterWalks) {
     // 9-4-2-6 spells xian among others.
-    std::set<Entry> nine = entries_of(cut("9426", 0, 0, NCD_DFA_KIND_9));
+    std::set<Entry> nine = lattice_entries(cut("9426", 0, 0, NCD_DFA_KIND_9));
     EXPECT_EQ(nine.count(Entry(0, 20, 20, 1, 0)), 1u);
     EXPECT_EQ(nine.count(Entry(1, 37, 37, 3, 0)), 1u);
     EXPECT_EQ(nine.count(Entry(0, 21, 21, 1, 0)), 1u);  // y on the same key
@@ -162,7 +152,7 @@ TEST_F(NcdPinyinTokenizerTest, NineKeyAndSeveralLetterWalks) {
     ncd_lattice_clear(&lattice_);
     ncd_cut_pinyin_tokens(c, NCD_OPTION_WALK, 0, &c->dfa_26_v, NCD_DFA_KIND_26_V, cells.data(),
                           nullptr, 2, &lattice_, 0, 0);
-    std::set<Entry> got = entries_of(lattice_);
+    std::set<Entry> got = lattice_entries(lattice_);
     for (int initial : {1, 14}) {
         EXPECT_EQ(got.count(Entry(0, initial, initial, 1, 0)), 1u) << initial;
     }
@@ -171,11 +161,11 @@ TEST_F(NcdPinyinTokenizerTest, NineKeyAndSeveralLetterWalks) {
 }
 
 TEST_F(NcdPinyinTokenizerTest, BestPathKeepsTheLongestSyllables) {
-    std::set<Entry> got = entries_of(cut("xian", NCD_PY_OPTION_BEST_PATH));
+    std::set<Entry> got = lattice_entries(cut("xian", NCD_PY_OPTION_BEST_PATH));
     EXPECT_EQ(got.count(Entry(0, 20, 20, 1, 0)), 1u);
     EXPECT_EQ(got.count(Entry(1, 37, 37, 3, 0)), 1u);
     EXPECT_EQ(got.count(Entry(2, 26, 26, 2, 0)), 0u);
-    std::set<Entry> split = entries_of(cut("xi`an", NCD_PY_OPTION_BEST_PATH));
+    std::set<Entry> split = lattice_entries(cut("xi`an", NCD_PY_OPTION_BEST_PATH));
     EXPECT_EQ(split.count(Entry(2, 0, 0, 1, 0)), 1u);
     EXPECT_EQ(split.count(Entry(3, 26, 26, 2, 0)), 1u);
 }
@@ -194,7 +184,7 @@ TEST_F(NcdPinyinTokenizerTest, OnlyALoneTypedSeparatorIsASplitter) {
 }
 
 TEST_F(NcdPinyinTokenizerTest, LettersWithoutEdgesAndLongInputStayInsideTheLattice) {
-    std::set<Entry> got = entries_of(cut("xA9an"));
+    std::set<Entry> got = lattice_entries(cut("xA9an"));
     EXPECT_EQ(got.count(Entry(3, 26, 26, 2, 0)), 1u);
     EXPECT_EQ(got.count(Entry(0, 20, 20, 1, 0)), 0u);  // x opens no syllable before "A"
     cut(std::string(80, 'a'), 0, 1, NCD_DFA_KIND_26, 20);

@@ -9,6 +9,7 @@
 #include "dictionary/chinese/ncd_image.h"
 #include "dictionary/chinese/ncd_tokenizer.h"
 #include "support/chinese/chinese_image_builder.h"
+#include "support/chinese/lattice_entries.h"
 #include "support/dictionary/image_fixture.h"
 
 namespace {
@@ -175,18 +176,8 @@ TEST_F(NcdShuangpinTest, TokenPathValidity) {
     }
 }
 
-typedef std::tuple<int, int, int, int, int> Entry;
-
-std::set<Entry> entries_of(const token_lattice& lattice) {
-    std::set<Entry> out;
-    for (int p = 0; p < lattice.count; ++p) {
-        for (int i = 1; i <= lattice.entry_count[p]; ++i) {
-            const token_entry& e = lattice.cells[p][i];
-            out.insert(Entry(p, e.token, e.typed_token, e.span, e.corrections));
-        }
-    }
-    return out;
-}
+typedef kvtest::LatticeEntry Entry;
+using kvtest::lattice_entries;
 
 TEST_F(NcdShuangpinTest, KeysEnterTheirSchemeTokens) {
     std::vector<key_context_cell> cells(3);
@@ -198,7 +189,7 @@ TEST_F(NcdShuangpinTest, KeysEnterTheirSchemeTokens) {
     ncd_lattice_clear(&lattice);
     ncd_cut_sp_tokens(&default_, context(), NCD_OPTION_WALK, 0, cells.data(), nullptr, 3,
                       &lattice, 0, typed);
-    std::set<Entry> got = entries_of(lattice);
+    std::set<Entry> got = lattice_entries(lattice);
     EXPECT_EQ(got.count(Entry(0, 2, 2, 1, 1)), 1u);    // c for a typed x
     EXPECT_EQ(got.count(Entry(0, 39, 39, 1, 1)), 0u);  // no final on the first key
     EXPECT_EQ(got.count(Entry(1, 43, 43, 1, 0)), 1u);  // iong
@@ -210,20 +201,20 @@ TEST_F(NcdShuangpinTest, KeysEnterTheirSchemeTokens) {
     cells[1] = {1, {'!'}};
     ncd_lattice_clear(&lattice);
     ncd_cut_sp_tokens(&default_, context(), 0, 0, cells.data(), nullptr, 3, &lattice, 0, typed);
-    EXPECT_TRUE(entries_of(lattice).empty());
+    EXPECT_TRUE(lattice_entries(lattice).empty());
 }
 
 TEST_F(NcdShuangpinTest, FilterSplitsEnterTheLattice) {
     token_lattice lattice;
     ncd_lattice_clear(&lattice);
     ncd_sp_filter_token_to_cutresult(context(), 0, 23, -1, 3, &lattice);
-    EXPECT_EQ(entries_of(lattice), (std::set<Entry>{Entry(0, 23, 23, 1, 0), Entry(2, 0, 0, 1, 0)}));
+    EXPECT_EQ(lattice_entries(lattice), (std::set<Entry>{Entry(0, 23, 23, 1, 0), Entry(2, 0, 0, 1, 0)}));
     ncd_lattice_clear(&lattice);
     ncd_sp_filter_token_to_cutresult(context(), 0, -1, 27, 3, &lattice);
-    EXPECT_EQ(entries_of(lattice), (std::set<Entry>{Entry(0, 27, 27, 2, 0), Entry(2, 0, 0, 1, 0)}));
+    EXPECT_EQ(lattice_entries(lattice), (std::set<Entry>{Entry(0, 27, 27, 2, 0), Entry(2, 0, 0, 1, 0)}));
     ncd_lattice_clear(&lattice);
     ncd_sp_filter_token_to_cutresult(context(), 0, 23, 53, 3, &lattice);
-    EXPECT_EQ(entries_of(lattice), (std::set<Entry>{Entry(0, 23, 23, 1, 0), Entry(1, 53, 53, 1, 0),
+    EXPECT_EQ(lattice_entries(lattice), (std::set<Entry>{Entry(0, 23, 23, 1, 0), Entry(1, 53, 53, 1, 0),
                                                     Entry(2, 0, 0, 1, 0)}));
 }
 
