@@ -29,10 +29,10 @@ struct ncd_bigram_tables {
     uint8_t* sections[NCD_BIGRAM_SECTIONS];
     uint32_t lengths[NCD_BIGRAM_SECTIONS];
     uint32_t offsets[NCD_BIGRAM_SECTIONS];  // absolute file offsets
-    uint32_t class_count;                    // K
-    uint32_t matrix_offset;                  // absolute offset of the K x K bytes
-    uint32_t word_class_count;               // M
-    uint8_t* work;                           // the n-gram work buffer
+    uint32_t class_count;                   // K
+    uint32_t matrix_offset;                 // absolute offset of the K x K bytes
+    uint32_t word_class_count;              // M
+    uint8_t* work;                          // the n-gram work buffer
 };
 
 // Locates and copies the sections of an open bigram store. 0, or -1 when a length does not fit

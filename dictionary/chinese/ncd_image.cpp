@@ -7,10 +7,9 @@
 
 // Tail sections in the order met reading back from the end.
 static const ncd_section kTailOrder[] = {
-    NCD_S1_EXTRA_STROKES, NCD_S2_PRONUNCIATIONS, NCD_S3_STROKES,  NCD_S4_COSTS,
-    NCD_S5_SYLLABLES,     NCD_S6_TOKENS,         NCD_S7_FUZZY,    NCD_S8_RECORDS26,
-    NCD_S9_EDGES26,       NCD_S10_STATES26,      NCD_S11_RECORDS9, NCD_S12_EDGES9,
-    NCD_S13_STATES9,
+    NCD_S1_EXTRA_STROKES, NCD_S2_PRONUNCIATIONS, NCD_S3_STROKES,   NCD_S4_COSTS,   NCD_S5_SYLLABLES,
+    NCD_S6_TOKENS,        NCD_S7_FUZZY,          NCD_S8_RECORDS26, NCD_S9_EDGES26, NCD_S10_STATES26,
+    NCD_S11_RECORDS9,     NCD_S12_EDGES9,        NCD_S13_STATES9,
 };
 static const int kZhuyinTailSections = 7;
 static const int kPinyinTailSections = 13;
@@ -44,8 +43,8 @@ static int copy_section(ncd_image_context* context, image_store* store, ncd_sect
     uint8_t* buffer = static_cast<uint8_t*>(nerith_malloc(length == 0 ? 1 : length));
     if (buffer == nullptr) return -1;
     context->buffers[section] = buffer;
-    if (length != 0 && store->read(buffer, length, context->offsets[section], store) !=
-                           static_cast<int>(length)) {
+    if (length != 0 &&
+        store->read(buffer, length, context->offsets[section], store) != static_cast<int>(length)) {
         return -1;
     }
     return 0;
@@ -112,8 +111,8 @@ int ncd_load_image_sections(ncd_image_context* context, image_store* store, uint
         return -1;
     }
     if (kind == NCD_IMAGE_PINYIN) {
-        set_automaton(&context->dfa26, context, NCD_S10_STATES26, NCD_S9_EDGES26,
-                      NCD_S8_RECORDS26, NCD_DFA26_SIZE_WORD, NCD_DFA_KIND_26);
+        set_automaton(&context->dfa26, context, NCD_S10_STATES26, NCD_S9_EDGES26, NCD_S8_RECORDS26,
+                      NCD_DFA26_SIZE_WORD, NCD_DFA_KIND_26);
         set_automaton(&context->dfa9, context, NCD_S13_STATES9, NCD_S12_EDGES9, NCD_S11_RECORDS9,
                       NCD_DFA9_SIZE_WORD, NCD_DFA_KIND_9);
         set_automaton(&context->dfa_26_v, context, NCD_S10_STATES26, NCD_S9_EDGES26,
@@ -163,7 +162,12 @@ int ncd_token_length(const ncd_image_context* context, uint32_t token) {
 int ncd_token_is_final(const ncd_image_context* context, uint32_t token) {
     if (token == 45) return 1;
     switch (ncd_token_first_unit(context, token)) {
-        case 'a': case 'e': case 'i': case 'o': case 'u': case 'v':
+        case 'a':
+        case 'e':
+        case 'i':
+        case 'o':
+        case 'u':
+        case 'v':
             return 1;
         default:
             return 0;

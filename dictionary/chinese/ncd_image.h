@@ -15,22 +15,22 @@ enum : uint32_t {
 };
 
 enum {
-    NCD_TOKEN_UNITS = 5,                // a token's spelling, zero-padded
-    NCD_TOKEN_ENTRY_SIZE = 10,          // bytes per token table entry
+    NCD_TOKEN_UNITS = 5,        // a token's spelling, zero-padded
+    NCD_TOKEN_ENTRY_SIZE = 10,  // bytes per token table entry
     NCD_SYLLABLE_RECORD_SIZE = 20,
-    NCD_SYLLABLE_SPELLING_UNITS = 7,    // 14 bytes: up to 6 units and padding
+    NCD_SYLLABLE_SPELLING_UNITS = 7,  // 14 bytes: up to 6 units and padding
     NCD_FUZZY_RULE_SIZE = 28,
     NCD_FUZZY_SPELLING_UNITS = 10,
     NCD_DFA_STATE_SIZE = 4,
     NCD_DFA_EDGE_SIZE = 4,
     NCD_DFA_RECORD_SIZE = 6,
     NCD_DFA_START_STATE = 1,
-    NCD_PINYIN_TOKEN_COUNT = 63,        // pinyin searches index tables of this many tokens
+    NCD_PINYIN_TOKEN_COUNT = 63,  // pinyin searches index tables of this many tokens
     NCD_READING_RECORD_SIZE = 6,
     NCD_CJK_FIRST = 0x4E00,
     NCD_CJK_LAST = 0x9FA5,
-    NCD_CJK_COUNT = 20902,              // U+4E00..U+9FA5
-    NCD_EXTRA_READING_COUNT = 591,      // reading records of other characters, after the CJK ones
+    NCD_CJK_COUNT = 20902,          // U+4E00..U+9FA5
+    NCD_EXTRA_READING_COUNT = 591,  // reading records of other characters, after the CJK ones
     NCD_READING_COUNT = NCD_CJK_COUNT + NCD_EXTRA_READING_COUNT,
     NCD_STROKE_RECORD_SIZE = 8,
     NCD_EXTRA_STROKE_RECORD_SIZE = 16,

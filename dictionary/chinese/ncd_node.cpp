@@ -91,8 +91,7 @@ void ncd_img_read_phrase(image_store* store, vqunicode_t* out, uint32_t offset, 
     out[n] = 0;
 }
 
-int ncd_cmp_phrase_unicode(const vqunicode_t* a, int length_a, const vqunicode_t* b,
-                           int length_b) {
+int ncd_cmp_phrase_unicode(const vqunicode_t* a, int length_a, const vqunicode_t* b, int length_b) {
     int n = length_a < length_b ? length_a : length_b;
     for (int i = 0; i < n; ++i) {
         if (a[i] != b[i]) return static_cast<int>(a[i]) - static_cast<int>(b[i]);
@@ -129,7 +128,8 @@ static int phrase_length(image_store* store, uint32_t node, uint32_t h, int zhuy
 static uint32_t row_at(image_store* store, int r, uint32_t node, uint32_t h, int zhuyin) {
     uint32_t n = static_cast<uint32_t>(num_phrase(store, node, h, zhuyin));
     uint32_t l = static_cast<uint32_t>(phrase_length(store, node, h, zhuyin));
-    return ncd_node_text_area(node, h, zhuyin) + 2 * l * n + NCD_ROW_SIZE * static_cast<uint32_t>(r);
+    return ncd_node_text_area(node, h, zhuyin) + 2 * l * n +
+           NCD_ROW_SIZE * static_cast<uint32_t>(r);
 }
 
 static int row_priority(image_store* store, int r, uint32_t node, uint32_t h, int zhuyin) {
@@ -153,10 +153,10 @@ static void get_phrase(image_store* store, uint32_t node, int r, int length, vqu
                        int zhuyin) {
     uint32_t h = node_header(store, node, zhuyin);
     uint32_t text_index = static_cast<uint32_t>(row_text_index(store, r, node, h, zhuyin));
-    ncd_img_read_phrase(store, out,
-                        ncd_node_text_area(node, h, zhuyin) +
-                            2 * static_cast<uint32_t>(length) * text_index,
-                        length);
+    ncd_img_read_phrase(
+        store, out,
+        ncd_node_text_area(node, h, zhuyin) + 2 * static_cast<uint32_t>(length) * text_index,
+        length);
 }
 
 static int32_t find_child_edge(image_store* store, uint32_t node, uint32_t label, uint32_t h,
@@ -176,8 +176,7 @@ static int32_t find_child_edge(image_store* store, uint32_t node, uint32_t label
 }
 
 static void find_phrase_range(image_store* store, const vqunicode_t* text, int k, int exact,
-                              const result_set* record, int* out_first, int* out_end,
-                              int zhuyin) {
+                              const result_set* record, int* out_first, int* out_end, int zhuyin) {
     *out_first = -1;
     *out_end = -1;
     uint32_t node = record->node_position;

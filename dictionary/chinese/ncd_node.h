@@ -27,8 +27,7 @@ void ncd_img_read_meta_edges(image_store* store, uint32_t position, int n, uint3
 const uint8_t* ncd_find_label(const uint8_t* labels, int count, uint8_t label);
 // n units from the offset, zero-terminated (out has room for n + 1).
 void ncd_img_read_phrase(image_store* store, vqunicode_t* out, uint32_t offset, int n);
-int ncd_cmp_phrase_unicode(const vqunicode_t* a, int length_a, const vqunicode_t* b,
-                           int length_b);
+int ncd_cmp_phrase_unicode(const vqunicode_t* a, int length_a, const vqunicode_t* b, int length_b);
 
 // Node header fields; h is the header as read.
 int ncd_node_child_count(uint32_t h, int zhuyin);

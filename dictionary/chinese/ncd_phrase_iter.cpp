@@ -27,8 +27,8 @@ static void iter_init(image_store* store, ncd_phrase_iter* iter, const result_se
         iter->current = -1;
         iter->count = static_cast<int16_t>(zhuyin ? ncps_img_read_num_phrase(store, node, h)
                                                   : ncd_img_read_num_phrase(store, node, h));
-        iter->text = static_cast<vqunicode_t*>(nerith_malloc(sizeof(vqunicode_t) *
-                                                             (iter->length + 1u)));
+        iter->text =
+            static_cast<vqunicode_t*>(nerith_malloc(sizeof(vqunicode_t) * (iter->length + 1u)));
     }
 }
 
@@ -73,8 +73,8 @@ static int next_in_rows(ncd_phrase_iter* iter) {
         iter->count = static_cast<int16_t>(
             iter->zhuyin ? ncps_img_read_num_phrase(iter->store, node, iter->node_header)
                          : ncd_img_read_num_phrase(iter->store, node, iter->node_header));
-        iter->text = static_cast<vqunicode_t*>(nerith_malloc(sizeof(vqunicode_t) *
-                                                             (iter->length + 1u)));
+        iter->text =
+            static_cast<vqunicode_t*>(nerith_malloc(sizeof(vqunicode_t) * (iter->length + 1u)));
         if (iter->text == nullptr) return 0;
     }
     int produce = iter->current;

@@ -10,17 +10,17 @@ struct image_store;
 struct result_set;
 
 struct ncd_phrase_iter {
-    uint32_t unit_kind;   // 1: a phrase unit of the merge
-    vqunicode_t* text;    // L + 1 units, owned, allocated on first use
-    uint16_t length;      // L
-    uint16_t priority;    // of the phrase last produced
+    uint32_t unit_kind;  // 1: a phrase unit of the merge
+    vqunicode_t* text;   // L + 1 units, owned, allocated on first use
+    uint16_t length;     // L
+    uint16_t priority;   // of the phrase last produced
     uint16_t source_priority;
-    int16_t count;        // N
+    int16_t count;  // N
     image_store* store;
     const result_set* record;
     uint32_t text_area;
     int16_t current;
-    int16_t first;        // produced once before the others when positive
+    int16_t first;  // produced once before the others when positive
     uint32_t node_header;
     uint8_t zhuyin;
 };

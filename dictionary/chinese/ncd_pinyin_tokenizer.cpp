@@ -75,8 +75,7 @@ void separator_candidate(candidates& c) {
 
 // The records of a state, following the next links (a crafted cycle ends after the table).
 void collect_records(const ncd_image_context* context, const ncd_automaton* dfa, uint32_t state,
-                     uint32_t options, uint32_t mask_limit, bool unique_syllable,
-                     candidates& out) {
+                     uint32_t options, uint32_t mask_limit, bool unique_syllable, candidates& out) {
     uint16_t first_edge, record;
     if (ncd_dfa_state(dfa, state, &first_edge, &record) != 0) return;
     for (uint32_t steps = 0; record != 0 && steps < dfa->record_count; ++steps) {
@@ -211,8 +210,8 @@ void record_shape(const ncd_image_context* context, const ncd_dfa_record& r, int
     *out_mask = 0;
 }
 
-void enter_best_path(const ncd_image_context* context, uint32_t py_options,
-                     const candidates* cand, int n, token_lattice* lattice, int filter_length) {
+void enter_best_path(const ncd_image_context* context, uint32_t py_options, const candidates* cand,
+                     int n, token_lattice* lattice, int filter_length) {
     int score[NCD_LATTICE_POSITIONS + 1];
     candidates best[NCD_LATTICE_POSITIONS + 1];
     for (int i = 0; i <= n; ++i) {
@@ -263,8 +262,8 @@ void enter_best_path(const ncd_image_context* context, uint32_t py_options,
                 int at = e - token_letters(context, rec.second_token);
                 if (at >= 0) {
                     ncd_lattice_add(context, py_options, filter_length + at, rec.second_token,
-                                    lattice, entry_flags(context, rec.second_token, rec.syllable,
-                                                         false));
+                                    lattice,
+                                    entry_flags(context, rec.second_token, rec.syllable, false));
                 }
             }
             if (!handled[start] && top <= NCD_LATTICE_POSITIONS) pending[top++] = start;
@@ -316,16 +315,15 @@ void expand_end_of_input(token_lattice* lattice) {
     int row = 0;
     for (const expansion_row& x : kExpansions) {
         apply[row++] = n - x.back >= 0 && span_one_typed(lattice, n - 1, x.m1) &&
-                       span_one_typed(lattice, n - 2, x.m2) &&
-                       span_one_typed(lattice, n - 3, x.m3);
+                       span_one_typed(lattice, n - 2, x.m2) && span_one_typed(lattice, n - 3, x.m3);
     }
     row = 0;
     for (const expansion_row& x : kExpansions) {
         if (!apply[row++]) continue;
         for (uint8_t token : x.tokens) {
             if (token == 0) break;
-            ncd_lattice_append(lattice, n - x.back, token, token, x.back,
-                               NCD_EXPANSION_CORRECTION, 0);
+            ncd_lattice_append(lattice, n - x.back, token, token, x.back, NCD_EXPANSION_CORRECTION,
+                               0);
         }
     }
 }

@@ -14,8 +14,8 @@ static const int kLookupBudget = 1 << 16;
 
 static int read_reading_bytes(const ncd_image_context* context, image_store* store, int index,
                               uint8_t* out) {
-    uint32_t at = context->offsets[NCD_R_READINGS] +
-                  static_cast<uint32_t>(index) * NCD_READING_RECORD_SIZE;
+    uint32_t at =
+        context->offsets[NCD_R_READINGS] + static_cast<uint32_t>(index) * NCD_READING_RECORD_SIZE;
     return store->read(out, NCD_READING_RECORD_SIZE, at, store) == NCD_READING_RECORD_SIZE ? 0 : -1;
 }
 

@@ -12,9 +12,9 @@ struct ncd_image_context;
 enum {
     NCD_READINGS_PER_CJK = 3,
     NCD_READINGS_PER_EXTRA = 2,
-    NCD_STORED_READING = 255,    // a first reading of 255, 255: the pronunciation is a text
+    NCD_STORED_READING = 255,  // a first reading of 255, 255: the pronunciation is a text
     NCD_PRONUNCIATION_ROOM = 63,
-    NCD_SPELLING_ROOM = 128,     // a phrase spelled from its position stops here
+    NCD_SPELLING_ROOM = 128,  // a phrase spelled from its position stops here
 };
 
 // The reading index of a character, -1 when it has none.

@@ -12,10 +12,10 @@ static const int kNoKey = -1;
 const int32_t ncd_default_shuangpin_table[NCD_SP_TOKENS] = {
     -1, 1,  2,  8,  3,  5,  7,  6,  9,  10, 12, 13, 11,  // 0 .. 12
     17, 15, 16, 18, 20, 19, 22, 23, 24, 25, 21,          // 13 .. 23: r p q s sh t w x y z zh
-    0,  11, 9,  7,  10, 4,  -1, 25, 5,  6,  17,          // 24 .. 34: a ai an ang ao e eh ei en eng er
-    8,  22, 12, 3,  2,  23, 13, 26, 18, 16, -1,          // 35 .. 45: i ia ian iang iao ie in ing iong iu ng
-    14, 18, 1,  20, 22, 24, 17, 3,  19, -1, 21,          // 46 .. 56: o ong ou u ua uai uan uang ue ueng ui
-    15, 14, 24, 17, 19, -1,                              // 57 .. 62: un uo v van ve vn
+    0,  11, 9,  7,  10, 4,  -1, 25, 5,  6,  17,  // 24 .. 34: a ai an ang ao e eh ei en eng er
+    8,  22, 12, 3,  2,  23, 13, 26, 18, 16, -1,  // 35 .. 45: i ia ian iang iao ie in ing iong iu ng
+    14, 18, 1,  20, 22, 24, 17, 3,  19, -1, 21,  // 46 .. 56: o ong ou u ua uai uan uang ue ueng ui
+    15, 14, 24, 17, 19, -1,                      // 57 .. 62: un uo v van ve vn
 };
 
 static bool is_lower_letter(vqunicode_t c) {
@@ -40,8 +40,8 @@ int ncd_set_shuangpin_table(ncd_shuangpin_scheme* scheme, const ncd_image_contex
         return 3;
     }
     scheme->zero_char = zero_char;
-    scheme->zero_key = static_cast<int8_t>(zero_char == extra_char ? NCD_SP_EXTRA_KEY
-                                                                   : zero_char - 'a');
+    scheme->zero_key =
+        static_cast<int8_t>(zero_char == extra_char ? NCD_SP_EXTRA_KEY : zero_char - 'a');
     for (int i = 0; i < NCD_SP_TOKENS; ++i) {
         scheme->token_to_key[i] = static_cast<int8_t>(token_to_key[i]);
     }
@@ -380,8 +380,8 @@ int ncd_sp_build_evidence(const ncd_shuangpin_scheme* scheme, const ncd_image_co
     return w.cut ? -1 : 0;
 }
 
-int shuangpin_valid_tokens_input(const ncd_image_context* context, const uint8_t* path,
-                                 int length, int leading_final_check) {
+int shuangpin_valid_tokens_input(const ncd_image_context* context, const uint8_t* path, int length,
+                                 int leading_final_check) {
     if (length <= 0) return 3;
     // Classes: 0 separator, 1 initial, 2 final, 3 open initial, 4 special.
     int previous = -1;

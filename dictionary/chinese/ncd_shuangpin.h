@@ -72,5 +72,5 @@ int ncd_sp_build_evidence(const ncd_shuangpin_scheme* scheme, const ncd_image_co
                           int* out_key_count, int* out_evidence_length);
 // 0 valid; 1 an open initial last; 3 empty or an open initial before a non-final; 4 a final
 // where none may stand.
-int shuangpin_valid_tokens_input(const ncd_image_context* context, const uint8_t* path,
-                                 int length, int leading_final_check);
+int shuangpin_valid_tokens_input(const ncd_image_context* context, const uint8_t* path, int length,
+                                 int leading_final_check);

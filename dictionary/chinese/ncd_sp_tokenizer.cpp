@@ -56,8 +56,8 @@ void ncd_cut_sp_tokens(const ncd_shuangpin_scheme* scheme, const ncd_image_conte
                 if (which == 1 && i == 0) break;  // the first key opens a syllable
                 const uint8_t* tokens = ncd_sp_key_tokens(scheme, key, which);
                 for (; tokens != nullptr && *tokens != NCD_SP_LIST_END; ++tokens) {
-                    ncd_sp_lattice_add(context, py_options, position, *tokens, lattice,
-                                       corrections, 1);
+                    ncd_sp_lattice_add(context, py_options, position, *tokens, lattice, corrections,
+                                       1);
                 }
             }
             if (key == scheme->zero_key) {

@@ -46,8 +46,8 @@ static uint8_t token_span(const ncd_image_context* context, uint32_t token) {
 }
 
 void ncd_lattice_add_fuzzy(const ncd_image_context* context, uint32_t py_options, int position,
-                           uint32_t token, token_lattice* lattice, uint8_t span, uint8_t corrections,
-                           uint8_t flags) {
+                           uint32_t token, token_lattice* lattice, uint8_t span,
+                           uint8_t corrections, uint8_t flags) {
     if (py_options == 0) return;
     vqunicode_t spelling[NCD_TOKEN_UNITS + 1];
     if (ncd_token_spelling(context, token, spelling) == 0) return;

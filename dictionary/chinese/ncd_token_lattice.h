@@ -16,7 +16,7 @@ enum {
     NCD_KEY_CELL_LETTERS = 5,
     NCD_EXPANSION_CORRECTION = 30,  // correction count of an end-of-input expansion
     NCD_SEPARATOR_TOKEN = 0,
-    NCD_FIRST_FINAL_TOKEN = 24,     // pinyin tokens below are initials
+    NCD_FIRST_FINAL_TOKEN = 24,  // pinyin tokens below are initials
 };
 
 enum : uint8_t {
@@ -63,8 +63,8 @@ void ncd_sp_lattice_add(const ncd_image_context* context, uint32_t py_options, i
                         uint32_t token, token_lattice* lattice, uint8_t corrections, uint8_t span);
 // Appends the fuzzy replacements of `token` (typed `token`) at the position.
 void ncd_lattice_add_fuzzy(const ncd_image_context* context, uint32_t py_options, int position,
-                           uint32_t token, token_lattice* lattice, uint8_t span, uint8_t corrections,
-                           uint8_t flags);
+                           uint32_t token, token_lattice* lattice, uint8_t span,
+                           uint8_t corrections, uint8_t flags);
 
 // 1 when the position holds exactly one entry, a typed separator.
 int is_spliter(const token_lattice* lattice, int position);

@@ -39,10 +39,9 @@ void ncd_sp_filter_token_to_cutresult(const ncd_image_context* context, uint32_t
                                       token_lattice* lattice);
 
 // cells may be null: each letter is then a cell of its own.
-void ncps_cut_zhuyin_tokens(const ncd_image_context* context, uint32_t options,
-                            uint32_t py_options, const key_context_cell* cells,
-                            const uint32_t* letters, int key_count, token_lattice* lattice,
-                            int filter_length, int validate);
+void ncps_cut_zhuyin_tokens(const ncd_image_context* context, uint32_t options, uint32_t py_options,
+                            const key_context_cell* cells, const uint32_t* letters, int key_count,
+                            token_lattice* lattice, int filter_length, int validate);
 void ncps_add_cut_result(const ncd_image_context* context, uint32_t py_options, int filter_length,
                          int position, uint32_t token, token_lattice* lattice, int toned);
 int ncps_cmp_spelling_tone(const vqunicode_t* a, const vqunicode_t* b);

@@ -16,9 +16,9 @@ const uint16_t kFirstMedial = 0x3127;
 
 // First token of each letter U+3105..U+3129.
 const uint8_t kFirstTokens[] = {
-    1,  2,  3,  4,  5,  6,   7,  8,  9,  10, 11, 12, 13, 14,        // U+3105..U+3112
-    15, 21, 27, 34, 37, 43,  49,                                    // U+3113..U+3119
-    54, 60, 66, 245, 72, 77, 82, 87, 93, 98, 104, 110, 115,         // U+311A..U+3126
+    1,   2,   3,   4,   5,  6,  7,  8,  9,  10, 11,  12,  13,  14,  // U+3105..U+3112
+    15,  21,  27,  34,  37, 43, 49,                                 // U+3113..U+3119
+    54,  60,  66,  245, 72, 77, 82, 87, 93, 98, 104, 110, 115,      // U+311A..U+3126
     120, 171, 219,                                                  // U+3127..U+3129
 };
 
@@ -71,7 +71,8 @@ void add_letter(const ncd_image_context* context, uint32_t py_options, int filte
     if (letter < kFirstLetter || letter > kLastLetter) return;
     const uint32_t first = kFirstTokens[letter - kFirstLetter];
     if (letter < kFirstRetroflex) {
-        if (!next_tone) ncps_add_cut_result(context, py_options, filter_length, i, first, lattice, 0);
+        if (!next_tone)
+            ncps_add_cut_result(context, py_options, filter_length, i, first, lattice, 0);
         return;
     }
     const uint32_t start = first + (has_syllabic_form(letter) ? 2 : 1);
@@ -121,8 +122,8 @@ void remove_entry(token_lattice* lattice, int position, int slot) {
 }
 
 // 1 when the spelling of an entry ending exactly at `position` completes `s` to a syllable.
-bool completes_earlier(const ncd_image_context* context, const token_lattice* lattice,
-                       int position, const spelled& s) {
+bool completes_earlier(const ncd_image_context* context, const token_lattice* lattice, int position,
+                       const spelled& s) {
     for (int back = 1; back <= 2; ++back) {
         int p = position - back;
         if (p < 0) break;
@@ -147,10 +148,11 @@ void validate(const ncd_image_context* context, token_lattice* lattice) {
         for (int k = 1; k <= lattice->entry_count[p];) {
             const token_entry& e = lattice->cells[p][k];
             spelled s = spell(context, e.token);
-            bool keep = e.token == 0 || e.token == 255 ||
-                        (s.length > 0 && s.units[0] >= kFirstLetter && s.units[0] <= kLastInitial) ||
-                        ncps_is_valid_syllable(context, s.units, context->syllable_count) ||
-                        completes_earlier(context, lattice, p, s);
+            bool keep =
+                e.token == 0 || e.token == 255 ||
+                (s.length > 0 && s.units[0] >= kFirstLetter && s.units[0] <= kLastInitial) ||
+                ncps_is_valid_syllable(context, s.units, context->syllable_count) ||
+                completes_earlier(context, lattice, p, s);
             if (keep) {
                 ++k;
             } else {
@@ -257,10 +259,9 @@ void ncps_add_cut_result(const ncd_image_context* context, uint32_t py_options, 
                           0);
 }
 
-void ncps_cut_zhuyin_tokens(const ncd_image_context* context, uint32_t options,
-                            uint32_t py_options, const key_context_cell* cells,
-                            const uint32_t* letters, int key_count, token_lattice* lattice,
-                            int filter_length, int validate_cut) {
+void ncps_cut_zhuyin_tokens(const ncd_image_context* context, uint32_t options, uint32_t py_options,
+                            const key_context_cell* cells, const uint32_t* letters, int key_count,
+                            token_lattice* lattice, int filter_length, int validate_cut) {
     (void)options;
     if (filter_length < 0 || filter_length >= NCD_LATTICE_POSITIONS) return;
     int n = key_count;

@@ -52,7 +52,8 @@ void tokenize(const ncd_image_context* c, const uint8_t* data, size_t size) {
     for (size_t i = 0; i < keys.size(); ++i) {
         cells[i].count = static_cast<uint8_t>(1 + i % 3);
         for (int l = 0; l < cells[i].count; ++l) {
-            cells[i].letters[l] = static_cast<uint16_t>(l == 0 ? keys[i] : 'a' + (keys[i] + l) % 26);
+            cells[i].letters[l] =
+                static_cast<uint16_t>(l == 0 ? keys[i] : 'a' + (keys[i] + l) % 26);
         }
     }
     const int n = static_cast<int>(keys.size());
@@ -169,8 +170,7 @@ void fuzz_bigram(image_store* store) {
 // A well-formed pinyin image for the key tokenization, built once.
 const kvtest::OpenedChineseImage& reference_image() {
     static kvtest::OpenedChineseImage* image = new kvtest::OpenedChineseImage(
-        kvtest::build_chinese_image(kvtest::pinyin_spec(kvtest::standard_pinyin_syllables()))
-            .bytes,
+        kvtest::build_chinese_image(kvtest::pinyin_spec(kvtest::standard_pinyin_syllables())).bytes,
         NCD_IMAGE_PINYIN, "5.008");
     return *image;
 }
@@ -181,8 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const uint8_t mode = data[0];
     std::vector<uint8_t> bytes(data + 1, data + size);
-    dictionary_file file = kvtest::memory_record(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                                 VQ_MEMORY_HOST);
+    dictionary_file file =
+        kvtest::memory_record(bytes.data(), static_cast<uint32_t>(bytes.size()), VQ_MEMORY_HOST);
     image_store* store = store_open(&file, VQ_IMAGE_HEADER_SIZE, 0);
     if (store == nullptr) return 0;
     switch (mode % 3) {

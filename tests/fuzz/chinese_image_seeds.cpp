@@ -23,7 +23,8 @@ void write(const std::string& dir, const std::string& name, uint8_t mode,
 int main(int argc, char** argv) {
     if (argc < 2) return 1;
     const std::string dir = argv[1];
-    kvtest::ChineseImageSpec pinyin = kvtest::pinyin_spec({"a", "an", "xi", "xian", "zhong", "guo"});
+    kvtest::ChineseImageSpec pinyin =
+        kvtest::pinyin_spec({"a", "an", "xi", "xian", "zhong", "guo"});
     pinyin.phrases = {{u"\u4E2D", kvtest::pinyin_path(pinyin.tokens, "zhong"), 9},
                       {u"\u4E2D\u56FD", kvtest::pinyin_path(pinyin.tokens, "zhong guo"), 5}};
     pinyin.readings[u'\u4E2D'] = {{23, 47}};

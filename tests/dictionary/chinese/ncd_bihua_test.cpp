@@ -14,7 +14,7 @@ using kvtest::OpenedChineseImage;
 const uint32_t kH = 0x31D0, kS = 0x31D1, kP = 0x31D3, kN = 0x31CF, kZ = 0x31D5;
 
 class NcdBihuaTest : public ::testing::TestWithParam<int> {
-  protected:
+protected:
     void SetUp() override {
         kvtest::ChineseImageSpec spec = kvtest::pinyin_spec({"a"});
         spec.strokes[u'\u4E00'] = 0x3;                 // 一
@@ -53,24 +53,24 @@ TEST_P(NcdBihuaTest, TypedStrokesFilterWords) {
         int keep;
     };
     const Case cases[] = {
-        {{}, u"\u4E00", 1},                       // nothing typed: everything passes
+        {{}, u"\u4E00", 1},  // nothing typed: everything passes
         {{}, u"\u4E01", 1},
-        {{kH}, u"\u4E00", 1},                     // 一 begins horizontal
+        {{kH}, u"\u4E00", 1},  // 一 begins horizontal
         {{kH}, u"\u5341", 1},
         {{kH}, u"\u4EBA", 0},
-        {{kH}, u"\u5341\u4EBA", 1},               // a word: first stroke of the first character
+        {{kH}, u"\u5341\u4EBA", 1},  // a word: first stroke of the first character
         {{kP}, u"\u5341\u4EBA", 0},
-        {{kH, kP}, u"\u5341\u4EBA", 1},           // then of the second
-        {{kH, kS}, u"\u5341", 1},                 // a single character: its stroke prefix
-        {{kH, kS}, u"\u4E00", 0},                 // fewer strokes than typed
-        {{kH, kP, kH}, u"\u5341\u4EBA", 0},       // more strokes than characters
-        {{'*', '*'}, u"\u5341\u4EBA", 1},      // any stroke, in a word
+        {{kH, kP}, u"\u5341\u4EBA", 1},      // then of the second
+        {{kH, kS}, u"\u5341", 1},            // a single character: its stroke prefix
+        {{kH, kS}, u"\u4E00", 0},            // fewer strokes than typed
+        {{kH, kP, kH}, u"\u5341\u4EBA", 0},  // more strokes than characters
+        {{'*', '*'}, u"\u5341\u4EBA", 1},    // any stroke, in a word
         {{kH, '*'}, u"\u5341\u4EBA", 1},
-        {{kS}, u"\u3400", 1},                     // from the extra table
+        {{kS}, u"\u3400", 1},  // from the extra table
         {{kZ}, u"\u3400", 0},
-        {{kH}, u"\u3401", 0},                     // in neither table: dropped alone
-        {{kH, kH}, u"\u5341\u3401", 1},           // not tested inside a word
-        {{kH}, u"\u4E01", 0},                     // no strokes stored
+        {{kH}, u"\u3401", 0},            // in neither table: dropped alone
+        {{kH, kH}, u"\u5341\u3401", 1},  // not tested inside a word
+        {{kH}, u"\u4E01", 0},            // no strokes stored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.strokes.size() << " strokes, word " << c.word[0]);

@@ -84,7 +84,8 @@ TEST(NcdImageTest, LengthsThatDoNotFitTheFileOrTheReadersFailTheLoad) {
         for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
     };
     const Case cases[] = {
-        {"S1 length beyond the file", [&](std::vector<uint8_t>& b) { length_at_end(b, 8, 0x7FFFFFF0); }},
+        {"S1 length beyond the file",
+         [&](std::vector<uint8_t>& b) { length_at_end(b, 8, 0x7FFFFFF0); }},
         {"only the header", [](std::vector<uint8_t>& b) { b.resize(32); }},
         {"cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
         {"three bytes of data", [](std::vector<uint8_t>& b) { b.resize(35); }},
@@ -141,7 +142,8 @@ TEST_P(NcdNodeLayoutTest, ANodeOfThreeHundredPhrasesYieldsThemAll) {
     spec.phrases.clear();
     for (int i = 0; i < 300; ++i) {
         spec.phrases.push_back({std::u16string(1, static_cast<char16_t>(0x4E00 + i)),
-                                {5, 9}, static_cast<uint8_t>(i % 256)});
+                                {5, 9},
+                                static_cast<uint8_t>(i % 256)});
     }
     kvtest::BuiltImage image = kvtest::build_chinese_image(spec);
     OpenedChineseImage opened(image.bytes, GetParam().kind, "5.008");
@@ -152,9 +154,9 @@ TEST_P(NcdNodeLayoutTest, ANodeOfThreeHundredPhrasesYieldsThemAll) {
     uint32_t counts = ncd_node_text_area(node, h, zhuyin) - 2;
     EXPECT_EQ(ncd_img_read_bytes(store, counts, 1), 44u);
     EXPECT_EQ(ncd_img_read_bytes(store, counts + 1, 1) >> 6, 1u);
-    EXPECT_EQ(zhuyin ? ncps_img_read_num_phrase(store, node, h)
-                     : ncd_img_read_num_phrase(store, node, h),
-              300);
+    EXPECT_EQ(
+        zhuyin ? ncps_img_read_num_phrase(store, node, h) : ncd_img_read_num_phrase(store, node, h),
+        300);
 
     result_set record;
     std::memset(&record, 0, sizeof(record));
@@ -186,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, NcdNodeLayoutTest,
                          });
 
 class NcdRangeTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         spec_ = small_pinyin();
         spec_.phrases = {
@@ -266,7 +268,7 @@ TEST(NcdPhraseCompareTest, AWordSortsBeforeItsOneCharacterExtension) {
 }
 
 class NcdBigramTest : public ::testing::Test {
-  protected:
+protected:
     std::vector<uint8_t> bigram(const std::string& data_version) {
         kvtest::BigramSpec spec;
         spec.data_version = data_version;
@@ -285,9 +287,8 @@ class NcdBigramTest : public ::testing::Test {
 
 TEST_F(NcdBigramTest, WordClassesOfListedNodesAndNoneForOthers) {
     std::vector<uint8_t> bytes = bigram("1.0");
-    dictionary_file file =
-        kvtest::memory_record(bytes.data(), static_cast<uint32_t>(bytes.size()), VQ_MEMORY_HOST,
-                              VQ_BigramFile);
+    dictionary_file file = kvtest::memory_record(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                 VQ_MEMORY_HOST, VQ_BigramFile);
     image_store* store = store_open(&file, VQ_IMAGE_HEADER_SIZE, 0);
     ncd_bigram_tables tables;
     ASSERT_EQ(ncd_init_bigram(&tables, store), 0);

@@ -18,7 +18,7 @@ typedef kvtest::LatticeEntry Entry;
 using kvtest::lattice_entries;
 
 class NcdPinyinTokenizerTest : public ::testing::Test {
-  protected:
+protected:
     void open(ChineseImageSpec spec) {
         opened_.reset(new OpenedChineseImage(kvtest::build_chinese_image(spec).bytes,
                                              NCD_IMAGE_PINYIN, "5.008"));
@@ -39,9 +39,9 @@ class NcdPinyinTokenizerTest : public ::testing::Test {
                                    : kind == NCD_DFA_KIND_26_V ? &c->dfa_26_v
                                                                : &c->dfa26;
         ncd_lattice_clear(&lattice_);
-        ncd_cut_pinyin_tokens(c, py_options | NCD_OPTION_WALK, py_options, dfa, kind,
-                              cells.data(), letters.data(), static_cast<int>(keys.size()),
-                              &lattice_, filter_length, expand_end);
+        ncd_cut_pinyin_tokens(c, py_options | NCD_OPTION_WALK, py_options, dfa, kind, cells.data(),
+                              letters.data(), static_cast<int>(keys.size()), &lattice_,
+                              filter_length, expand_end);
         return lattice_;
     }
 
@@ -80,8 +80,9 @@ TEST_F(NcdPinyinTokenizerTest, EndOfInputExpansions) {
         std::vector<Entry> expected;
     };
     const Case cases[] = {
-        {"zhe", {Entry(2, 31, 31, 1, 30), Entry(2, 32, 32, 1, 30), Entry(2, 33, 33, 1, 30),
-                 Entry(2, 34, 34, 1, 30)}},
+        {"zhe",
+         {Entry(2, 31, 31, 1, 30), Entry(2, 32, 32, 1, 30), Entry(2, 33, 33, 1, 30),
+          Entry(2, 34, 34, 1, 30)}},
         {"hen", {Entry(1, 33, 33, 2, 30)}},  // "en" may still become "eng"
         {"xio", {Entry(1, 43, 43, 2, 30)}},
         {"xion", {Entry(1, 43, 43, 3, 30)}},

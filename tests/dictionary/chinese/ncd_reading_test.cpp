@@ -21,7 +21,7 @@ std::u16string text_of(const vqunicode_t* s) {
 }
 
 class NcdReadingTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         spec_ = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
         auto reading = [&](const char* s) {
@@ -54,8 +54,8 @@ class NcdReadingTest : public ::testing::Test {
         std::copy(word.begin(), word.end(), item.word);
         uint32_t node = 0;
         int index = -1;
-        return ncd_dict_lookup(context(), store(), &item, 0, 0, &node, &index, codes, 0, 0,
-                               nullptr, nullptr);
+        return ncd_dict_lookup(context(), store(), &item, 0, 0, &node, &index, codes, 0, 0, nullptr,
+                               nullptr);
     }
 
     std::vector<std::u16string> pronounce(const std::u16string& word, int query_size) {
@@ -94,10 +94,10 @@ TEST_F(NcdReadingTest, CharactersOutsideBothTablesHaveNoReading) {
 TEST_F(NcdReadingTest, LookupFollowsEachReadingAndCollectsTheCodesTaken) {
     uint8_t codes[4] = {0xEE, 0xEE, 0xEE, 0xEE};
     ASSERT_EQ(lookup(u"\u4E2D\u56FD", codes), 1);
-    EXPECT_EQ(codes[0], 23);  // zh
-    EXPECT_EQ(codes[1], 47);  // ong
-    EXPECT_EQ(codes[2], 7);   // g
-    EXPECT_EQ(codes[3], 58);  // uo
+    EXPECT_EQ(codes[0], 23);          // zh
+    EXPECT_EQ(codes[1], 47);          // ong
+    EXPECT_EQ(codes[2], 7);           // g
+    EXPECT_EQ(codes[3], 58);          // uo
     EXPECT_EQ(lookup(u"\u548C"), 1);  // found through its second reading
     EXPECT_EQ(lookup(u"\u56FD"), 0);  // a reading without a phrase
     EXPECT_EQ(lookup(u"\u4E2D\u5348"), 0);

@@ -31,9 +31,10 @@ TEST(NcdRimeImageTest, LunaPinyinImage) {
     ASSERT_EQ(opened.load_result(), 0);
     const ncd_image_context* c = opened.context();
     image_store* store = opened.store();
-    RecordProperty("build_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                    std::chrono::steady_clock::now() - started)
-                                                    .count()));
+    RecordProperty("build_ms",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - started)
+                                        .count()));
     EXPECT_EQ(c->lengths[NCD_R_READINGS], 21493u * 6);
     EXPECT_EQ(c->token_count, 63u);
     EXPECT_LT(c->dfa26.state_count, 660u);
@@ -44,9 +45,9 @@ TEST(NcdRimeImageTest, LunaPinyinImage) {
     std::memset(&item, 0, sizeof(item));
     const vqunicode_t zhongguo[] = {0x4E2D, 0x570B, 0};  // 中國
     std::memcpy(item.word, zhongguo, sizeof(zhongguo));
-    EXPECT_EQ(ncd_dict_lookup(c, store, &item, 0, 0, nullptr, nullptr, nullptr, 0, 0, nullptr,
-                              nullptr),
-              1);
+    EXPECT_EQ(
+        ncd_dict_lookup(c, store, &item, 0, 0, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr),
+        1);
     std::vector<result_item> items(3);
     result_page page;
     std::memset(&page, 0, sizeof(page));
@@ -105,9 +106,9 @@ TEST(NcdRimeImageTest, TerraPinyinInBopomofo) {
     candidate_item item;
     std::memset(&item, 0, sizeof(item));
     item.word[0] = 0x4E2D;  // 中
-    EXPECT_EQ(ncd_dict_lookup(c, store, &item, 0, 0, nullptr, nullptr, nullptr, 1, 0, nullptr,
-                              nullptr),
-              1);
+    EXPECT_EQ(
+        ncd_dict_lookup(c, store, &item, 0, 0, nullptr, nullptr, nullptr, 1, 0, nullptr, nullptr),
+        1);
     std::vector<result_item> items(3);
     result_page page;
     std::memset(&page, 0, sizeof(page));

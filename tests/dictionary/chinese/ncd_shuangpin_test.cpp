@@ -17,15 +17,15 @@ namespace {
 using kvtest::OpenedChineseImage;
 
 class NcdShuangpinTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
-        opened_.reset(new OpenedChineseImage(
-            kvtest::build_chinese_image(kvtest::pinyin_spec({"a"})).bytes, NCD_IMAGE_PINYIN,
-            "5.008"));
+        opened_.reset(
+            new OpenedChineseImage(kvtest::build_chinese_image(kvtest::pinyin_spec({"a"})).bytes,
+                                   NCD_IMAGE_PINYIN, "5.008"));
         ASSERT_EQ(opened_->load_result(), 0);
-        ASSERT_EQ(ncd_set_shuangpin_table(&default_, context(), ncd_default_shuangpin_table, 'o',
-                                          ';'),
-                  0);
+        ASSERT_EQ(
+            ncd_set_shuangpin_table(&default_, context(), ncd_default_shuangpin_table, 'o', ';'),
+            0);
     }
     const ncd_image_context* context() { return opened_->context(); }
 
@@ -130,7 +130,8 @@ TEST_F(NcdShuangpinTest, FiltersSplitIntoInitialAndFinal) {
         {u"b", 0, 1, -1},       {u"xyz", 0, 20, -1}, {u"aaa", 1, -1, -1},
     };
     for (const Case& c : cases) {
-        std::vector<vqunicode_t> s(c.spelling, c.spelling + std::char_traits<char16_t>::length(c.spelling));
+        std::vector<vqunicode_t> s(c.spelling,
+                                   c.spelling + std::char_traits<char16_t>::length(c.spelling));
         int initial = 99, final_token = 99;
         EXPECT_EQ(ncd_sp_split_filter(context(), s.data(), static_cast<int>(s.size()), &initial,
                                       &final_token),
@@ -144,17 +145,17 @@ TEST_F(NcdShuangpinTest, EvidenceSpellsSyllablesAndStopsAtItsRoom) {
     const uint8_t path[] = {23, 47, 0, 7, 58, 254, 24};  // zh ong ` g uo | a
     vqunicode_t out[NCD_SP_EVIDENCE_ROOM];
     int keys = 0, length = 0;
-    ASSERT_EQ(ncd_sp_build_evidence(&default_, context(), out, NCD_SP_EVIDENCE_ROOM, path, 7,
-                                    &keys, &length),
+    ASSERT_EQ(ncd_sp_build_evidence(&default_, context(), out, NCD_SP_EVIDENCE_ROOM, path, 7, &keys,
+                                    &length),
               0);
     const std::u16string expected(u"zhong\0`\0guo\0a\0\0", 15);
     EXPECT_EQ(std::u16string(out, out + length), expected);
     EXPECT_EQ(keys, 6);
     // 64 tokens of a long guess would spell far more than the room.
     std::vector<uint8_t> long_path(64, 53);
-    ASSERT_EQ(ncd_sp_build_evidence(&default_, context(), out, 40, long_path.data(), 64, &keys,
-                                    &length),
-              -1);
+    ASSERT_EQ(
+        ncd_sp_build_evidence(&default_, context(), out, 40, long_path.data(), 64, &keys, &length),
+        -1);
     EXPECT_LE(length, 40);
     EXPECT_EQ(out[length - 1], 0);
 }
@@ -165,9 +166,9 @@ TEST_F(NcdShuangpinTest, TokenPathValidity) {
         int check, expected;
     };
     const Case cases[] = {
-        {{}, 0, 3},           {{23, 47}, 1, 0},    {{47}, 1, 4},
-        {{47}, 0, 0},         {{23, 254}, 0, 1},   {{254, 23}, 0, 3},
-        {{254, 47}, 0, 0},    {{23, 47, 58}, 0, 4}, {{23, 255, 47}, 0, 0},
+        {{}, 0, 3},        {{23, 47}, 1, 0},     {{47}, 1, 4},
+        {{47}, 0, 0},      {{23, 254}, 0, 1},    {{254, 23}, 0, 3},
+        {{254, 47}, 0, 0}, {{23, 47, 58}, 0, 4}, {{23, 255, 47}, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shuangpin_valid_tokens_input(context(), c.path.data(),
@@ -187,8 +188,8 @@ TEST_F(NcdShuangpinTest, KeysEnterTheirSchemeTokens) {
     const vqunicode_t typed[] = {'x', 's', 'o'};
     token_lattice lattice;
     ncd_lattice_clear(&lattice);
-    ncd_cut_sp_tokens(&default_, context(), NCD_OPTION_WALK, 0, cells.data(), nullptr, 3,
-                      &lattice, 0, typed);
+    ncd_cut_sp_tokens(&default_, context(), NCD_OPTION_WALK, 0, cells.data(), nullptr, 3, &lattice,
+                      0, typed);
     std::set<Entry> got = lattice_entries(lattice);
     EXPECT_EQ(got.count(Entry(0, 2, 2, 1, 1)), 1u);    // c for a typed x
     EXPECT_EQ(got.count(Entry(0, 39, 39, 1, 1)), 0u);  // no final on the first key
@@ -208,14 +209,17 @@ TEST_F(NcdShuangpinTest, FilterSplitsEnterTheLattice) {
     token_lattice lattice;
     ncd_lattice_clear(&lattice);
     ncd_sp_filter_token_to_cutresult(context(), 0, 23, -1, 3, &lattice);
-    EXPECT_EQ(lattice_entries(lattice), (std::set<Entry>{Entry(0, 23, 23, 1, 0), Entry(2, 0, 0, 1, 0)}));
+    EXPECT_EQ(lattice_entries(lattice),
+              (std::set<Entry>{Entry(0, 23, 23, 1, 0), Entry(2, 0, 0, 1, 0)}));
     ncd_lattice_clear(&lattice);
     ncd_sp_filter_token_to_cutresult(context(), 0, -1, 27, 3, &lattice);
-    EXPECT_EQ(lattice_entries(lattice), (std::set<Entry>{Entry(0, 27, 27, 2, 0), Entry(2, 0, 0, 1, 0)}));
+    EXPECT_EQ(lattice_entries(lattice),
+              (std::set<Entry>{Entry(0, 27, 27, 2, 0), Entry(2, 0, 0, 1, 0)}));
     ncd_lattice_clear(&lattice);
     ncd_sp_filter_token_to_cutresult(context(), 0, 23, 53, 3, &lattice);
-    EXPECT_EQ(lattice_entries(lattice), (std::set<Entry>{Entry(0, 23, 23, 1, 0), Entry(1, 53, 53, 1, 0),
-                                                    Entry(2, 0, 0, 1, 0)}));
+    EXPECT_EQ(
+        lattice_entries(lattice),
+        (std::set<Entry>{Entry(0, 23, 23, 1, 0), Entry(1, 53, 53, 1, 0), Entry(2, 0, 0, 1, 0)}));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ typedef std::tuple<int, int, int, int> Entry;  // position, token, typed token, 
 const char16_t kTone3 = 0x02C7;
 
 class NcpsZhuyinTokenizerTest : public ::testing::Test {
-  protected:
+protected:
     void open(const std::vector<std::u16string>& syllables) {
         kvtest::ChineseImageSpec spec = kvtest::zhuyin_spec();
         for (const auto& s : syllables) {

@@ -66,10 +66,9 @@ uint32_t node_bytes(const GraphNode& node, bool zhuyin) {
 void trim(GraphNode& node) {
     const size_t limit = 1023;
     if (node.phrases.size() > limit) {
-        std::stable_sort(node.phrases.begin(), node.phrases.end(),
-                         [](const PhraseSpec* a, const PhraseSpec* b) {
-                             return a->priority > b->priority;
-                         });
+        std::stable_sort(
+            node.phrases.begin(), node.phrases.end(),
+            [](const PhraseSpec* a, const PhraseSpec* b) { return a->priority > b->priority; });
         node.phrases.resize(limit);
     }
     for (auto& child : node.children) trim(*child.second);
@@ -97,16 +96,14 @@ void write_node(const GraphNode& node, bool zhuyin, std::vector<uint8_t>& out,
     for (auto& child : node.children) put24(out, child.second->position);
     if (type == 2) {
         std::vector<const PhraseSpec*> by_text = node.phrases;
-        std::stable_sort(by_text.begin(), by_text.end(),
-                         [](const PhraseSpec* a, const PhraseSpec* b) {
-                             return text_less(a->text, b->text);
-                         });
+        std::stable_sort(
+            by_text.begin(), by_text.end(),
+            [](const PhraseSpec* a, const PhraseSpec* b) { return text_less(a->text, b->text); });
         // Phrase numbers in falling priority.
         std::vector<const PhraseSpec*> by_number = node.phrases;
-        std::stable_sort(by_number.begin(), by_number.end(),
-                         [](const PhraseSpec* a, const PhraseSpec* b) {
-                             return a->priority > b->priority;
-                         });
+        std::stable_sort(
+            by_number.begin(), by_number.end(),
+            [](const PhraseSpec* a, const PhraseSpec* b) { return a->priority > b->priority; });
         uint32_t count = static_cast<uint32_t>(by_text.size());
         uint32_t l = static_cast<uint32_t>(by_text[0]->text.size());
         put8(out, count & 0xFF);
@@ -276,8 +273,8 @@ BuiltImage build_chinese_image(const ChineseImageSpec& spec) {
     put32(data, static_cast<uint32_t>(20902 + 591) * 6);
     put32(data, 0);
 
-    std::vector<uint8_t> s1 = stroke_table(spec, true), s2, s3 = stroke_table(spec, false), s4,
-                         s5, s6, s7;
+    std::vector<uint8_t> s1 = stroke_table(spec, true), s2, s3 = stroke_table(spec, false), s4, s5,
+                         s6, s7;
     for (const auto& p : spec.pronunciations) put_units(s2, p, 10);
     for (int i = 0; i < 256; ++i) {
         put32(s4, static_cast<uint32_t>(spec.costs.empty() ? i : spec.costs[i]));
@@ -326,12 +323,11 @@ BuiltImage build_chinese_image(const ChineseImageSpec& spec) {
 
 std::vector<std::u16string> pinyin_tokens() {
     static const char* spellings[] = {
-        "`",  "b",   "c",    "ch",   "d",   "f",   "h",  "g",    "j",   "k",    "m",
-        "n",  "l",   "r",    "p",    "q",   "s",   "sh", "t",    "w",   "x",    "y",
-        "z",  "zh",  "a",    "ai",   "an",  "ang", "ao", "e",    "eh",  "ei",   "en",
-        "eng", "er", "i",    "ia",   "ian", "iang", "iao", "ie", "in",  "ing",  "iong",
-        "iu", "ng",  "o",    "ong",  "ou",  "u",   "ua", "uai",  "uan", "uang", "ue",
-        "ueng", "ui", "un",  "uo",   "v",   "van", "ve", "vn",
+        "`",   "b",    "c",  "ch",   "d",    "f",  "h",  "g",   "j",   "k",  "m",  "n",   "l",
+        "r",   "p",    "q",  "s",    "sh",   "t",  "w",  "x",   "y",   "z",  "zh", "a",   "ai",
+        "an",  "ang",  "ao", "e",    "eh",   "ei", "en", "eng", "er",  "i",  "ia", "ian", "iang",
+        "iao", "ie",   "in", "ing",  "iong", "iu", "ng", "o",   "ong", "ou", "u",  "ua",  "uai",
+        "uan", "uang", "ue", "ueng", "ui",   "un", "uo", "v",   "van", "ve", "vn",
     };
     std::vector<std::u16string> out;
     for (const char* s : spellings) out.push_back(utf16(s));
@@ -428,8 +424,8 @@ ChineseImageSpec pinyin_spec(const std::vector<std::string>& syllables) {
     // Bare initials: pieces beyond the syllable records.
     const uint16_t count = static_cast<uint16_t>(spec.syllables.size());
     for (int t = 1; t < 24; ++t) {
-        pieces.push_back({utf8(spec.tokens[t]), static_cast<uint16_t>(count + t),
-                          static_cast<uint8_t>(t), 0});
+        pieces.push_back(
+            {utf8(spec.tokens[t]), static_cast<uint16_t>(count + t), static_cast<uint8_t>(t), 0});
     }
     spec.dfa26 = build_automaton(pieces, "abcdefghijklmnopqrstuvwxyz", [](char c) { return c; });
     spec.dfa9 = build_automaton(pieces, "23456789", keypad_digit);
@@ -450,17 +446,17 @@ std::vector<std::u16string> zhuyin_tokens() {
         std::vector<int> toned;
     };
     const std::vector<Row> rows = {
-        {0x3113, 15, true, {0, 1, 2, 3}},     {0x3114, 21, true, {0, 1, 2, 3}},
-        {0x3115, 27, true, {0, 1, 2, 3, 4}},  {0x3116, 34, true, {3}},
-        {0x3117, 37, true, {0, 1, 2, 3}},     {0x3118, 43, true, {0, 1, 2, 3}},
-        {0x3119, 49, true, {0, 2, 3}},        {0x311A, 54, false, {0, 1, 2, 3, 4}},
-        {0x311B, 60, false, {0, 1, 2, 3, 4}}, {0x311C, 66, false, {0, 1, 2, 3, 4}},
-        {0x311E, 72, false, {0, 1, 2, 3}},    {0x311F, 77, false, {0, 1, 2, 3}},
-        {0x3120, 82, false, {0, 1, 2, 3}},    {0x3121, 87, false, {0, 1, 2, 3, 4}},
-        {0x3122, 93, false, {0, 1, 2, 3}},    {0x3123, 98, false, {0, 1, 2, 3, 4}},
+        {0x3113, 15, true, {0, 1, 2, 3}},      {0x3114, 21, true, {0, 1, 2, 3}},
+        {0x3115, 27, true, {0, 1, 2, 3, 4}},   {0x3116, 34, true, {3}},
+        {0x3117, 37, true, {0, 1, 2, 3}},      {0x3118, 43, true, {0, 1, 2, 3}},
+        {0x3119, 49, true, {0, 2, 3}},         {0x311A, 54, false, {0, 1, 2, 3, 4}},
+        {0x311B, 60, false, {0, 1, 2, 3, 4}},  {0x311C, 66, false, {0, 1, 2, 3, 4}},
+        {0x311E, 72, false, {0, 1, 2, 3}},     {0x311F, 77, false, {0, 1, 2, 3}},
+        {0x3120, 82, false, {0, 1, 2, 3}},     {0x3121, 87, false, {0, 1, 2, 3, 4}},
+        {0x3122, 93, false, {0, 1, 2, 3}},     {0x3123, 98, false, {0, 1, 2, 3, 4}},
         {0x3124, 104, false, {0, 1, 2, 3, 4}}, {0x3125, 110, false, {0, 1, 2, 3}},
-        {0x3126, 115, false, {1, 2, 3, 4}},   {0x3127, 120, true, {0, 1, 2, 3, 4}},
-        {0x3128, 171, true, {0, 1, 2, 3}},    {0x3129, 219, true, {0, 1, 2, 3}},
+        {0x3126, 115, false, {1, 2, 3, 4}},    {0x3127, 120, true, {0, 1, 2, 3, 4}},
+        {0x3128, 171, true, {0, 1, 2, 3}},     {0x3129, 219, true, {0, 1, 2, 3}},
     };
     for (const Row& row : rows) {
         int at = row.first;
@@ -479,11 +475,28 @@ std::vector<std::u16string> zhuyin_tokens() {
     };
     const std::vector<int> four = {0, 1, 2, 3}, five = {0, 1, 2, 3, 4};
     const std::vector<Medial> medials = {
-        {0x3127, 127, {{0x311A, four}, {0x311B, {0}}, {0x311D, four}, {0x311E, {1}},
-                       {0x3120, four}, {0x3121, four}, {0x3122, four}, {0x3123, four},
-                       {0x3124, four}, {0x3125, four}}},
-        {0x3128, 177, {{0x311A, five}, {0x311B, five}, {0x311E, four}, {0x311F, four},
-                       {0x3122, four}, {0x3123, four}, {0x3124, four}, {0x3125, four}}},
+        {0x3127,
+         127,
+         {{0x311A, four},
+          {0x311B, {0}},
+          {0x311D, four},
+          {0x311E, {1}},
+          {0x3120, four},
+          {0x3121, four},
+          {0x3122, four},
+          {0x3123, four},
+          {0x3124, four},
+          {0x3125, four}}},
+        {0x3128,
+         177,
+         {{0x311A, five},
+          {0x311B, five},
+          {0x311E, four},
+          {0x311F, four},
+          {0x3122, four},
+          {0x3123, four},
+          {0x3124, four},
+          {0x3125, four}}},
         {0x3129, 225, {{0x311D, four}, {0x3122, four}, {0x3123, four}, {0x3125, four}}},
     };
     for (const Medial& m : medials) {

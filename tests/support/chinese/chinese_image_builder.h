@@ -71,7 +71,7 @@ struct ChineseImageSpec {
     std::map<char16_t, std::vector<Reading>> readings;
     std::vector<std::u16string> pronunciations;
     std::map<char16_t, uint64_t> strokes;
-    std::vector<int32_t> costs;  // 256 levels; empty: level i costs i
+    std::vector<int32_t> costs;                 // 256 levels; empty: level i costs i
     std::vector<std::u16string> fixed_phrases;  // written from "5.009" on
     std::vector<PhraseSpec> phrases;
 };
@@ -125,7 +125,7 @@ namespace kvtest {
 
 // An image held in memory with its store open and (when it loads) its sections loaded.
 class OpenedChineseImage {
-  public:
+public:
     OpenedChineseImage(std::vector<uint8_t> bytes, uint32_t kind, const char* struct_version,
                        int stroke_image = 0);
     ~OpenedChineseImage();
@@ -137,7 +137,7 @@ class OpenedChineseImage {
     ncd_image_context* context() { return context_; }
     dictionary_file* file() { return &file_; }
 
-  private:
+private:
     std::vector<uint8_t> bytes_;
     dictionary_file file_;
     image_store* store_;

@@ -87,12 +87,18 @@ uint8_t priority_of(double weight) {
 
 int stroke_code(char c) {
     switch (c) {
-        case 'h': return 3;
-        case 's': return 5;
-        case 'p': return 6;
-        case 'n': return 9;
-        case 'z': return 10;
-        default: return -1;
+        case 'h':
+            return 3;
+        case 's':
+            return 5;
+        case 'p':
+            return 6;
+        case 'n':
+            return 9;
+        case 'z':
+            return 10;
+        default:
+            return -1;
     }
 }
 
@@ -146,7 +152,8 @@ ChineseImageSpec luna_pinyin_spec(const std::string& dir) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
     std::set<char16_t> kept;
-    for (size_t i = 0; i < others.size() && i < kExtraCharacters; ++i) kept.insert(others[i].second);
+    for (size_t i = 0; i < others.size() && i < kExtraCharacters; ++i)
+        kept.insert(others[i].second);
     std::unordered_map<char16_t, std::string> top;
     for (auto& r : readings) {
         if (!is_cjk(r.first) && kept.count(r.first) == 0) continue;
@@ -443,7 +450,8 @@ ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
             std::vector<uint8_t> path;
             path_of({candidate.second}, &path);
             spec.phrases.push_back(
-                {text, path, priority_of((w == essay.end() ? 0.0 : w->second) * candidate.first / 100.0)});
+                {text, path,
+                 priority_of((w == essay.end() ? 0.0 : w->second) * candidate.first / 100.0)});
             if (kept.size() >= (cjk ? 3u : 2u)) break;
         }
         if (kept.empty()) continue;
