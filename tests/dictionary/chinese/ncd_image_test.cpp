@@ -259,6 +259,38 @@ TEST_F(NcdRangeTest, ChildEdgesAreFoundByLabelAndMustLieAfterTheirParent) {
     EXPECT_EQ(ncd_find_child_edge(store, leaf, 23, ncd_img_read_header(store, leaf), &index), -1);
 }
 
+TEST(NcpsCollectTest, SubtreeNodesWithLongerTextsBeginningWithTheTextAreCollected) {
+    ChineseImageSpec spec = kvtest::zhuyin_spec();
+    spec.phrases = {
+        {u"\u4E2D", {15, 200}, 5},
+        {u"\u9418", {15, 200}, 4},
+        {u"\u4E2D\u570B", {15, 200, 10, 60}, 9},
+        {u"\u4E2D\u6587", {15, 200, 20, 61}, 3},
+        {u"\u9418\u9336", {15, 200, 20, 61}, 2},
+    };
+    kvtest::BuiltImage image = kvtest::build_chinese_image(spec);
+    OpenedChineseImage opened(image.bytes, NCD_IMAGE_ZHUYIN, "5.008");
+    ASSERT_EQ(opened.load_result(), 0);
+    const vqunicode_t zhong[] = {0x4E2D, 0};
+    result_set sets[4];
+    int count =
+        ncps_collect_phrase_nodes(opened.context(), opened.store(), zhong, 1, sets, 0, 4, 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(sets[0].node_position, image.nodes.at({15, 200, 10, 60}));
+    EXPECT_EQ(sets[1].node_position, image.nodes.at({15, 200, 20, 61}));
+    EXPECT_EQ(sets[1].range_first, 0);
+    EXPECT_EQ(sets[1].range_end, 1);
+    EXPECT_EQ(sets[1].mode, NCD_RESULT_TEXT_RANGE);
+    EXPECT_EQ(ncps_collect_phrase_nodes(opened.context(), opened.store(), zhong, 1, sets, 0, 1, 0),
+              1);  // the caller's room
+    ncd_phrase_iter iter;
+    ncps_phrase_iter_init(opened.store(), &iter, &sets[1]);
+    ASSERT_EQ(ncps_phrase_iter_next(&iter, 1), 1);
+    EXPECT_EQ(iter.text[0], 0x6587);  // the next character only
+    EXPECT_EQ(ncps_phrase_iter_next(&iter, 1), 0);
+    ncd_phrase_iter_free(&iter);
+}
+
 TEST(NcdPhraseCompareTest, AWordSortsBeforeItsOneCharacterExtension) {
     const vqunicode_t word[] = {0x4E2D, 0x56FD};
     EXPECT_EQ(ncd_cmp_phrase_unicode(word, 1, word, 2), -1);

@@ -161,4 +161,26 @@ TEST_F(NcdReadingTest, PhrasesAreSpelledFromTheirImagePosition) {
     EXPECT_EQ(label, 23u);
 }
 
+// The root's first child position is rewritten: before its parent, then past the graph.
+TEST_F(NcdReadingTest, ChildrenBeforeTheirParentOrPastTheGraphAreNotFollowed) {
+    const uint32_t child_at = 32 + 1 + ncd_node_child_count(ncd_img_read_header(store(), 0), 0);
+    for (uint32_t position : {0u, context()->graph_size, 0xFFFFFFu}) {
+        SCOPED_TRACE(position);
+        std::vector<uint8_t> bytes = image_.bytes;
+        bytes[child_at] = static_cast<uint8_t>(position);
+        bytes[child_at + 1] = static_cast<uint8_t>(position >> 8);
+        bytes[child_at + 2] = static_cast<uint8_t>(position >> 16);
+        OpenedChineseImage damaged(bytes, NCD_IMAGE_PINYIN, "5.008");
+        ASSERT_EQ(damaged.load_result(), 0);
+        candidate_item item;
+        std::memset(&item, 0, sizeof(item));
+        item.word[0] = 0x548C;  // 和: every reading starts with the root's first label, h
+        EXPECT_EQ(ncd_dict_lookup(damaged.context(), damaged.store(), &item, 0, 0, nullptr, nullptr,
+                                  nullptr, 0, 0, nullptr, nullptr),
+                  0);
+        vqunicode_t out[NCD_SPELLING_ROOM];
+        ncd_getpy_by_pos(damaged.context(), damaged.store(), position, out, NCD_SPELLING_ROOM, 1);
+    }
+}
+
 }  // namespace
