@@ -3,6 +3,7 @@
 
 #include "interfaces/external_engine.h"
 #include "interfaces/settings.h"
+#include "core/user_data/shortcut_store.h"
 #include "core/candidate_list.h"
 #include "core/driver/driver.h"
 #include "core/editor_context.h"
@@ -107,8 +108,9 @@ FilterList* Driver::get_filter_list() {
     return env.alternative_filters;
 }
 
-// The shortcut store refills this list with every entry once it exists.
+// Refilled with every entry of the shortcut store first.
 CandidateList* Driver::get_shortcut_list() {
+    if (environment_->shortcut_store != nullptr) environment_->shortcut_store->list_all(*environment_);
     return environment_->shortcut_candidates;
 }
 

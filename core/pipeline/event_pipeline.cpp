@@ -19,6 +19,9 @@
 #include "core/pending_input.h"
 #include "core/pipeline/image_check.h"
 #include "core/selection_tracker.h"
+#include "core/user_data/shortcut_store.h"
+#include "core/user_data/statistic_table.h"
+#include "interfaces/storage.h"
 #include "core/script_api/i_char_traits.h"
 #include "core/script_api/i_script_host.h"
 #include "core/script_api/i_surface.h"
@@ -37,6 +40,7 @@ static constexpr int kRoleMainImage = 1;
 
 EventPipeline::EventPipeline(Environment* environment) : environment_(environment) {
     register_pre_handlers();
+    register_user_dictionary_handlers();
     processors_.reserve(kProcessorCount);
     for (int position = 0; position < kProcessorCount; ++position) {
         processors_.push_back(create_processor(static_cast<int>(kProcessorOrder[position])));
@@ -303,7 +307,7 @@ void EventPipeline::rebuild_background_languages() {
 
 void EventPipeline::save_user_data() {
     Environment& env = *environment_;
-    // The shortcut store saves itself here once it exists.
+    if (env.shortcut_store != nullptr) env.shortcut_store->save();
     for (BackgroundEntry& entry : background_languages_) {
         if (entry.dictionary != nullptr) entry.dictionary->commit_added_words();
     }
@@ -324,6 +328,12 @@ bool EventPipeline::on_init(IEvent& event, ProcessorList&) {
     if (env.script_host != nullptr) env.script_host->init(this, env.file_cache);
     if (IProcessor* settings = find_processor(kSettingsProcessor)) settings->set_pending(true);
     if (IProcessor* language = find_processor(kLanguageProcessor)) language->set_pending(true);
+    delete env.shortcut_store;
+    env.shortcut_store = new ShortcutStore(
+        init.storage != nullptr ? keyvane::writable_file(init.storage->get_shortcut_file()) : nullptr);
+    if (env.statistics_enabled() && env.statistic_table != nullptr) {
+        env.statistic_table->load(env.settings->get_string_setting(Environment::kSettingStatisticsText));
+    }
     return true;
 }
 
@@ -335,6 +345,10 @@ bool EventPipeline::on_start_input(IEvent&, ProcessorList&) {
 }
 
 bool EventPipeline::on_finish_input(IEvent&, ProcessorList&) {
+    Environment& env = *environment_;
+    if (env.statistics_enabled() && env.statistic_table != nullptr) {
+        env.settings->set_string_setting(Environment::kSettingStatisticsText, env.statistic_table->save());
+    }
     environment_->clear_edit_records();
     return true;
 }

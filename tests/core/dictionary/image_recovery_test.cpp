@@ -143,7 +143,8 @@ TEST(ImageRecoveryTest, AWordSavedBeforeAKillIsThereAfterIt) {
         DictionaryEngine* engine = core.main_dictionary();
         if (engine == nullptr) _exit(2);
         engine->add_word(u("survivor"), u("s"), 3, 1, true);
-        AddUserwordOperation add(u("survivor"), u("s"), 0);
+        // A word too short to add; its event still ends in a save point.
+        AddUserwordOperation add(u("x"), u("x"), 3);
         core.driver->process_operation(&add);
         // No shutdown: nothing after the save point may be needed.
         raise(SIGKILL);

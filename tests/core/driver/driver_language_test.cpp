@@ -138,7 +138,8 @@ TEST(DriverLanguageTest, AUserWordEventWithoutInputOpensAndClosesTheOtherLanguag
     core.environment->current_surface = nullptr;
     const int closed = kvtest::scripted_closed;
 
-    AddUserwordOperation add(u("word"), u("w"), 0);
+    // A word too short to add: only the background list and the save point act.
+    AddUserwordOperation add(u("w"), u("w"), 3);
     core.driver->process_operation(&add);
     const auto& entries = core.pipeline->get_background_languages();
     ASSERT_EQ(entries.size(), 2u);
@@ -159,7 +160,8 @@ TEST(DriverLanguageTest, AUserWordEventDuringInputActsOnThePublishedDictionaries
     LanguageCore core;
     start_with_mixed(core);
     const int closed = kvtest::scripted_closed;
-    AddUserwordOperation add(u("word"), u("w"), 0);
+    // A word too short to add: only the background list and the save point act.
+    AddUserwordOperation add(u("w"), u("w"), 3);
     core.driver->process_operation(&add);
     const auto& entries = core.pipeline->get_background_languages();
     ASSERT_EQ(entries.size(), 2u);
@@ -181,7 +183,8 @@ TEST(DriverLanguageTest, ATransactionWithoutSurfaceSavesOnlyAtItsEnd) {
     DictionaryEngine* de = core.pipeline->get_background_languages()[1].dictionary;
     ASSERT_NE(de, nullptr);
     de->add_word(u("batch"), u("b"), 3, 1, true);
-    AddUserwordOperation add(u("word"), u("w"), 0);
+    // A word too short to add: only the background list and the save point act.
+    AddUserwordOperation add(u("w"), u("w"), 3);
     core.driver->process_operation(&add);
     EXPECT_EQ(de->deferred_count(), 1u);
     TransactionOperation close(TransactionOperation::kClose);

@@ -11,7 +11,11 @@
 #include "core/file_cache.h"
 #include "core/input_history.h"
 #include "core/pending_input.h"
+#include "core/user_data/shortcut_store.h"
+#include "core/user_data/statistic_table.h"
 #include "support/core_fakes/char_traits_fake.h"
+#include "support/core_fakes/stub_storage.h"
+#include "support/dictionary/memory_host_file.h"
 #include "tests/core/driver/core_fixture.h"
 
 namespace {
@@ -128,6 +132,60 @@ TEST(EventPipelineTest, InitStoresTheHostInterfacesAndStartsTheScripts) {
     EXPECT_EQ(f.script_host->calls, std::vector<std::string>{"init"});
     EXPECT_EQ(f.script_host->engine, f.pipeline.get());
     EXPECT_EQ(f.script_host->cache, f.environment.file_cache);
+}
+
+// Hands out one shortcut file.
+class ShortcutStorage : public StubStorage {
+public:
+    explicit ShortcutStorage(keyvane::IFileBase* file) : file_(file) {}
+    keyvane::IFileBase* open_file(const std::string&, int) override { return nullptr; }
+    void close_file(keyvane::IFileBase*) override {}
+    keyvane::IFileBase* get_shortcut_file() override { return file_; }
+
+private:
+    keyvane::IFileBase* file_;
+};
+
+TEST(EventPipelineTest, InitLoadsShortcutsAndStatisticsAndFinishingInputSavesTheStatistics) {
+    // One shortcut "k" -> "kay" on file. The file outlives the core, whose store saves last.
+    kvtest::MemoryHostFile file(std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0, 'k', 0, 3, 0, 0, 0,
+                                                     'k', 0, 'a', 0, 'y', 0});
+    ShortcutStorage storage(&file);
+    CoreFixture f;
+    f.settings.bools[Environment::kSettingStatistics] = true;
+    f.settings.strings[Environment::kSettingStatisticsText] = "en_total 3 ";
+    InitEvent init(&f.settings, &storage, &f.system_config, nullptr);
+    f.pipeline->post_event(init);
+    ASSERT_NE(f.environment.shortcut_store, nullptr);
+    EXPECT_EQ(f.environment.shortcut_store->entries().size(), 1u);
+    EXPECT_EQ(f.environment.statistic_table->get_value("en_total"), "3");
+
+    // Each shortcut event changes the store and saves it.
+    const u16string key = u16("b");
+    const u16string phrase = u16("bee");
+    AddShortCutEvent add(&key, &phrase);
+    EXPECT_TRUE(f.pipeline->run_user_dictionary_event(add));
+    EXPECT_EQ(file.contents()[0], 2);
+    DeleteShortCutEvent remove(&key, &phrase);
+    EXPECT_TRUE(f.pipeline->run_user_dictionary_event(remove));
+    EXPECT_EQ(file.contents()[0], 1);
+
+    f.environment.statistic_table->add_value("en_total", 1);
+    FinishInputEvent finish;
+    f.pipeline->post_event(finish);
+    EXPECT_EQ(f.settings.strings[Environment::kSettingStatisticsText], "en_total 4 ");
+
+    // With the statistics off nothing is loaded or written.
+    CoreFixture off;
+    off.settings.strings[Environment::kSettingStatisticsText] = "en_total 3 ";
+    InitEvent init_off(&off.settings, nullptr, &off.system_config, nullptr);
+    off.pipeline->post_event(init_off);
+    EXPECT_EQ(off.environment.statistic_table->get_count(), 0);
+    ASSERT_NE(off.environment.shortcut_store, nullptr);
+    off.environment.statistic_table->add_value("x", 1);
+    FinishInputEvent finish_off;
+    off.pipeline->post_event(finish_off);
+    EXPECT_EQ(off.settings.strings[Environment::kSettingStatisticsText], "en_total 3 ");
 }
 
 struct TransactionRow {

@@ -301,6 +301,13 @@ void scripted_build_ops(dictionary_ops* ops) {
         page->count = n;
         return static_cast<int>(n);
     };
+    ops->adjust_priority = [](dictionary_handle* handle, candidate_item* item, int8_t,
+                              int32_t value) {
+        ScriptedDictionary& state = state_of(handle);
+        state.calls.push_back("adjust_priority");
+        state.adjusted.emplace_back(word_of(item->word, VQ_WORD_SIZE), value);
+        return 0;
+    };
     ops->learn_text = [](dictionary_handle* handle, const vqunicode_t* text, int32_t length,
                          uint32_t) {
         state_of(handle).learned.emplace_back(text, text + length);
@@ -332,6 +339,19 @@ void scripted_build_ops(dictionary_ops* ops) {
 }
 
 dictionary_module g_modules[VQ_DICTIONARY_TYPE_COUNT] = {};
+
+// An old user dictionary imports unless its first byte is 'X'.
+int scripted_import(dictionary_handle* handle, dictionary_file* file) {
+    ScriptedDictionary& state = state_of(handle);
+    state.calls.push_back("import");
+    auto* source = static_cast<keyvane::IReadFile*>(file->data.file);
+    uint8_t first = 0;
+    if (source == nullptr || !source->seek(0, keyvane::IReadFile::kBegin) ||
+        source->read(&first, 1) != 1) {
+        return -1;
+    }
+    return first == 'X' ? -1 : 0;
+}
 
 void (*const kBuilders[VQ_DICTIONARY_TYPE_COUNT])(dictionary_ops*) = {
     &scripted_build_ops<0>, &scripted_build_ops<1>, &scripted_build_ops<2>,
@@ -377,7 +397,7 @@ std::vector<result_item> numbered_results(int n, uint32_t tag) {
 
 void install_scripted_module(uint32_t type) {
     if (type >= VQ_DICTIONARY_TYPE_COUNT) return;
-    g_modules[type] = {type, kBuilders[type], nullptr, nullptr};
+    g_modules[type] = {type, kBuilders[type], &scripted_import, nullptr};
 }
 
 void remove_scripted_modules() {

@@ -40,6 +40,7 @@ struct ScriptedDictionary {
     std::vector<std::pair<uint16_t, uint16_t>> last_points;
     uint32_t last_need_predict = 0;
     std::vector<u16string> learned;
+    std::vector<std::pair<u16string, int>> adjusted;  // word, new priority
     std::vector<std::pair<u16string, u16string>> added;  // word, evidence
     std::vector<dictionary_handle*> attached;
     // The key callback's letters for each code of the last search.
