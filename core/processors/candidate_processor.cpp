@@ -13,6 +13,7 @@
 #include "core/script_api/i_char_traits.h"
 #include "core/script_api/i_language_config.h"
 #include "core/script_api/i_surface.h"
+#include "core/user_data/shortcut_store.h"
 #include "core/word_holder.h"
 #include "core/word_tags.h"
 #include "interfaces/settings.h"
@@ -186,7 +187,7 @@ bool CandidateProcessor::process() {
         r = true;
     }
     if ((work_ & kRefresh) != 0) r = refresh();
-    // Shortcut matches wait for the shortcut store; work bit 8 has nothing to show yet.
+    if ((work_ & kShortcuts) != 0) show_shortcut_matches();
     if ((work_ & kConstCandidates) != 0) r = show_const_candidates();
     if (env.last_page_or_navigation_key()) env.set_changed(kChangedLastPage);
     if (const_candidates_wanted()) r = show_const_candidates();
@@ -393,6 +394,49 @@ bool CandidateProcessor::refresh_recompose(DictionaryEngine& dictionary) {
     apply_additional_candidates();
     if (!best.empty()) main.add_item(best, best_source, 1);
     main.set_default_index(0);
+    return true;
+}
+
+std::vector<u16string> CandidateProcessor::collect_key_letters() const {
+    const PendingInput& input = pending();
+    std::vector<u16string> letters;
+    if (input.has_part(PendingPart::kSelected) || !input.get_filter_text().empty() ||
+        !input.get_stroke_filter().empty() || input.get_word_filter() != 0 ||
+        !input.has_part(PendingPart::kComposing)) {
+        return letters;
+    }
+    const KeyIdRegistry* registry = environment_->key_registry;
+    for (const InputRecord* record = input.get_composing_first();
+         record != nullptr && record != input.get_last_input_mark(); ++record) {
+        if (record->code <= 0xFFFF) {
+            letters.emplace_back(1, static_cast<uint16_t>(record->code));
+            continue;
+        }
+        // A key without letters, or a code of no key, matches no shortcut.
+        if (!record->is_key_id() || registry == nullptr) return {};
+        const u16string& label = registry->get_label(static_cast<int>(record->code));
+        if (label.empty()) return {};
+        letters.push_back(label);
+    }
+    return letters;
+}
+
+bool CandidateProcessor::show_shortcut_matches() {
+    Environment& env = *environment_;
+    if (env.input_policy == kPolicyCurve || env.shortcut_store == nullptr) return false;
+    const std::vector<u16string> letters = collect_key_letters();
+    if (letters.empty()) return false;
+    const std::vector<ShortcutStore::Range> groups = env.shortcut_store->match(letters);
+    CandidateList& main = list();
+    int g = 0;
+    for (const ShortcutStore::Range& group : groups) {
+        for (auto entry = group.first; entry != group.second; ++entry) {
+            main.add_keyed_item(entry->first, entry->second, g);
+        }
+        ++g;
+    }
+    if (groups.empty()) return false;
+    env.set_changed(kChangedCandidates);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/pipeline/processor.h"
 #include "core/u16string.h"
@@ -49,6 +50,10 @@ private:
     bool refresh();
     bool refresh_recompose(DictionaryEngine& dictionary);
     bool show_const_candidates();
+    // One string per composing record: its letter, or a key's label; empty when a shortcut
+    // cannot match the input.
+    std::vector<u16string> collect_key_letters() const;
+    bool show_shortcut_matches();
     void apply_additional_candidates();
     void add_typed_text(int first, int second);
     void default_to_index(int first);

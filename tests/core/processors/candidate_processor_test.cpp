@@ -6,6 +6,7 @@
 #include "core/error_record.h"
 #include "core/key_id_registry.h"
 #include "core/operations/cloud_result_operation.h"
+#include "core/user_data/shortcut_store.h"
 #include "tests/core/processors/pipeline_fixture.h"
 
 // A list of n words on pages of five (page table {4, 9, ...}).
@@ -202,4 +203,17 @@ TEST(CandidateProcessorTest, RecomposedWordSearchesOnlyWhatFollowsIt) {
     EXPECT_EQ(texts_of(f.main()), (std::vector<u16string>{u16("s"), u16("it's"), u16("so")}));
     EXPECT_EQ(f.main().get_item(1)->get_source(), 7);
     EXPECT_EQ(f.main().get_default_index(), 0);
+}
+
+TEST(CandidateProcessorTest, ShortcutExpansionsJoinTheWordsOfTheInput) {
+    PipelineFixture f;
+    f.surface.shortcut_input = true;
+    f.environment.shortcut_store = new ShortcutStore(nullptr);  // the environment deletes it
+    f.environment.shortcut_store->add(u16("brb"), u16("be right back"));
+    f.environment.shortcut_store->add(u16("bro"), u16("brother"));
+    f.results->add_word("brb");
+    for (const char* k = "brb"; *k; ++k) f.type_key(*k);
+    EXPECT_EQ(texts_of(f.main()), (std::vector<u16string>{u16("be right back"), u16("brb")}));
+    EXPECT_EQ(f.main().get_item(0)->get_source(), 111);
+    EXPECT_EQ(f.main().get_item(0)->get_input(), u16("brb"));
 }

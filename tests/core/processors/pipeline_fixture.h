@@ -63,9 +63,11 @@ public:
     const int* get_explicit_strategy() const override { return explicit_.data(); }
     const int* get_additional_candidate() const override { return additional.data(); }
     bool is_touch_to_save() const override { return touch_to_save; }
+    bool is_shortcut_input() const override { return shortcut_input; }
 
     std::vector<int> additional{1, 2, 0, 0};
     bool touch_to_save = false;
+    bool shortcut_input = false;
 
 private:
     static std::vector<int> counted(const std::vector<int>& values) {
