@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/change_flags.h"
+#include "core/key_id_registry.h"
 #include "tests/core/processors/pipeline_fixture.h"
 
 static std::vector<u16string> texts_of(CandidateList& list) {
@@ -136,6 +137,20 @@ TEST(ComposingDisplayProcessorTest, StrategiesBuildTheirDisplays) {
     };
     const DisplayCase cases[] = {
         {"plain", {3}, plain_parts, "XABcds", {{0, 1, 6}, {1, 3, 3}, {3, 5, 1}, {5, 6, 7}}},
+        {"plain with a key resolved",
+         {3},
+         [](PipelineFixture& f) {
+             KeyIdRegistry& keys = *f.environment.key_registry;
+             const uint32_t ab = keys.register_label(KeyLabel(u16("ab"), u16string(), u16string()));
+             const uint32_t bc = keys.register_label(KeyLabel(u16("bc"), u16string(), u16string()));
+             PendingInput& input = *f.environment.pending_input;
+             for (uint32_t code : {ab, bc}) {
+                 input.append_record(InputRecord{code, 0, 0, 0}, PendingPart::kComposing);
+             }
+             input.resolve_next('a');  // the first key as "a"; the second waits
+         },
+         "ab",
+         {{0, 1, 2}, {1, 2, 1}}},
         {"mixed without default",
          {2},
          [](PipelineFixture& f) {
