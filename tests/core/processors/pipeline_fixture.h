@@ -33,6 +33,11 @@ public:
         cursors.push_back(std::make_unique<FakeWordCursor>(&words));
         environment_->result_cursor = cursors.back().get();
         environment_->result_end = &end;
+        if (!next_words.empty()) {
+            cursors.push_back(std::make_unique<FakeWordCursor>(&next_words));
+            environment_->next_word_cursor = cursors.back().get();
+            environment_->next_word_end = &end;
+        }
         return true;
     }
     void notify(int source_type, void*) override {
@@ -47,6 +52,8 @@ public:
     }
 
     std::vector<std::unique_ptr<CandidateItem>> words;
+    // Published as the next-word pair when not empty.
+    std::vector<std::unique_ptr<CandidateItem>> next_words;
     std::vector<std::unique_ptr<FakeWordCursor>> cursors;
     FakeWordCursor end;
     int output = 0;
@@ -102,6 +109,7 @@ struct PipelineFixture {
         spec.support_keyboard = -1;
         spec.categories = {{0, "en"}};
         spec.separator = traits.separator;
+        spec.dictionary.dict_type = dictionary_type;
         language_loader.add(spec);
         storage.installed = {"en"};
         languages = std::make_unique<LanguageManager>(&storage, &settings, &language_loader);
@@ -147,6 +155,7 @@ struct PipelineFixture {
     FixedTriStatus tri_status;
     StrategySurface surface;
     Environment environment;
+    int dictionary_type = -1;  // of the language use_language installs
     MemoryStorage storage;
     FakeLanguageLoader language_loader{nullptr};
     std::unique_ptr<LanguageManager> languages;

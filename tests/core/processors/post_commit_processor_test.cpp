@@ -118,3 +118,35 @@ TEST(PostCommitProcessorTest, EmailAddressRule) {
     };
     for (const auto& c : cases) EXPECT_EQ(is_email_address(u16(c.first)), c.second) << c.first;
 }
+
+// Punctuation that commits at once and ends a word.
+class StopTraits : public FakeCharTraits {
+public:
+    bool is_input_character(uint16_t c) override { return c != '.'; }
+    int is_word_begin_character(uint16_t c) override { return c == '.' ? 3 : 1; }
+};
+
+TEST(PostCommitProcessorTest, EmailFieldShowsLearnedCompletions) {
+    PipelineFixture f;
+    f.dictionary_type = 0;
+    f.use_language();
+    TestEngine& dictionary = f.use_dictionary();
+    dictionary.add_answer({{"ab.cd", 10}, {"ab.ce", 2}, {"ab.cf", 10}});
+    StopTraits stop;
+    f.environment.current_traits = &stop;
+    FakeEditor editor;
+    editor.input_type = 8;
+    editor.before = u16("ab");
+    f.environment.editor_context->set_editor(&editor);
+    f.surface.touch_to_save = true;
+    // The prediction the search offers after the commit, which the completions replace.
+    f.results->next_words.push_back(std::make_unique<CandidateItem>(nullptr, u16("next"), 5));
+    KeyEvent key('.', '.', 0, 0);
+    f.pipeline->post_event(key);
+    ASSERT_EQ(dictionary.searches.size(), 1u);
+    EXPECT_EQ(dictionary.searches[0], (std::vector<uint32_t>{'a', 'b', '.'}));
+    EXPECT_EQ(items_of(f.main()),
+              (std::vector<std::pair<u16string, int>>{{u16("ab.cd"), 117}, {u16("ab.cf"), 117}}));
+    EXPECT_TRUE(f.main().is_visible());
+    f.environment.editor_context->set_editor(nullptr);
+}
