@@ -71,10 +71,12 @@ public:
     const int* get_additional_candidate() const override { return additional.data(); }
     bool is_touch_to_save() const override { return touch_to_save; }
     bool is_shortcut_input() const override { return shortcut_input; }
+    bool is_dialect_recommend() const override { return dialect_recommend; }
 
     std::vector<int> additional{1, 2, 0, 0};
     bool touch_to_save = false;
     bool shortcut_input = false;
+    bool dialect_recommend = false;
 
 private:
     static std::vector<int> counted(const std::vector<int>& values) {
@@ -120,8 +122,8 @@ struct PipelineFixture {
     }
 
     // Publishes a main dictionary of the test's answers.
-    TestEngine& use_dictionary() {
-        engine = std::make_unique<TestEngine>(&environment);
+    TestEngine& use_dictionary(ILanguageConfig* language = nullptr) {
+        engine = std::make_unique<TestEngine>(&environment, language);
         engine_slot = engine.get();
         environment.dictionaries = &engine_slot;
         environment.dictionary_count = 1;
@@ -154,9 +156,10 @@ struct PipelineFixture {
     FakeCharTraits traits;
     FixedTriStatus tri_status;
     StrategySurface surface;
+    // Outlives the environment, whose file cache closes its files into it.
+    MemoryStorage storage;
     Environment environment;
     int dictionary_type = -1;  // of the language use_language installs
-    MemoryStorage storage;
     FakeLanguageLoader language_loader{nullptr};
     std::unique_ptr<LanguageManager> languages;
     std::unique_ptr<TestEngine> engine;

@@ -7,6 +7,7 @@
 #include "core/change_flags.h"
 #include "core/commit_list.h"
 #include "core/editor_context.h"
+#include "core/file_cache.h"
 #include "core/input_history.h"
 #include "tests/core/processors/pipeline_fixture.h"
 
@@ -149,4 +150,33 @@ TEST(PostCommitProcessorTest, EmailFieldShowsLearnedCompletions) {
               (std::vector<std::pair<u16string, int>>{{u16("ab.cd"), 117}, {u16("ab.cf"), 117}}));
     EXPECT_TRUE(f.main().is_visible());
     f.environment.editor_context->set_editor(nullptr);
+}
+
+TEST(PostCommitProcessorTest, CommittedWordShowsItsDialectEquivalent) {
+    PipelineFixture f;
+    f.use_language();
+    // Two cell dictionaries: the built-in Wu table's number and one without a table.
+    f.settings.strings[16] = "wu.cel other.cel";
+    f.storage.files["wu.cel"] = {'C', 'E', 'L', 'L', '0', '9', '2'};
+    f.storage.files["other.cel"] = {'C', 'E', 'L', 'L', '0', '0', '7'};
+    f.environment.storage = &f.storage;
+    f.environment.file_cache->set_storage(&f.storage);
+    TestEngine& dictionary = f.use_dictionary(f.environment.get_current_language());
+    ASSERT_EQ(dictionary.read_cell_names(), 2);
+    f.surface.dialect_recommend = true;
+    const char16_t mandarin[] = u"\u4E00\u5171";
+    const char16_t wu[] = u"\u4E00\u584C\u522E\u5B50";
+    const u16string word(mandarin, mandarin + 2);
+    f.results->words.push_back(std::make_unique<CandidateItem>(nullptr, word, 1));
+    f.type_key('y');
+    f.environment.reset_for_operation();
+    CandidateEvent confirm(CandidateEvent::kConfirm, 0, f.main().get_candidate(0));
+    f.pipeline->post_event(confirm);
+    CandidateList& dialects = *f.environment.dialect_candidates;
+    EXPECT_EQ(items_of(dialects),
+              (std::vector<std::pair<u16string, int>>{{u16string(wu, wu + 4), 110}}));
+    EXPECT_EQ(dialects.get_item(0)->get_extra(), 92);
+    EXPECT_EQ(dialects.get_item(0)->get_aux_text3(), word);
+    EXPECT_TRUE(dialects.is_visible());
+    EXPECT_NE(f.environment.get_changed() & kChangedDialectList, 0u);
 }

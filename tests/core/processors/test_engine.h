@@ -15,7 +15,8 @@
 
 class TestEngine : public DictionaryEngine {
 public:
-    explicit TestEngine(Environment* environment) : DictionaryEngine(nullptr, environment) {}
+    explicit TestEngine(Environment* environment, ILanguageConfig* language = nullptr)
+        : DictionaryEngine(language, environment) {}
 
     void get_syllable_choices(std::vector<SharedString>& out_all,
                               std::vector<SharedString>& out_open) override {
