@@ -7,7 +7,7 @@
 
 #include "lauxlib.h"
 #include "lua.h"
-#include "lualib.h"
+#include "script/script_sandbox.h"
 #include "support/core_fakes/memory_read_file.h"
 
 namespace {
@@ -48,13 +48,12 @@ int ScriptStorage::opens(const std::string& name) const {
     return it == opens_.end() ? 0 : it->second;
 }
 
-ScriptFixture::ScriptFixture() : L(luaL_newstate()) {
+ScriptFixture::ScriptFixture() : L(script_open_state()) {
     cache.set_storage(&storage);
-    luaL_openlibs(L);
 }
 
 ScriptFixture::~ScriptFixture() {
-    lua_close(L);
+    script_close_state(L);
     cache.close_all();
 }
 

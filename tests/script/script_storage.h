@@ -32,7 +32,7 @@ private:
     int open_count_ = 0;
 };
 
-// A fresh interpreter with the standard libraries over a cache of a ScriptStorage, for the
+// A fresh interpreter as the script host makes it, over a cache of a ScriptStorage, for the
 // loader, surface and traits tests that need no script host.
 struct ScriptFixture {
     ScriptFixture();
