@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "lauxlib.h"
 #include "lua.h"
@@ -22,6 +23,16 @@ bool read_sample(const std::string& name, std::string* out) {
     return true;
 }
 
+class ClaimingReadFile : public MemoryReadFile {
+public:
+    ClaimingReadFile(std::string bytes, unsigned int claimed)
+        : MemoryReadFile(std::move(bytes)), claimed_(claimed) {}
+    unsigned int size() override { return claimed_; }
+
+private:
+    unsigned int claimed_;
+};
+
 }  // namespace
 
 keyvane::IFileBase* ScriptStorage::open_file(const std::string& name, int mode) {
@@ -34,6 +45,8 @@ keyvane::IFileBase* ScriptStorage::open_file(const std::string& name, int mode) 
         return nullptr;
     }
     ++open_count_;
+    auto claimed = claimed_sizes_.find(name);
+    if (claimed != claimed_sizes_.end()) return new ClaimingReadFile(text, claimed->second);
     return new MemoryReadFile(text, short_files_.count(name) != 0);
 }
 

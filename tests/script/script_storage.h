@@ -22,12 +22,18 @@ public:
         files_[name] = "x";
     }
     void add_file(const std::string& name, const std::string& text) { files_[name] = text; }
+    // A file whose size() answers claimed whatever it holds (a host reporting -1).
+    void add_file_claiming(const std::string& name, const std::string& text, unsigned int claimed) {
+        files_[name] = text;
+        claimed_sizes_[name] = claimed;
+    }
     int opens(const std::string& name) const;
     int open_file_count() const { return open_count_; }
 
 private:
     std::map<std::string, std::string> files_;
     std::map<std::string, bool> short_files_;
+    std::map<std::string, unsigned int> claimed_sizes_;
     std::map<std::string, int> opens_;
     int open_count_ = 0;
 };
