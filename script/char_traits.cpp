@@ -213,8 +213,8 @@ uint16_t CharTraits::get_output_char(uint16_t c) {
     auto it = output_char_cache_.find(c);
     if (it != output_char_cache_.end()) return it->second;
     uint16_t out = c;
-    if (!has_table_ ||
-        !ask(table_ref_, "get_output_char", c, [&out, c](lua_State* L) { out = unit_answer(L, c); })) {
+    if (!has_table_ || !ask(table_ref_, "get_output_char", c,
+                            [&out, c](lua_State* L) { out = unit_answer(L, c); })) {
         output_char_on_ = false;  // no usable function: never ask again
         return c;
     }

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "interfaces/file.h"
 #include "core/file_cache.h"
 #include "core/text_conversions.h"
+#include "interfaces/file.h"
 #include "lua.h"
 
 bool script_read_string(lua_State* L, const char* key, std::string* out) {

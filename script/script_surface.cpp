@@ -103,7 +103,9 @@ void ScriptSurface::read_softkeys() {
     for (const auto& entry : key_ids_) {
         lua_getfield(L, -1, entry.first.c_str());
         if (lua_istable(L, -1)) {
+            // Owned by the surface at once: a handler lookup below may raise.
             auto* key = new SoftKeyScript(entry.second, this, entry.first);
+            keys_[entry.second] = key;
             int mask = 0;
             for (int i = 0; i < kKeyHandlerCount; ++i) {
                 lua_getfield(L, -1, kKeyHandlerNames[i]);
@@ -111,7 +113,6 @@ void ScriptSurface::read_softkeys() {
                 lua_pop(L, 1);
             }
             key->set_handler_mask(mask);
-            keys_[entry.second] = key;
         }
         lua_pop(L, 1);
     }

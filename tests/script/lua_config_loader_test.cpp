@@ -239,9 +239,9 @@ TEST_F(LoaderTest, LengthsFromScriptTablesAreBounded) {
 
 TEST_F(LoaderTest, HostileLanguageAndTraitsTablesKeepTheirDefaults) {
     fx.storage.add_file("raising_language", std::string("return ") + kRaising);
-    fx.storage.add_file("raising_sets",
-                        std::string("return { short_name = 'RS', dictionary = { files = { ") +
-                            kRaising + " } } }");
+    fx.storage.add_file(
+        "raising_sets",
+        std::string("return { short_name = 'RS', dictionary = { files = { ") + kRaising + " } } }");
     fx.storage.add_file("raising_traits", std::string("return ") + kRaising);
     fx.storage.add_file("with_traits", "return { traits = 'raising_traits' }");
     struct Row {

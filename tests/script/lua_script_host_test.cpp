@@ -9,16 +9,16 @@
 #include <memory>
 #include <string>
 
-#include "core/operations/operations.h"
 #include "core/change_flags.h"
 #include "core/commit_list.h"
 #include "core/environment.h"
 #include "core/error_record.h"
 #include "core/file_cache.h"
+#include "core/operations/operations.h"
+#include "core/script_api/i_language_loader.h"
 #include "lauxlib.h"
 #include "lua.h"
 #include "platform/log_capture.h"
-#include "core/script_api/i_language_loader.h"
 #include "script/language_config.h"
 #include "script/script_sandbox.h"
 #include "script/script_surface.h"
@@ -312,8 +312,7 @@ TEST_F(HostTest, RaisingTablesAndEndlessHandlersNeverEndTheProcess) {
         {"gesture", [&] { host.fire_gesture(SurfaceOperation(0)); }, "trap on_slip_left"},
         {"on_load", [&] { host.fire_load(surface.get()); }, "trap on_load"},
         {"titles", [&] { surface->load_softkey_titles(nullptr, true); }, "trap case_sensitive"},
-        {"constant candidates", [&] { surface->load_const_candidates(); },
-         "trap const_candidates"},
+        {"constant candidates", [&] { surface->load_const_candidates(); }, "trap const_candidates"},
         {"surface alias", [&] { EXPECT_EQ(surface->get_statistic_alias(), ""); },
          "trap statistic_alias"},
         {"language alias", [&] { EXPECT_EQ(language.get_statistic_alias(), ""); },
