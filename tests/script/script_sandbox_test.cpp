@@ -130,4 +130,18 @@ TEST_F(SandboxTest, NestedCallsShareTheOuterBudget) {
     EXPECT_EQ(call("return 'fresh'"), "fresh");
 }
 
+TEST(SandboxCloseTest, LoopingFinalizersEndAtClose) {
+    lua_State* L = script_open_state();
+    ASSERT_NE(L, nullptr);
+    platform::LogCapture log;
+    ASSERT_TRUE(script_protect(L, [](lua_State* state) {
+        luaL_loadstring(state,
+                        "kept = {} for i = 1, 3 do local p = newproxy(true) "
+                        "getmetatable(p).__gc = function() while true do end end kept[i] = p end");
+        lua_call(state, 0, 0);
+    }));
+    script_close_state(L);  // returns: each finalizer is stopped by the budget
+    EXPECT_TRUE(log.lines().empty());
+}
+
 }  // namespace
