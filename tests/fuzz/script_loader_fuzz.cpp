@@ -32,22 +32,12 @@ public:
         if (name != "fuzz_language" && name != "fuzz_traits" && name != "fuzz_surface") {
             return nullptr;
         }
-        return new ClaimingFile(script_, claim_);
+        return new ClaimingReadFile(
+            script_, claim_ == 0 ? static_cast<unsigned int>(script_.size()) : claim_);
     }
     void close_file(keyvane::IFileBase* file) override { delete file; }
 
 private:
-    class ClaimingFile : public MemoryReadFile {
-    public:
-        ClaimingFile(const std::string& bytes, unsigned int claim)
-            : MemoryReadFile(bytes),
-              claim_(claim == 0 ? static_cast<unsigned int>(bytes.size()) : claim) {}
-        unsigned int size() override { return claim_; }
-
-    private:
-        unsigned int claim_;
-    };
-
     std::string script_;
     unsigned int claim_;
 };

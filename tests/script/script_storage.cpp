@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <utility>
 
 #include "lauxlib.h"
 #include "lua.h"
@@ -22,16 +21,6 @@ bool read_sample(const std::string& name, std::string* out) {
     *out = bytes.str();
     return true;
 }
-
-class ClaimingReadFile : public MemoryReadFile {
-public:
-    ClaimingReadFile(std::string bytes, unsigned int claimed)
-        : MemoryReadFile(std::move(bytes)), claimed_(claimed) {}
-    unsigned int size() override { return claimed_; }
-
-private:
-    unsigned int claimed_;
-};
 
 }  // namespace
 
