@@ -25,9 +25,10 @@ CharTraits::CharTraits(lua_State* state, FileCache* cache, const std::string& fi
         }
         if (!ran) lua_pushnil(L);
         // The result is kept whatever it is; only a table is ever indexed.
-        has_table_ = lua_istable(L, -1);
+        bool is_table = lua_istable(L, -1);
         lua_pushvalue(L, -1);
         table_ref_ = luaL_ref(L, LUA_REGISTRYINDEX);
+        has_table_ = is_table;
         if (!has_table_) {
             std::fputs("LUA:char traits is not a table!\n", stdout);
             return;

@@ -243,6 +243,10 @@ TEST_F(LoaderTest, HostileLanguageAndTraitsTablesKeepTheirDefaults) {
         "raising_sets",
         std::string("return { short_name = 'RS', dictionary = { files = { ") + kRaising + " } } }");
     fx.storage.add_file("raising_traits", std::string("return ") + kRaising);
+    fx.storage.add_file("raising_surfaces",
+                        std::string("return { surfaces = { {}, ") + kRaising + " } }");
+    fx.storage.add_file("raising_dictionary",
+                        std::string("return { dictionary = ") + kRaising + " }");
     fx.storage.add_file("with_traits", "return { traits = 'raising_traits' }");
     struct Row {
         const char* id;
@@ -252,6 +256,8 @@ TEST_F(LoaderTest, HostileLanguageAndTraitsTablesKeepTheirDefaults) {
     const std::vector<Row> rows = {
         {"raising_language", "read of short_name", 1},
         {"raising_sets", "read of file_type", 1},
+        {"raising_surfaces", "read of surface_id", 1},
+        {"raising_dictionary", "read of engine_type", 1},
         {"with_traits", "read of separator", 1},
     };
     for (const Row& row : rows) {
