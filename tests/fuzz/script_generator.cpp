@@ -84,6 +84,8 @@ const char* const kBodies[] = {
     "os.exit(1)",
     "return loadstring(string.dump(function() end))",
     "armed = true",
+    "return dofile('fuzz_traits')",
+    "return require('fuzz_surface')",
     "local k = ... if type(k) == 'table' then setmetatable(k, {__index = error}) end",
 };
 
