@@ -2,6 +2,7 @@
 
 #include "interfaces/external_engine.h"
 #include "interfaces/settings.h"
+#include "core/dictionary/dictionary_engine.h"
 #include "core/editor_context.h"
 #include "core/environment.h"
 #include "core/pending_input.h"
@@ -182,10 +183,11 @@ static constexpr int kSettingCurve = 31;
 static constexpr int kCurveCategory = 5;
 
 static bool main_dictionary_ready(const Environment* environment) {
-    // TODO: ask the main dictionary adapter for its curve readiness; the adapter does not exist
-    // yet, and until it does no dictionary counts as ready for gesture traces.
-    (void)environment;
-    return false;
+    if (environment == nullptr || environment->dictionary_count <= 0 ||
+        environment->dictionaries == nullptr || environment->dictionaries[0] == nullptr) {
+        return false;
+    }
+    return environment->dictionaries[0]->is_curve_ready();
 }
 
 bool ScriptSurface::update_supported_operation(Environment* environment) {
