@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/dictionary/dictionary_engine.h"
+#include "core/language/language_manager.h"
 #include "core/candidate_list.h"
 #include "core/change_flags.h"
 #include "core/commit_list.h"
@@ -87,13 +89,14 @@ static void push_language_table(lua_State* L, ILanguageConfig* described) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, language->get_table_ref());
 }
 
-// The language manager's lists (enabled languages, mixed languages, look-up by id) come with the
-// manager; until the environment holds one it knows no installed language.
-static std::vector<ILanguageConfig*> enabled_languages(const Environment&) {
-    return {};
+// The language manager's lists; without a manager no language is installed.
+static std::vector<ILanguageConfig*> enabled_languages(const Environment& env) {
+    return env.language_manager != nullptr ? env.language_manager->get_enabled_languages()
+                                           : std::vector<ILanguageConfig*>();
 }
-static std::vector<ILanguageConfig*> mixed_languages(const Environment&) {
-    return {};
+static std::vector<ILanguageConfig*> mixed_languages(const Environment& env) {
+    return env.language_manager != nullptr ? env.language_manager->get_mixed_languages()
+                                           : std::vector<ILanguageConfig*>();
 }
 static ILanguageConfig* find_language(const Environment& env, const std::string& id) {
     for (ILanguageConfig* language : enabled_languages(env)) {
@@ -613,13 +616,12 @@ static int inkwarden_dialect_list_visible(lua_State* L) {
     return push_list_visible(L, &Environment::dialect_candidates);
 }
 
-// Gesture typing needs a ready main dictionary and an editor that allows it. The dictionary
-// adapter's readiness query comes with the adapter; until then no dictionary is ready.
+// Gesture typing needs a ready main dictionary and an editor that allows it.
 static bool curve_ready(Environment& env) {
     if (env.dictionary_count <= 0 || env.dictionaries == nullptr) return false;
-    if (env.editor_context == nullptr) return false;
-    const bool main_ready = false;
-    return main_ready && env.editor_context->get_input_type() != kInputTypeNoCurve;
+    if (env.editor_context == nullptr || env.dictionaries[0] == nullptr) return false;
+    return env.dictionaries[0]->is_curve_ready() &&
+           env.editor_context->get_input_type() != kInputTypeNoCurve;
 }
 
 static int inkwarden_is_curve_ready(lua_State* L) {

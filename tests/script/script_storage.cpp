@@ -7,7 +7,7 @@
 
 #include "lauxlib.h"
 #include "lua.h"
-#include "lualib.h"
+#include "script/script_sandbox.h"
 #include "support/core_fakes/memory_read_file.h"
 
 namespace {
@@ -34,6 +34,8 @@ keyvane::IFileBase* ScriptStorage::open_file(const std::string& name, int mode) 
         return nullptr;
     }
     ++open_count_;
+    auto claimed = claimed_sizes_.find(name);
+    if (claimed != claimed_sizes_.end()) return new ClaimingReadFile(text, claimed->second);
     return new MemoryReadFile(text, short_files_.count(name) != 0);
 }
 
@@ -67,13 +69,12 @@ std::string script_eval(lua_State* L, const std::string& chunk) {
     return out;
 }
 
-ScriptFixture::ScriptFixture() : L(luaL_newstate()) {
+ScriptFixture::ScriptFixture() : L(script_open_state()) {
     cache.set_storage(&storage);
-    luaL_openlibs(L);
 }
 
 ScriptFixture::~ScriptFixture() {
-    lua_close(L);
+    script_close_state(L);
     cache.close_all();
 }
 
