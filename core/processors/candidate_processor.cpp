@@ -36,11 +36,6 @@ static constexpr uint32_t kAnyInputPart =
     PendingPart::kTrace | PendingPart::kComposing | PendingPart::kSelected;
 static const char kCurveEmptyMessage[] = "Warn: curve result empty";
 
-static bool is_prediction_source(int source) {
-    const int low = source & 0xFF;
-    return (low == 5 || low == 9) && !(source >= 8192 && source <= 12287);
-}
-
 static bool exhausted(IWordHolder* cursor, IWordHolder* end) {
     return cursor == nullptr || end == nullptr || cursor->equals(end);
 }
@@ -131,7 +126,7 @@ void CandidateProcessor::notify(int source_type, void* source_output) {
         case kInputProcessor: {
             ICandidateItem* first =
                 env.input_policy == kPolicyPrediction ? list().get_item(0) : nullptr;
-            if (first != nullptr && (is_prediction_source(first->get_source()) ||
+            if (first != nullptr && (is_tag_low_5_or_9(first->get_source()) ||
                                      input.has_part(PendingPart::kComposing))) {
                 want(kClear);
             } else if (input.has_part(PendingPart::kComposing) &&

@@ -6,16 +6,12 @@
 #include "core/script_api/i_char_traits.h"
 #include "core/script_api/i_language_config.h"
 #include "core/tri_status.h"
+#include "core/word_tags.h"
 
 // Tri-status 0 values: lower case, capitalised, all capitals.
 static constexpr int kCaseLower = 1;
 static constexpr int kCaseCapital = 2;
 static constexpr int kCaseAllCapitals = 3;
-
-static bool is_prediction_source(int source) {
-    const int low = source & 0xFF;
-    return (low == 5 || low == 9) && !(source >= 8192 && source <= 12287);
-}
 
 int CaseFilter::filter(u16string& text, const u16string&, const u16string&, int source, uint8_t,
                        uint8_t, uint8_t, const u16string&, int, int, intptr_t aux_int2) {
@@ -52,7 +48,7 @@ int CaseFilter::filter(u16string& text, const u16string&, const u16string&, int 
             for (size_t i = pos; i < text.size(); ++i) traits->to_upper_case_in_place(text[i]);
             break;
         case kCaseCapital:
-            if (is_prediction_source(source) || input.has_part(PendingPart::kTrace)) {
+            if (is_tag_low_5_or_9(source) || input.has_part(PendingPart::kTrace)) {
                 text[0] = traits->to_upper_case(text[0]);
             } else if (context_case) {
                 text[0] = traits->to_upper_case(text[0]);
