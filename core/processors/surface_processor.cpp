@@ -562,7 +562,13 @@ bool SurfaceProcessor::tail() {
 bool SurfaceProcessor::process() {
     Environment& env = *environment_;
     ILanguageConfig* language = env.get_current_language();
-    if (language == nullptr) return false;
+    if (language == nullptr) {
+        // The language is let go while the input finishes, before this turn; what it showed
+        // must not stay shown.
+        if (state_ != kInputFinished && state_ != kLanguageDropped) return false;
+        clear_published();
+        return tail();
+    }
     switch (state_) {
         case kTitlesToRefresh:
             reload_titles();
@@ -593,6 +599,19 @@ bool SurfaceProcessor::process() {
         default:
             return tail();
     }
+}
+
+void SurfaceProcessor::clear_published() {
+    Environment& env = *environment_;
+    const bool shown = env.current_surface != nullptr || env.keyboard_surface != nullptr;
+    if (env.current_surface != nullptr) output_ |= kCurrentChanged;
+    if (env.keyboard_surface != nullptr) output_ |= kKeyboardChanged;
+    env.current_surface = nullptr;
+    env.keyboard_surface = nullptr;
+    current_.reset();
+    keyboard_.reset();
+    if (shown) env.set_changed(kChangedSurface);
+    state_ = kNoSurface;
 }
 
 void SurfaceProcessor::begin_round() {

@@ -66,6 +66,8 @@ private:
     bool load();
     void push_left_surface(const SurfaceHandle& shown);
     void reload_titles();
+    // Without a language: nothing is shown any more.
+    void clear_published();
     bool tail();
     void report_load_failure();
     void warn_load_failure();
