@@ -3,6 +3,7 @@
 // would show them. A surface named in the list but given no script fails to load.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,6 +25,17 @@
 class LanguageStorage : public ScriptStorage {
 public:
     std::vector<std::string> languages;
+    // Whole files the host loads itself, by name.
+    std::map<std::string, std::string> loaded;
+    std::vector<std::string> released;
+
+    int load_file(const std::string& name, char** data) override {
+        auto it = loaded.find(name);
+        if (it == loaded.end()) return -1;
+        *data = &it->second[0];
+        return static_cast<int>(it->second.size());
+    }
+    void release_file(const std::string& name) override { released.push_back(name); }
 
     int get_installed_language_ids(std::string* ids, unsigned int max) override {
         const int count = static_cast<int>(languages.size());
