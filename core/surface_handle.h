@@ -26,9 +26,7 @@ public:
     ~SurfaceHandle() { reset(); }
 
     // A new block of count 1; surface may be null (an empty handle).
-    static SurfaceHandle create(ISurface* surface) {
-        return SurfaceHandle(shared_create(surface));
-    }
+    static SurfaceHandle create(ISurface* surface) { return SurfaceHandle(shared_create(surface)); }
     // One more reference to a block someone else holds; null gives a null handle.
     static SurfaceHandle share(SharedBlock* block) { return SurfaceHandle(retain(block)); }
 

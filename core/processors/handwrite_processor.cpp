@@ -111,7 +111,8 @@ bool HandwriteProcessor::prepare_resource(const FileSpec& spec, ResourceSlot& sl
     }
     if (spec.load_mode == kLoadByHost) {
         char* data = nullptr;
-        const int size = env.storage != nullptr ? env.storage->load_file(spec.file_name, &data) : -1;
+        const int size =
+            env.storage != nullptr ? env.storage->load_file(spec.file_name, &data) : -1;
         if (size < 0 || data == nullptr) return false;
         slot.load_mode = kLoadByHost;
         entry = {data, kKindMemory, spec.file_type, static_cast<unsigned int>(size)};
@@ -186,13 +187,13 @@ void HandwriteProcessor::release_resources() {
 void HandwriteProcessor::hand_options(keyvane::IExternalEngine* engine, bool character_set_only) {
     Environment& env = *environment_;
     if (!character_set_only && env.settings != nullptr) {
-        int value = env.settings->get_int_setting(
-            kSettingRecogniserOption, kRecogniserOptionCategory,
-            env.get_language_category(kRecogniserOptionCategory));
+        int value =
+            env.settings->get_int_setting(kSettingRecogniserOption, kRecogniserOptionCategory,
+                                          env.get_language_category(kRecogniserOptionCategory));
         engine->set_option(kOptionSetting, &value);
     }
-    int character_set = bool_setting(env, kSettingTraditional) ? kCharacterSetTraditional
-                                                               : kCharacterSetSimplified;
+    int character_set =
+        bool_setting(env, kSettingTraditional) ? kCharacterSetTraditional : kCharacterSetSimplified;
     engine_converts_ = engine->set_option(kOptionCharacterSet, &character_set) == 0 ? 1 : 0;
 }
 
@@ -225,7 +226,7 @@ void HandwriteProcessor::notify(int source_type, void* source_output) {
     Environment& env = *environment_;
     const int output = source_output != nullptr ? *static_cast<const int*>(source_output) : 0;
     if (source_type == kLanguageProcessor) {
-        mode_ = output == kLanguageActivated  ? kPrepare
+        mode_ = output == kLanguageActivated ? kPrepare
                 : output == kLanguageChanged ? kReleaseAndPrepare
                                              : kRelease;
         set_pending(true);
@@ -233,7 +234,8 @@ void HandwriteProcessor::notify(int source_type, void* source_output) {
     }
     keyvane::IExternalEngine* engine = recogniser();
     if (source_type == kSettingsProcessor) {
-        if (output == kSettingMaskAllowed && !bool_setting(env, kSettingMaskAllowed)) set_mask(false);
+        if (output == kSettingMaskAllowed && !bool_setting(env, kSettingMaskAllowed))
+            set_mask(false);
         if (engine == nullptr || !engine->is_ready()) return;
         if (output == kSettingRecogniserOption) {
             int value = env.settings != nullptr
@@ -260,8 +262,8 @@ void HandwriteProcessor::notify(int source_type, void* source_output) {
     if (type == HandWriteEvent::type() || type == SurfaceEvent::type()) {
         wanted = true;
     } else if (type == UpdateSelectionEvent::type()) {
-        wanted = static_cast<const UpdateSelectionEvent*>(event)->expected == 0 &&
-                 list_.get_size() > 0;
+        wanted =
+            static_cast<const UpdateSelectionEvent*>(event)->expected == 0 && list_.get_size() > 0;
     } else if (type == FilterEvent::type()) {
         wanted = static_cast<const FilterEvent*>(event)->list_kind == FilterList::kHandwriting;
     } else if (type == CandidateEvent::type()) {
@@ -316,8 +318,9 @@ bool HandwriteProcessor::recognise(const HandWriteEvent& event) {
 
     const uint32_t pairs = event.points != nullptr ? event.pair_count : 0;
     points_.assign(event.points, event.points + 2 * static_cast<size_t>(pairs));
-    const uint32_t n = fill_stroke_gaps(points_.data(), pairs, StrokePoint{stroke_end[0], stroke_end[1]},
-                                        StrokePoint{writing_end[0], writing_end[1]});
+    const uint32_t n =
+        fill_stroke_gaps(points_.data(), pairs, StrokePoint{stroke_end[0], stroke_end[1]},
+                         StrokePoint{writing_end[0], writing_end[1]});
     // A list without points has no last pair to test.
     const bool ended = n > 0 && points_[2 * (n - 1)] == writing_end[0] &&
                        points_[2 * (n - 1) + 1] == writing_end[1];
@@ -360,8 +363,8 @@ bool HandwriteProcessor::recognise(const HandWriteEvent& event) {
         }
     }
     DictionaryEngine* main = main_dictionary(env);
-    const bool convert = bool_setting(env, kSettingTraditional) && engine_converts_ == 0 &&
-                         main != nullptr;
+    const bool convert =
+        bool_setting(env, kSettingTraditional) && engine_converts_ == 0 && main != nullptr;
     for (int i = 0; i < results; ++i) {
         if (texts[i].empty()) continue;
         // A result without a traditional form is kept as it came.
@@ -473,7 +476,8 @@ void HandwriteProcessor::commit_active() {
     const FilterItem* active = list_.get_active_item();
     if (active == nullptr) return;
     env.set_changed(kChangedCommit);
-    if (env.commit_list != nullptr) env.commit_list->add_text(active->get_text(), kCommitRecognised);
+    if (env.commit_list != nullptr)
+        env.commit_list->add_text(active->get_text(), kCommitRecognised);
 }
 
 void HandwriteProcessor::set_word_holders() {

@@ -274,7 +274,8 @@ void SurfaceProcessor::on_settings(int id) {
         input_type_mask_ = 0;
         target_id_.clear();
         going_back_ = 0;
-    } else if (id != kSettingCurve && id != kSettingTouchKeys && id != kSettingPreferSingleLetters) {
+    } else if (id != kSettingCurve && id != kSettingTouchKeys &&
+               id != kSettingPreferSingleLetters) {
         return;
     }
     set_pending(true);
@@ -434,9 +435,8 @@ void SurfaceProcessor::push_left_surface(const SurfaceHandle& shown) {
     Environment& env = *environment_;
     const ISurface* current = env.current_surface;
     const ISurface* next = shown.get();
-    if (current == nullptr ||
-        !(next->get_surface_type() == kTypeOverlay ||
-          next->get_surface_type() != current->get_surface_type())) {
+    if (current == nullptr || !(next->get_surface_type() == kTypeOverlay ||
+                                next->get_surface_type() != current->get_surface_type())) {
         return;
     }
     ILanguageConfig* language = env.get_current_language();
@@ -478,10 +478,11 @@ bool SurfaceProcessor::load() {
             const SurfaceEntry* entry = find_surface_entry_by_id(range, target_id_);
             if (entry != range.end) loaded = obtain_surface(entry->surface_id);
         } else if (is_keyboard_type(target_type_)) {
-            loaded = load_entry_surface(
-                find_surface_entry(range, target_subtype_, target_layout_), range);
+            loaded = load_entry_surface(find_surface_entry(range, target_subtype_, target_layout_),
+                                        range);
         } else if (is_panel_type(target_type_)) {
-            for (const SurfaceEntry* e = range.begin; e != range.end && !loaded.has_surface(); ++e) {
+            for (const SurfaceEntry* e = range.begin; e != range.end && !loaded.has_surface();
+                 ++e) {
                 if (env.settings != nullptr && !env.settings->symbol_enabled(e->surface_id)) {
                     continue;
                 }
@@ -635,9 +636,9 @@ bool SurfaceProcessor::end_round() {
     // nothing could serve the request, which would then be asked for round after round.
     if (type_of(current) == kTypeComposingPanel && language != nullptr && keyboard != nullptr &&
         env.pending_input != nullptr && !env.pending_input->has_part(kOpenPanelParts)) {
-        const bool confirmed = is_event(event, CandidateEvent::type()) &&
-                               static_cast<const CandidateEvent*>(event)->action ==
-                                   CandidateEvent::kConfirm;
+        const bool confirmed =
+            is_event(event, CandidateEvent::type()) &&
+            static_cast<const CandidateEvent*>(event)->action == CandidateEvent::kConfirm;
         const bool no_candidates =
             env.main_candidates == nullptr || env.main_candidates->get_candidate(0) == nullptr;
         if (confirmed || no_candidates) {
@@ -686,7 +687,8 @@ bool SurfaceProcessor::end_round() {
 
     const DictionaryEngine* main =
         env.dictionaries != nullptr && env.dictionary_count > 0 ? env.dictionaries[0] : nullptr;
-    if (main != nullptr && keyboard != nullptr && (main->is_curve_ready() ? 1 : 0) != curve_ready_) {
+    if (main != nullptr && keyboard != nullptr &&
+        (main->is_curve_ready() ? 1 : 0) != curve_ready_) {
         state_ = kCurveReadinessChanged;
         target_type_ = keyboard->get_surface_type();
         target_subtype_ = setting_subtype();

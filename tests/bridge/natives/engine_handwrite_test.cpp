@@ -182,8 +182,8 @@ TEST(EngineHandwriteTest, StrokesBecomeTheHandwritingListWithTheFirstCommitted) 
     CwControl* c = cwtest_control();
     ASSERT_EQ(1, c->init_calls);
     ASSERT_EQ(1, c->session_start_calls);
-    EXPECT_NE(0, call_int(host.marovia, "getSurfaceSupportedOperation", "()I") &
-                     kSupportsHandwriting);
+    EXPECT_NE(0,
+              call_int(host.marovia, "getSurfaceSupportedOperation", "()I") & kSupportsHandwriting);
 
     set_candidate(0, u"\u4e2d");
     set_candidate(1, u"\u7533");

@@ -13,13 +13,13 @@
 namespace {
 
 // Host point lists: (0xFFFF, 0xFFFF) lifts the pen, (0xFFFE, 0xFFFE) ends the writing.
-const std::vector<uint16_t> kTwoStrokes = {10, 10, 20, 20, 0xFFFF, 0xFFFF, 30, 30,
-                                           40, 40, 0xFFFF, 0xFFFF, 0xFFFE, 0xFFFE};
+const std::vector<uint16_t> kTwoStrokes = {10, 10, 20, 20,     0xFFFF, 0xFFFF, 30,
+                                           30, 40, 40, 0xFFFF, 0xFFFF, 0xFFFE, 0xFFFE};
 const std::vector<uint16_t> kUnfinished = {10, 10, 20, 20, 0xFFFF, 0xFFFF, 30, 30};
 
 struct HandwriteFixture : SurfaceFixture {
-    explicit HandwriteFixture(const std::string& files =
-                                  "{ file_name = \"hw.res\", file_type = 1, load_mode = 3 }") {
+    explicit HandwriteFixture(
+        const std::string& files = "{ file_name = \"hw.res\", file_type = 1, load_mode = 3 }") {
         storage.loaded["hw.res"] = "resource";
         language({{"pad", 1, 0, 0, 0, false,
                    "const_symbols = { \",\", \"?\" }, on_handwrite = function() end"}},

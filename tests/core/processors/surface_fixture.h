@@ -99,7 +99,8 @@ struct SurfaceFixture {
     }
 
     // Installs the language "lang" with these surfaces; language_fields go into its script.
-    void language(const std::vector<SurfaceSpec>& surfaces, const std::string& language_fields = "") {
+    void language(const std::vector<SurfaceSpec>& surfaces,
+                  const std::string& language_fields = "") {
         std::string list;
         for (const SurfaceSpec& s : surfaces) {
             list += "{ surface_id = \"" + s.id + "\", surface_type = " + std::to_string(s.type) +
@@ -108,17 +109,17 @@ struct SurfaceFixture {
                     ", support_mode = " + std::to_string(s.support_mode) +
                     ", surface_display_name = \"" + s.id + " tab\" },\n";
             if (s.broken) continue;
-            storage.add_file(s.id, "return { surface_type = " + std::to_string(s.type) +
-                                       ", surface_subtype = " +
-                                       std::to_string(s.script_subtype >= 0 ? s.script_subtype
-                                                                            : s.subtype) +
-                                       ", surface_layout = " + std::to_string(s.layout) + ", " +
-                                       s.fields + " }");
+            storage.add_file(
+                s.id, "return { surface_type = " + std::to_string(s.type) + ", surface_subtype = " +
+                          std::to_string(s.script_subtype >= 0 ? s.script_subtype : s.subtype) +
+                          ", surface_layout = " + std::to_string(s.layout) + ", " + s.fields +
+                          " }");
         }
-        storage.add_file("lang", "return { short_name = \"L\", support_keyboard = { 1, 2 }, "
-                                 "support_mode = 3, categories = { [1] = \"lang_sub\", "
-                                 "[9] = \"lang_layout\" }, surfaces = {\n" +
-                                     list + "}, " + language_fields + " }");
+        storage.add_file("lang",
+                         "return { short_name = \"L\", support_keyboard = { 1, 2 }, "
+                         "support_mode = 3, categories = { [1] = \"lang_sub\", "
+                         "[9] = \"lang_layout\" }, surfaces = {\n" +
+                             list + "}, " + language_fields + " }");
         storage.languages = {"lang"};
     }
 

@@ -21,7 +21,7 @@ std::string codes_of(const SurfaceList* list) {
 
 // Two keyboards and the panels beside each.
 std::vector<SurfaceSpec> two_groups() {
-    return {{"qwerty", 1}, {"hard", 5},   {"digits", 2}, {"symbols", 2},
+    return {{"qwerty", 1}, {"hard", 5},  {"digits", 2}, {"symbols", 2},
             {"off", 2},    {"emoji", 6}, {"kaomoji", 6}};
 }
 

@@ -101,11 +101,8 @@ TEST(SurfaceProcessorTest, WithoutASurfaceFailuresAreErrors) {
 
 TEST(SurfaceProcessorTest, FirstPanelThatLoadsWins) {
     SurfaceFixture fx;
-    fx.language({{"qwerty", 1},
-                 {"broken", 2, 0, 0, 0, true},
-                 {"off", 2},
-                 {"symbols", 2},
-                 {"emoji", 2}});
+    fx.language(
+        {{"qwerty", 1}, {"broken", 2, 0, 0, 0, true}, {"off", 2}, {"symbols", 2}, {"emoji", 2}});
     fx.settings.disabled = {"off"};
     fx.start();
     fx.request(2, 0, 2);
@@ -126,19 +123,19 @@ TEST(SurfaceProcessorTest, BackStackRules) {
     fx.language({{"qwerty", 1}, {"digits", 2}, {"symbols", 2}, {"emoji", 4}, {"kaomoji", 4}});
     fx.start();
     const StackStep steps[] = {
-        {"digits", "digits", "qwerty"},             // leaving a keyboard starts the stack afresh
-        {"symbols", "symbols", "qwerty"},           // same type, not 4: nothing pushed
-        {"emoji", "emoji", "qwerty symbols"},       // type 4 pushes the surface left
+        {"digits", "digits", "qwerty"},        // leaving a keyboard starts the stack afresh
+        {"symbols", "symbols", "qwerty"},      // same type, not 4: nothing pushed
+        {"emoji", "emoji", "qwerty symbols"},  // type 4 pushes the surface left
         {"kaomoji", "kaomoji", "qwerty symbols emoji"},  // even from another of type 4
         {"symbols", "symbols", "qwerty emoji kaomoji"},  // the older symbols entry goes
-        {"back", "kaomoji", "qwerty emoji"},        // going back never pushes
+        {"back", "kaomoji", "qwerty emoji"},             // going back never pushes
         {"back", "emoji", "qwerty"},
         {"back", "qwerty", ""},
-        {"back", "qwerty", ""},                     // empty stack: loads by the target
+        {"back", "qwerty", ""},  // empty stack: loads by the target
         {"digits", "digits", "qwerty"},
         {"emoji", "emoji", "qwerty digits"},
         {"qwerty", "qwerty", "digits emoji"},
-        {"digits", "digits", "qwerty"},             // leaving the keyboard clears the stack
+        {"digits", "digits", "qwerty"},  // leaving the keyboard clears the stack
     };
     for (const StackStep& step : steps) {
         if (std::string(step.action) == "back") {
