@@ -12,12 +12,11 @@
 
 #include "bridge/engine.h"
 #include "bridge/natives/native_support.h"
+#include "bridge_host.h"
 #include "support/cloudwrite/cloudwrite_control.h"
 #include "support/cloudwrite/stand_in_files.h"
 #include "support/jvm/java_objects.h"
 #include "support/jvm/jvm_harness.h"
-
-extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 
 namespace fs = std::filesystem;
 using kvtest::call_int;
@@ -28,9 +27,6 @@ using kvtest::jni_env;
 
 namespace {
 
-const char kInitSig[] =
-    "(Lcom/quenlo/inkwarden5/engine/Settings;Lcom/quenlo/inkwarden5/engine/Storage;"
-    "Lcom/quenlo/inkwarden5/engine/Config;Lcom/quenlo/inkwarden5/engine/OS;)V";
 const char kContrailSig[] = "(Lcom/quenlo/inkwarden5/engine/MoveContrail;)V";
 const char kFilterItemSig[] =
     "(ILcom/quenlo/inkwarden5/engine/FilterItem;)Lcom/quenlo/inkwarden5/engine/FilterItem;";
@@ -80,15 +76,6 @@ class HandwriteHost {
 public:
     HandwriteHost() {
         cwtest_reset();
-        JNIEnv* env = jni_env();
-        EXPECT_EQ(0x10004, JNI_OnLoad(kvtest::java_vm(), nullptr));
-        native_cache_methods(env);
-        marovia = kvtest::new_object("com/quenlo/inkwarden5/engine/Marovia");
-        settings = kvtest::new_object("com/quenlo/inkwarden5/engine/Settings");
-        storage = kvtest::new_object("com/quenlo/inkwarden5/engine/Storage");
-        config = kvtest::new_object("com/quenlo/inkwarden5/engine/Config");
-        os = kvtest::new_object("com/quenlo/inkwarden5/engine/OS");
-
         dir_ = kvtest::make_stand_in_files_dir("engine_handwrite_" + std::to_string(getpid()));
         call_void(storage, "setFilesDir", "(Ljava/lang/String;)V", java_string(dir_));
         call_void(storage, "setHandWriteFolder", "(Ljava/lang/String;)V", java_string("/data/hw"));
@@ -105,13 +92,13 @@ public:
                   kvtest::java_bytes("resource"));
         call_void(storage, "setInstalledLanguageIds", "([Ljava/lang/String;)V",
                   kvtest::java_strings({"hw"}));
-        call_void(settings, "enableLanguage", "(Ljava/lang/String;)V", java_string("hw"));
-        call_void(marovia, "initialImeCore", kInitSig, settings, storage, config, os);
+        call_void(bridge.settings, "enableLanguage", "(Ljava/lang/String;)V", java_string("hw"));
+        bridge.engine->init_engine(jni_env());
     }
     ~HandwriteHost() {
-        call_void(marovia, "unInitialImeCore", "()V");
+        imeCoreHandle = nullptr;
+        bridge.engine.reset();
         call_void(storage, "closeAll", "()V");
-        native_release_methods(jni_env());
         fs::remove_all(dir_);
     }
 
@@ -150,15 +137,13 @@ public:
         return out;
     }
 
-    jobject marovia;
-    jobject settings;
-    jobject storage;
-    jobject config;
-    jobject os;
+    BridgeHost bridge{BridgeHost::RealCore{}};
+    jobject marovia = bridge.marovia;
+    jobject storage = bridge.storage;
 
 private:
     void set_cloud(const char* name, const std::string& value) {
-        call_void(config, "setCloudSetting", "(Ljava/lang/String;Ljava/lang/String;)V",
+        call_void(bridge.config, "setCloudSetting", "(Ljava/lang/String;Ljava/lang/String;)V",
                   java_string(name), java_string(value));
     }
     void serve_script(const std::string& name, const std::string& text) {
