@@ -47,6 +47,8 @@ public:
     bool is_ready() override { return ready_; }
     int recog_exec(short* values, unsigned int count, unsigned short** buffers,
                    unsigned int& n) override {
+        // As the cloud recogniser: nothing to read is a failure.
+        if (values == nullptr || count == 0) return -1;
         points.assign(values, values + count);
         std::memset(values, 0, count * sizeof(short));
         n = 0;
