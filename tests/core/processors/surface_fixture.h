@@ -21,6 +21,7 @@
 #include "script/lua_script_host.h"
 #include "script/script_storage.h"
 #include "support/core_fakes/host_fakes.h"
+#include "support/core_fakes/inert_processor.h"
 
 class LanguageStorage : public ScriptStorage {
 public:
@@ -72,16 +73,6 @@ struct SurfaceSpec {
     bool broken = false;
     std::string fields = "";  // more fields of the surface script
     int script_subtype = -1;  // the subtype the script gives, when it differs from the entry's
-};
-
-// Holds a processor's place without acting.
-template <int kType>
-class SilentProcessor : public IProcessor {
-public:
-    explicit SilentProcessor(Environment* environment) : IProcessor(environment, 0) {}
-    int get_type() const override { return kType; }
-    bool process() override { return false; }
-    void notify(int, void*) override {}
 };
 
 struct SurfaceFixture {
@@ -140,7 +131,7 @@ struct SurfaceFixture {
     // A language without dictionary files leaves a warning of the dictionary processor at every
     // start; tests that watch the start's own record go without it.
     void without_dictionaries() {
-        pipeline->install_processor(new SilentProcessor<kDictionaryProcessor>(&env));
+        pipeline->install_processor(new InertProcessor<kDictionaryProcessor>(&env));
     }
     int post(IEvent& event) {
         env.reset_for_operation();
