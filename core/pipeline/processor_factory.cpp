@@ -9,6 +9,7 @@
 #include "core/processors/event_source_processor.h"
 #include "core/processors/filter_processor.h"
 #include "core/processors/focus_processor.h"
+#include "core/processors/handwrite_processor.h"
 #include "core/processors/input_processor.h"
 #include "core/processors/input_view_start_processor.h"
 #include "core/processors/key_alternatives_processor.h"
@@ -19,6 +20,8 @@
 #include "core/processors/relay_processor.h"
 #include "core/processors/settings_processor.h"
 #include "core/processors/shift_state_processor.h"
+#include "core/processors/surface_list_processor.h"
+#include "core/processors/surface_processor.h"
 #include "core/processors/tri_status_processor.h"
 
 using ProcessorCreator = IProcessor* (*)(Environment*);
@@ -31,7 +34,7 @@ static IProcessor* make_processor(Environment* environment) {
 static const ProcessorCreator kProcessorCreators[kProcessorCount] = {
     &make_processor<SettingsProcessor>,          // 0
     &make_processor<ConfigProcessor>,            // 1
-    nullptr,                                     // 2 surface
+    &make_processor<SurfaceProcessor>,           // 2
     &make_processor<LanguageProcessor>,          // 3
     &make_processor<DictionaryProcessor>,        // 4
     &make_processor<InputViewStartProcessor>,    // 5
@@ -44,10 +47,10 @@ static const ProcessorCreator kProcessorCreators[kProcessorCount] = {
     &make_processor<ShiftStateProcessor>,        // 12
     &make_processor<CandidateProcessor>,         // 13
     &make_processor<RelayProcessor>,             // 14
-    nullptr,                                     // 15 surface list
+    &make_processor<SurfaceListProcessor>,       // 15
     &make_processor<PostCommitProcessor>,        // 16
     &make_processor<FilterProcessor>,            // 17
-    nullptr,                                     // 18 handwriting
+    &make_processor<HandwriteProcessor>,         // 18
     &make_processor<FocusProcessor>,             // 19
     &make_processor<KeyAlternativesProcessor>,   // 20
     &make_processor<PlaceholderProcessor>,       // 21
