@@ -70,6 +70,15 @@ struct wd_trie {
     // buckets of 2^shift, and shift + 1; 0 for a table out of order (or not indexed).
     uint8_t letter_shift[WD_LETTER_TABLES];
     uint8_t letter_start[WD_LETTER_TABLES][256];
+    uint64_t hash_letters[4];  // letter codes whose character is '#'
+    // Every value below the first jump decoded once at open, where the tables fit in the
+    // image's own size (the walk meets each value thousands of times): letter and kind bits
+    // per value, and the two fields of each value's branch record.
+    const uint8_t* node_bytes;  // a memory image's bytes, read in place for nodes below:
+    uint32_t node_fast_limit;   // nodes whose eight bytes around them lie in the image
+    uint32_t decoded_limit;   // values covered: the first jump value, or 0 when not decoded
+    uint16_t* value_bits;     // decoded_limit entries, as wd_value_bits_of gives them
+    uint32_t* value_records;  // from the first record value on: distance, words
 };
 
 struct wd_value_table {
@@ -182,6 +191,13 @@ inline void wd_read_record(const wd_trie* trie, uint32_t v, uint32_t* out_distan
                            uint32_t* out_words);
 
 inline uint32_t wd_node_value(const wd_trie* trie, uint32_t node) {
+    const uint32_t width = trie->block[WD_W_NODE_WIDTH];
+    if (node < trie->node_fast_limit) {
+        const uint64_t pos = trie->node_base + static_cast<uint64_t>(node) * width;
+        uint64_t covering;
+        memcpy(&covering, trie->node_bytes + (pos >> 3), 8);
+        return static_cast<uint32_t>(wd_le64(covering) >> (pos & 7)) & ((1u << width) - 1);
+    }
     if (node >= trie->node_limit) return WD_BAD_NODE;
     return wd_read_field(
         trie, trie->node_base + static_cast<uint64_t>(node) * trie->block[WD_W_NODE_WIDTH],
@@ -242,15 +258,41 @@ inline bool wd_has_record(const wd_trie* trie, uint32_t v) {
     return v >= trie->block[WD_W_FIRST_RECORD] && v < trie->block[WD_W_FIRST_JUMP];
 }
 
+// Letter code and kinds of a letter node value, in one word.
+constexpr uint32_t WD_VALUE_LETTER = 0xFF;
+constexpr uint32_t WD_VALUE_TERMINAL = 1u << 8;
+constexpr uint32_t WD_VALUE_CHILDREN = 1u << 9;
+constexpr uint32_t WD_VALUE_RECORD = 1u << 10;
+
+inline uint32_t wd_value_bits_of(const wd_trie* trie, uint32_t v) {
+    return wd_node_letter(trie, v) | (wd_is_terminal(trie, v) ? WD_VALUE_TERMINAL : 0) |
+           (wd_has_children(trie, v) ? WD_VALUE_CHILDREN : 0) |
+           (wd_has_record(trie, v) ? WD_VALUE_RECORD : 0);
+}
+
+inline uint32_t wd_value_bits(const wd_trie* trie, uint32_t v) {
+    if (v < trie->decoded_limit) return trie->value_bits[v];
+    return wd_value_bits_of(trie, v);
+}
+
+inline bool wd_is_hash_letter(const wd_trie* trie, uint32_t letter) {
+    return (trie->hash_letters[(letter >> 6) & 3] >> (letter & 63)) & 1;
+}
+
+// Decodes the first trie's values (the open calls it); false when memory runs out.
+bool wd_index_values(wd_trie* trie, uint64_t budget);
+
 // Branch record of a value with one: distance to the next sibling and words of the subtree.
 inline uint32_t wd_record_distance(const wd_trie* trie, uint32_t v) {
     const uint64_t r = v - trie->block[WD_W_FIRST_RECORD];
+    if (v < trie->decoded_limit) return trie->value_records[2 * r];
     return wd_read_field(trie, trie->base + r * trie->record_width,
                          trie->block[WD_W_DISTANCE_WIDTH]);
 }
 
 inline uint32_t wd_record_words(const wd_trie* trie, uint32_t v) {
     const uint64_t r = v - trie->block[WD_W_FIRST_RECORD];
+    if (v < trie->decoded_limit) return trie->value_records[2 * r + 1];
     return wd_read_field(trie,
                          trie->base + r * trie->record_width + trie->block[WD_W_DISTANCE_WIDTH],
                          trie->block[WD_W_COUNT_WIDTH]);
@@ -258,10 +300,16 @@ inline uint32_t wd_record_words(const wd_trie* trie, uint32_t v) {
 
 inline void wd_read_record(const wd_trie* trie, uint32_t v, uint32_t* out_distance,
                            uint32_t* out_words) {
+    const uint32_t first_record = trie->block[WD_W_FIRST_RECORD];
+    if (v < trie->decoded_limit) {
+        *out_distance = trie->value_records[2 * (v - first_record)];
+        *out_words = trie->value_records[2 * (v - first_record) + 1];
+        return;
+    }
     const uint32_t dw = trie->block[WD_W_DISTANCE_WIDTH];
     const uint32_t cw = trie->block[WD_W_COUNT_WIDTH];
     const uint64_t pos =
-        trie->base + static_cast<uint64_t>(v - trie->block[WD_W_FIRST_RECORD]) * trie->record_width;
+        trie->base + static_cast<uint64_t>(v - first_record) * trie->record_width;
     const dictionary_file* file = trie->memory;
     if (file != nullptr && file->data.bytes != nullptr && (pos >> 3) + 8 <= file->size &&
         (pos & 7) + dw + cw <= 64) {
@@ -331,8 +379,21 @@ inline uint32_t wd_resolve(const wd_trie* trie, wd_jump_stack* stack, uint32_t* 
 }
 // First child of letter node `node` (value v, run count remaining): false when the image is
 // damaged (a run that ends on a node with children but has nowhere to return to).
-bool wd_first_child(const wd_trie* trie, wd_jump_stack* stack, uint32_t node, uint32_t remaining,
-                    uint32_t* out_child, uint32_t* out_remaining);
+inline bool wd_first_child(const wd_trie* trie, wd_jump_stack* stack, uint32_t node,
+                           uint32_t remaining, uint32_t* out_child, uint32_t* out_remaining) {
+    if (remaining == 1) {
+        // The run ends on this node: its children follow the jump that started the run.
+        if (stack->top <= 0) return false;
+        --stack->top;
+        *out_child = stack->entries[stack->top].node;
+        *out_remaining = stack->entries[stack->top].remaining;
+        return true;
+    }
+    if (node + 1 == 0) return false;
+    *out_child = node + 1;
+    *out_remaining = remaining == 0 ? 0 : remaining - 1;
+    return true;
+}
 // Nodes of the expanded subtree of `node`, counted up to `cap`; WD_BAD_NODE when damaged.
 uint32_t wd_subtree_size(const wd_trie* trie, uint32_t node, uint32_t cap);
 // Moves from letter node *node (value v) to its next sibling, adding the words skipped to *dn

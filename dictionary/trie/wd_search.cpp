@@ -93,9 +93,13 @@ struct wd_search_context {
     uint8_t edit_letter;
     int32_t wildcard;
     vqunicode_t wildcard_char;
+    code_mask not_wildcard;  // letter codes of other characters; built when a callback is set
     void* callback_data;
     wd_lookup_callback callback;
     code_mask specials;  // letter codes whose character is a special character
+    vqunicode_t special_chars[WD_MAX_SPECIALS];  // the characters `specials` was built from
+    int32_t special_count;
+    int32_t specials_built;
     candidate_buffer* results;
     lookup_list lookup;
     const wd_value_table* priorities;
@@ -180,7 +184,11 @@ static int utf8_bytes(uint32_t ch, uint8_t* out) {
 // one position per UTF-8 byte, its lead byte beside the position's other choices.
 static bool build_positions(wd_search_context* ctx, const wd_input* input) {
     const wd_trie* trie = ctx->trie;
-    memset(ctx->positions, 0, sizeof(ctx->positions));
+    // A choice takes three positions at most; the walk reads none beyond the count.
+    const int64_t touched = static_cast<int64_t>(input->position_count) * 3;
+    const int64_t most = WD_MAX_POSITIONS;
+    const int64_t cleared = touched < most ? touched : most;
+    memset(ctx->positions, 0, sizeof(code_mask) * static_cast<size_t>(cleared));
     int32_t out = 0;
     for (int32_t i = 0; i < input->position_count; ++i) {
         if (out >= WD_MAX_POSITIONS) return false;
@@ -207,52 +215,93 @@ static bool build_positions(wd_search_context* ctx, const wd_input* input) {
     return true;
 }
 
-static wd_search_context* context_new(wd_image* image, const wd_input* input, int kind) {
-    auto* ctx = static_cast<wd_search_context*>(nerith_malloc(sizeof(wd_search_context)));
-    if (ctx == nullptr) return nullptr;
-    memset(ctx, 0, sizeof(*ctx));
-    ctx->image = image;
-    ctx->trie = &image->first;
-    ctx->kind = kind;
-    if (!build_positions(ctx, input)) {
-        context_free(ctx);
-        return nullptr;
-    }
-    ctx->correction_level = input->correction_level;
-    ctx->keep_states = input->keep_states;
-    ctx->wildcard_char = input->wildcard;
-    ctx->callback = input->callback;
-    ctx->callback_data = input->callback_data;
-    const int32_t specials = input->special_count < 0                 ? 0
-                             : input->special_count > WD_MAX_SPECIALS ? WD_MAX_SPECIALS
-                                                                      : input->special_count;
+// The letter codes of the special characters; kept while the characters stay the same, as they
+// do from one input to the next.
+static void build_specials(wd_search_context* ctx, const wd_input* input) {
+    const int32_t count = input->special_count < 0                 ? 0
+                          : input->special_count > WD_MAX_SPECIALS ? WD_MAX_SPECIALS
+                                                                   : input->special_count;
+    if (ctx->specials_built && count == ctx->special_count &&
+        memcmp(ctx->special_chars, input->specials, sizeof(vqunicode_t) * count) == 0)
+        return;
+    memset(&ctx->specials, 0, sizeof(ctx->specials));
     for (uint32_t c = 0; c < WD_ALPHABET_SIZE; ++c) {
         const vqunicode_t ch = wd_letter_char(ctx->trie, c);
-        for (int32_t s = 0; s < specials; ++s) {
+        for (int32_t s = 0; s < count; ++s) {
             if (input->specials[s] == ch) {
                 mask_set(ctx->specials, c);
                 break;
             }
         }
     }
-    if (ctx->keep_states) {
-        for (frontier& f : ctx->cache) {
-            f.states = static_cast<saved_state*>(nerith_malloc(sizeof(saved_state) * WD_FRONTIER));
-            if (f.states == nullptr) {
-                context_free(ctx);
-                return nullptr;
-            }
+    memcpy(ctx->special_chars, input->specials, sizeof(vqunicode_t) * count);
+    ctx->special_count = count;
+    ctx->specials_built = 1;
+}
+
+// Makes a context, new or of an input before, serve `input`: every field the walk and the
+// collectors read is set here. False for a bad input or when memory runs out.
+static bool context_prepare(wd_search_context* ctx, wd_image* image, const wd_input* input,
+                            int kind) {
+    ctx->image = image;
+    ctx->trie = &image->first;
+    ctx->kind = kind;
+    memset(ctx->letters, 0, sizeof(ctx->letters));
+    ctx->jumps.top = 0;
+    ctx->save_top = 0;
+    ctx->min_length = 0;
+    ctx->horizon = 0;
+    ctx->cache[0].count = 0;
+    ctx->cache[1].count = 0;
+    ctx->cache_valid = 0;
+    ctx->edit_depth = 0;
+    ctx->edit_letter = 0;
+    ctx->wildcard = 0;
+    lookup_list_free(&ctx->lookup);
+    ctx->results = nullptr;
+    ctx->reached = 0;
+    ctx->lifted = 0;
+    ctx->error = 0;
+    ctx->budget = 0;
+    if (!build_positions(ctx, input)) return false;
+    ctx->correction_level = input->correction_level;
+    ctx->keep_states = input->keep_states;
+    ctx->wildcard_char = input->wildcard;
+    ctx->callback = input->callback;
+    ctx->callback_data = input->callback_data;
+    build_specials(ctx, input);
+    if (ctx->callback != nullptr) {
+        // Wildcard mode is entered only where a callback takes its words.
+        memset(&ctx->not_wildcard, 0, sizeof(ctx->not_wildcard));
+        for (uint32_t c = 0; c < WD_ALPHABET_SIZE; ++c) {
+            if (wd_letter_char(ctx->trie, c) != ctx->wildcard_char) mask_set(ctx->not_wildcard, c);
         }
     }
+    if (ctx->keep_states) {
+        for (frontier& f : ctx->cache) {
+            if (f.states != nullptr) continue;
+            f.states = static_cast<saved_state*>(nerith_malloc(sizeof(saved_state) * WD_FRONTIER));
+            if (f.states == nullptr) return false;
+        }
+    }
+    ctx->priorities = nullptr;
     if (kind == COLLECT_SEARCH && image->field_count >= 1 && image->values[0].store != nullptr)
         ctx->priorities = &image->values[0];
+    return true;
+}
+
+static wd_search_context* context_new() {
+    auto* ctx = static_cast<wd_search_context*>(nerith_malloc(sizeof(wd_search_context)));
+    if (ctx != nullptr) memset(ctx, 0, sizeof(*ctx));
     return ctx;
 }
 
 // The first slot in use is kept when it serves the same input; anything else is dropped first.
+// The dropped slot's context serves the new input, so that typing allocates nothing.
 static wd_search_context* select_context(wd_image* image, const wd_input* input, int kind,
                                          bool* out_reused) {
     *out_reused = false;
+    wd_search_context* recycled = nullptr;
     for (int i = 0; i < WD_CONTEXT_SLOTS; ++i) {
         wd_search_slot* slot = &image->slots[i];
         if (!slot->in_use) continue;
@@ -261,20 +310,24 @@ static wd_search_context* select_context(wd_image* image, const wd_input* input,
             *out_reused = true;
             return slot->context;
         }
-        context_free(slot->context);
+        recycled = slot->context;
         memset(slot, 0, sizeof(*slot));
         break;
     }
     for (int i = 0; i < WD_CONTEXT_SLOTS; ++i) {
         wd_search_slot* slot = &image->slots[i];
         if (slot->in_use) continue;
-        wd_search_context* ctx = context_new(image, input, kind);
-        if (ctx == nullptr) return nullptr;
+        wd_search_context* ctx = recycled != nullptr ? recycled : context_new();
+        if (ctx == nullptr || !context_prepare(ctx, image, input, kind)) {
+            context_free(ctx);
+            return nullptr;
+        }
         slot->in_use = 1;
         slot->input_id = input->input_id;
         slot->context = ctx;
         return ctx;
     }
+    context_free(recycled);
     return nullptr;
 }
 
@@ -419,58 +472,93 @@ static void save_state(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
     if (f.count < INT32_MAX) ++f.count;
 }
 
-// Letter test: 0 no match, 1 a match that uses the position, 2 a special character (the
-// position stays). `strict` leaves special characters out.
-static int letter_test(const wd_search_context* ctx, uint32_t c, vqunicode_t ch, int32_t p,
-                       bool strict) {
-    if (ctx->wildcard) return ch != ctx->wildcard_char ? 1 : 0;
-    if (ch == '#' && p >= ctx->min_length) return 1;
-    if (p >= ctx->position_count) return 1;
-    if (p >= 0 && mask_has(ctx->positions[p], c)) return 1;
-    if (!strict && mask_has(ctx->specials, c)) return 2;
-    return 0;
+// The letters that match at position p without special characters (step 4's letter test):
+// all beyond the typed input, '#' from the min length on, the position's codes; in wildcard
+// mode every letter but the wildcard character.
+static inline void letters_at(const wd_search_context* ctx, int32_t p, code_mask* out) {
+    if (ctx->wildcard) {
+        *out = ctx->not_wildcard;
+        return;
+    }
+    if (p >= ctx->position_count) {
+        for (uint64_t& b : out->bits) b = ~uint64_t{0};
+        return;
+    }
+    const bool hash = p >= ctx->min_length;
+    const bool typed = p >= 0;
+    for (int i = 0; i < 4; ++i) {
+        out->bits[i] = (hash ? ctx->trie->hash_letters[i] : 0) |
+                       (typed ? ctx->positions[p].bits[i] : 0);
+    }
 }
 
-static void wd_trie_walk(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                         uint32_t remaining, bool sibling, uint32_t dn, uint8_t mode);
+// What the children of one sibling list are tested against: fixed for the list, as the
+// depth, position and mode are.
+struct list_tests {
+    code_mask here;      // match at the position
+    code_mask special;   // special characters: a match that keeps the position
+    code_mask next;      // at position + 1, for the swap and extra-key branches
+    code_mask previous;  // at position - 1, for the swap's end
+    bool corrections;    // mode 0 with corrections on
+    bool early;          // the position is below min length - 1
+};
 
-// Takes the branches of one child (step 4 of the walk).
-static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                       uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t v) {
-    const uint32_t c = wd_node_letter(ctx->trie, v);
-    const vqunicode_t ch = wd_letter_char(ctx->trie, c);
-    const int level = ctx->correction_level;
-    const bool early = pos < ctx->min_length - 1;
-    const int here = letter_test(ctx, c, ch, pos, false);
-    const bool next = letter_test(ctx, c, ch, pos + 1, true) != 0;
+static inline void list_tests_of(const wd_search_context* ctx, int32_t pos, uint8_t mode,
+                                 list_tests* out) {
+    letters_at(ctx, pos, &out->here);
+    if (ctx->wildcard)
+        memset(&out->special, 0, sizeof(out->special));
+    else
+        out->special = ctx->specials;
+    out->corrections = mode == MODE_EXACT && ctx->correction_level >= 1;
+    out->early = pos < ctx->min_length - 1;
+    if (out->corrections && out->early) letters_at(ctx, pos + 1, &out->next);
+    if (mode == MODE_SWAP_START) letters_at(ctx, pos - 1, &out->previous);
+}
 
+static void walk_node(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                      uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits);
+
+// The branches of one child (step 4 of the walk), in the order they are taken; *out_here is
+// the letter test at the position (2: a special character).
+static inline uint32_t child_branches(const wd_search_context* ctx, const list_tests& t,
+                                      int32_t depth, uint8_t mode, uint32_t c, int* out_here) {
+    const int here = mask_has(t.here, c) ? 1 : mask_has(t.special, c) ? 2 : 0;
+    *out_here = here;
     uint32_t branches = 0;
-    if (mode != MODE_SWAP_START && here) branches |= BRANCH_MATCH;
-    if (mode == MODE_EXACT && level >= 1) {
+    if (mode == MODE_SWAP_START) {
+        if (mask_has(t.previous, c)) branches |= BRANCH_SWAP_END;
+    } else if (here) {
+        branches |= BRANCH_MATCH;
+    }
+    if (t.corrections) {
         if (!here && depth > 0) branches |= BRANCH_OMITTED;
-        if (early && next) branches |= BRANCH_SWAP_START;
-        if (depth >= 1 && early && next) branches |= BRANCH_EXTRA;
+        if (t.early && mask_has(t.next, c)) {
+            branches |= BRANCH_SWAP_START;
+            if (depth >= 1) branches |= BRANCH_EXTRA;
+        }
+        // In wildcard mode no letter is special: no match means the wildcard character.
+        if (ctx->correction_level == 2 && depth > 0 && t.early && !here) branches |= BRANCH_WRONG;
     }
-    if (mode == MODE_SWAP_START && letter_test(ctx, c, ch, pos - 1, true))
-        branches |= BRANCH_SWAP_END;
-    if (mode == MODE_EXACT && level == 2 && depth > 0 && early) {
-        const bool wrong = ctx->wildcard ? ch == ctx->wildcard_char : here == 0;
-        if (wrong) branches |= BRANCH_WRONG;
-    }
-    if (ch == '#' && ctx->callback != nullptr) branches |= BRANCH_WILDCARD;
-    if (branches == 0) return;
+    if (ctx->callback != nullptr && wd_is_hash_letter(ctx->trie, c)) branches |= BRANCH_WILDCARD;
+    return branches;
+}
 
-    // Each branch starts from the same jump state.
+// Takes the branches of one child; each starts from the jump state the child was reached with.
+static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                       uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits,
+                       uint32_t branches, int here) {
+    const uint32_t c = bits & WD_VALUE_LETTER;
     const int32_t saved_top = ctx->save_top;
     const int32_t jump_top = ctx->jumps.top;
     if (saved_top + jump_top > WD_SAVE_AREA) {
         ctx->error = 1;
         return;
     }
-    memcpy(ctx->save_area + saved_top, ctx->jumps.entries, sizeof(wd_jump_entry) * jump_top);
+    for (int32_t i = 0; i < jump_top; ++i) ctx->save_area[saved_top + i] = ctx->jumps.entries[i];
     ctx->save_top = saved_top + jump_top;
     auto restore = [&]() {
-        memcpy(ctx->jumps.entries, ctx->save_area + saved_top, sizeof(wd_jump_entry) * jump_top);
+        for (int32_t i = 0; i < jump_top; ++i) ctx->jumps.entries[i] = ctx->save_area[saved_top + i];
         ctx->jumps.top = jump_top;
     };
     const bool room1 = depth < WD_MAX_DEPTH;
@@ -479,43 +567,43 @@ static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
     if ((branches & BRANCH_MATCH) && room1 && !ctx->error) {
         restore();
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        wd_trie_walk(ctx, depth + 1, here == 2 ? pos : pos + 1, node, remaining, false, dn, mode);
+        walk_node(ctx, depth + 1, here == 2 ? pos : pos + 1, node, remaining, dn, mode, bits);
     }
     if ((branches & BRANCH_OMITTED) && !ctx->error) {
         restore();
         ctx->edit_depth = depth;
         ctx->edit_letter = static_cast<uint8_t>(c);
-        wd_trie_walk(ctx, depth, pos, node, remaining, false, dn, MODE_OMITTED);
+        walk_node(ctx, depth, pos, node, remaining, dn, MODE_OMITTED, bits);
     }
     if ((branches & BRANCH_SWAP_START) && room1 && !ctx->error) {
         restore();
         ctx->edit_depth = depth;
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        wd_trie_walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, MODE_SWAP_START);
+        walk_node(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_SWAP_START, bits);
     }
     if ((branches & BRANCH_EXTRA) && room2 && !ctx->error) {
         restore();
         ctx->edit_depth = depth;
         ctx->letters[depth + 1] = static_cast<uint8_t>(c);
-        wd_trie_walk(ctx, depth + 2, pos + 2, node, remaining, false, dn, MODE_EXTRA);
+        walk_node(ctx, depth + 2, pos + 2, node, remaining, dn, MODE_EXTRA, bits);
     }
     if ((branches & BRANCH_SWAP_END) && room1 && !ctx->error) {
         restore();
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        wd_trie_walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, MODE_SWAP_END);
+        walk_node(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_SWAP_END, bits);
     }
     if ((branches & BRANCH_WRONG) && room1 && !ctx->error) {
         restore();
         ctx->edit_depth = depth;
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        wd_trie_walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, MODE_WRONG);
+        walk_node(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_WRONG, bits);
     }
     if ((branches & BRANCH_WILDCARD) && room1 && !ctx->error) {
         restore();
         ctx->letters[depth] = static_cast<uint8_t>(c);
         const int32_t was = ctx->wildcard;
         ctx->wildcard = 1;
-        wd_trie_walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, mode);
+        walk_node(ctx, depth + 1, pos + 1, node, remaining, dn, mode, bits);
         ctx->wildcard = was;
     }
     restore();
@@ -526,6 +614,8 @@ static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
 static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
                       uint32_t remaining, uint32_t dn, uint8_t mode) {
     const wd_trie* trie = ctx->trie;
+    list_tests tests;
+    list_tests_of(ctx, pos, mode, &tests);
     while (!ctx->error) {
         if (ctx->budget-- == 0) {
             ctx->error = 1;
@@ -536,7 +626,12 @@ static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32
             ctx->error = 1;
             return;
         }
-        walk_child(ctx, depth, pos, node, remaining, dn, mode, v);
+        const uint32_t bits = wd_value_bits(trie, v);
+        int here;
+        const uint32_t branches =
+            child_branches(ctx, tests, depth, mode, bits & WD_VALUE_LETTER, &here);
+        if (branches != 0)
+            walk_child(ctx, depth, pos, node, remaining, dn, mode, bits, branches, here);
         const int moved = wd_next_sibling(trie, v, &node, &remaining, &dn);
         if (moved < 0) ctx->error = 1;
         if (moved != 1) return;
@@ -545,55 +640,66 @@ static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32
 
 // Arrival at a node through its letter (step 1): false when the walk stops at the node.
 static bool arrive(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                   uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t v) {
-    const wd_trie* trie = ctx->trie;
+                   uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits) {
     // The root is not reached through a letter: its letter code means nothing.
-    const vqunicode_t ch = depth > 0 ? wd_letter_char(trie, wd_node_letter(trie, v)) : 0;
-    if (ch == '#' && (depth >= ctx->min_length || ctx->callback != nullptr) && !ctx->lifted) {
+    const bool hash = depth > 0 && wd_is_hash_letter(ctx->trie, bits & WD_VALUE_LETTER);
+    if (hash && (depth >= ctx->min_length || ctx->callback != nullptr) && !ctx->lifted) {
         // The shown form after '#' is walked whole, whatever the horizon.
         const int32_t horizon = ctx->horizon;
         ctx->lifted = 1;
         ctx->horizon = kLiftedHorizon;
-        wd_trie_walk(ctx, depth, pos, node, remaining, false, dn, mode);
+        walk_node(ctx, depth, pos, node, remaining, dn, mode, bits);
         ctx->horizon = horizon;
         ctx->lifted = 0;
         return false;
     }
     if (pos < ctx->min_length && !ctx->wildcard) return true;
-    if (wd_is_terminal(trie, v)) collect(ctx, depth, dn, mode);
+    if (bits & WD_VALUE_TERMINAL) collect(ctx, depth, dn, mode);
     if (pos != ctx->horizon) return true;
     if (ctx->keep_states) save_state(ctx, depth, pos, node, remaining, dn, mode);
     ctx->reached = 1;
     return false;
 }
 
-static void wd_trie_walk(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                         uint32_t remaining, bool sibling, uint32_t dn, uint8_t mode) {
+// The walk below a letter node already resolved (value bits `bits`), one step of the budget.
+static void walk_resolved(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                          uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits) {
+    if (!arrive(ctx, depth, pos, node, remaining, dn, mode, bits)) return;
+    if (!(bits & WD_VALUE_CHILDREN)) return;
+    if (bits & WD_VALUE_TERMINAL) ++dn;
+    uint32_t child;
+    uint32_t child_remaining;
+    if (!wd_first_child(ctx->trie, &ctx->jumps, node, remaining, &child, &child_remaining)) {
+        ctx->error = 1;
+        return;
+    }
+    walk_list(ctx, depth, pos, child, child_remaining, dn, mode);
+}
+
+static void walk_node(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                      uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits) {
     if (ctx->error) return;
     if (ctx->budget-- == 0) {
         ctx->error = 1;
         return;
     }
-    const wd_trie* trie = ctx->trie;
-    if (sibling) {
-        walk_list(ctx, depth, pos, node, remaining, dn, mode);
+    walk_resolved(ctx, depth, pos, node, remaining, dn, mode, bits);
+}
+
+// The walk from a node that may be a jump: the root, or a saved state.
+static void wd_trie_walk(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                         uint32_t remaining, uint32_t dn, uint8_t mode) {
+    if (ctx->error) return;
+    if (ctx->budget-- == 0) {
+        ctx->error = 1;
         return;
     }
-    const uint32_t v = wd_resolve(trie, &ctx->jumps, &node, &remaining);
+    const uint32_t v = wd_resolve(ctx->trie, &ctx->jumps, &node, &remaining);
     if (v == WD_BAD_NODE) {
         ctx->error = 1;
         return;
     }
-    if (!arrive(ctx, depth, pos, node, remaining, dn, mode, v)) return;
-    if (!wd_has_children(trie, v)) return;
-    if (wd_is_terminal(trie, v)) ++dn;
-    uint32_t child;
-    uint32_t child_remaining;
-    if (!wd_first_child(trie, &ctx->jumps, node, remaining, &child, &child_remaining)) {
-        ctx->error = 1;
-        return;
-    }
-    walk_list(ctx, depth, pos, child, child_remaining, dn, mode);
+    walk_resolved(ctx, depth, pos, node, remaining, dn, mode, wd_value_bits(ctx->trie, v));
 }
 
 static void run(wd_search_context* ctx) {
@@ -602,13 +708,13 @@ static void run(wd_search_context* ctx) {
     ctx->lifted = 0;
     if (!ctx->keep_states) {
         ctx->jumps.top = 0;
-        wd_trie_walk(ctx, 0, 0, 0, 0, false, 0, MODE_EXACT);
+        wd_trie_walk(ctx, 0, 0, 0, 0, 0, MODE_EXACT);
         return;
     }
     if (!ctx->cache_valid) {
         ctx->cache[0].count = 0;
         ctx->jumps.top = 0;
-        wd_trie_walk(ctx, 0, 0, 0, 0, false, 0, MODE_EXACT);
+        wd_trie_walk(ctx, 0, 0, 0, 0, 0, MODE_EXACT);
         ctx->cache_valid = ctx->cache[0].count <= WD_FRONTIER;
         return;
     }
@@ -625,7 +731,7 @@ static void run(wd_search_context* ctx) {
         ctx->edit_depth = s.edit_depth;
         ctx->edit_letter = s.edit_letter;
         ctx->save_top = 0;
-        wd_trie_walk(ctx, s.depth, s.position, s.node, s.remaining, false, s.dn, s.mode);
+        wd_trie_walk(ctx, s.depth, s.position, s.node, s.remaining, s.dn, s.mode);
     }
     ctx->cache_valid = ctx->cache[0].count <= WD_FRONTIER;
 }
