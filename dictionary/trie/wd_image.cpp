@@ -402,7 +402,8 @@ bool wd_index_values(wd_trie* trie, uint64_t budget) {
     const uint32_t first_record = trie->block[WD_W_FIRST_RECORD];  // not above the first jump
     const uint64_t records = static_cast<uint64_t>(first_jump - first_record) * 2;
     const uint64_t bytes = records * sizeof(uint32_t) + uint64_t{first_jump} * sizeof(uint16_t);
-    if (first_jump == 0 || bytes > budget) return true;
+    // Only a memory image: a stream's page reads may fail, and a value decoded then would stay.
+    if (trie->node_bytes == nullptr || first_jump == 0 || bytes > budget) return true;
     auto* block = static_cast<uint32_t*>(nerith_malloc(bytes));
     if (block == nullptr) return false;
     uint16_t* bits = reinterpret_cast<uint16_t*>(block + records);
@@ -413,6 +414,13 @@ bool wd_index_values(wd_trie* trie, uint64_t budget) {
     trie->value_records = block;
     trie->value_bits = bits;
     trie->decoded_limit = first_jump;
+    const uint32_t* t = trie->block + WD_W_THRESHOLD1;
+    bool ordered = true;
+    for (int c = 0; c < WD_LETTER_TABLES; ++c) {
+        ordered = ordered && trie->letter_shift[c] != 0;
+        if (c + 1 < WD_LETTER_TABLES - 1) ordered = ordered && t[c] <= t[c + 1];
+    }
+    trie->letters_ordered = ordered;
     return true;
 }
 

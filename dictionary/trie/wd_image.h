@@ -71,14 +71,17 @@ struct wd_trie {
     uint8_t letter_shift[WD_LETTER_TABLES];
     uint8_t letter_start[WD_LETTER_TABLES][256];
     uint64_t hash_letters[4];  // letter codes whose character is '#'
-    // Every value below the first jump decoded once at open, where the tables fit in the
-    // image's own size (the walk meets each value thousands of times): letter and kind bits
-    // per value, and the two fields of each value's branch record.
+    // Every value below the first jump of a memory image decoded once at open, where the tables
+    // fit in half the image's size (the walk meets each value thousands of times): letter and
+    // kind bits per value, and the two fields of each value's branch record.
     const uint8_t* node_bytes;  // a memory image's bytes, read in place for nodes below:
     uint32_t node_fast_limit;   // nodes whose eight bytes around them lie in the image
     uint32_t decoded_limit;   // values covered: the first jump value, or 0 when not decoded
     uint16_t* value_bits;     // decoded_limit entries, as wd_value_bits_of gives them
     uint32_t* value_records;  // from the first record value on: distance, words
+    // Classes and letter tables ascend, as a sound image's do: a decoded letter then says what
+    // the letter ranges of wd_letter_ranges_of say.
+    bool letters_ordered;
 };
 
 struct wd_value_table {

@@ -94,6 +94,10 @@ struct wd_search_context {
     int32_t wildcard;
     vqunicode_t wildcard_char;
     code_mask not_wildcard;  // letter codes of other characters; built when a callback is set
+    code_mask matches[WD_MAX_POSITIONS];  // per typed position, what matches there this run
+    code_mask all_letters;
+    code_mask no_letters;
+    code_mask hash_letters;  // letter codes of '#'
     void* callback_data;
     wd_lookup_callback callback;
     code_mask specials;  // letter codes whose character is a special character
@@ -270,6 +274,11 @@ static bool context_prepare(wd_search_context* ctx, wd_image* image, const wd_in
     ctx->callback = input->callback;
     ctx->callback_data = input->callback_data;
     build_specials(ctx, input);
+    for (int i = 0; i < 4; ++i) {
+        ctx->all_letters.bits[i] = ~uint64_t{0};
+        ctx->no_letters.bits[i] = 0;
+        ctx->hash_letters.bits[i] = ctx->trie->hash_letters[i];
+    }
     if (ctx->callback != nullptr) {
         // Wildcard mode is entered only where a callback takes its words.
         memset(&ctx->not_wildcard, 0, sizeof(ctx->not_wildcard));
@@ -475,45 +484,42 @@ static void save_state(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
 // The letters that match at position p without special characters (step 4's letter test):
 // all beyond the typed input, '#' from the min length on, the position's codes; in wildcard
 // mode every letter but the wildcard character.
-static inline void letters_at(const wd_search_context* ctx, int32_t p, code_mask* out) {
-    if (ctx->wildcard) {
-        *out = ctx->not_wildcard;
-        return;
-    }
-    if (p >= ctx->position_count) {
-        for (uint64_t& b : out->bits) b = ~uint64_t{0};
-        return;
-    }
-    const bool hash = p >= ctx->min_length;
-    const bool typed = p >= 0;
-    for (int i = 0; i < 4; ++i) {
-        out->bits[i] = (hash ? ctx->trie->hash_letters[i] : 0) |
-                       (typed ? ctx->positions[p].bits[i] : 0);
+static inline const code_mask* letters_at(const wd_search_context* ctx, int32_t p) {
+    if (ctx->wildcard) return &ctx->not_wildcard;
+    if (p >= ctx->position_count) return &ctx->all_letters;
+    if (p >= 0) return &ctx->matches[p];
+    return p >= ctx->min_length ? &ctx->hash_letters : &ctx->no_letters;
+}
+
+// The typed positions with '#' from the min length on, for one run.
+static void build_matches(wd_search_context* ctx) {
+    for (int32_t p = 0; p < ctx->position_count; ++p) {
+        const bool hash = p >= ctx->min_length;
+        for (int i = 0; i < 4; ++i)
+            ctx->matches[p].bits[i] =
+                ctx->positions[p].bits[i] | (hash ? ctx->hash_letters.bits[i] : 0);
     }
 }
 
 // What the children of one sibling list are tested against: fixed for the list, as the
 // depth, position and mode are.
 struct list_tests {
-    code_mask here;      // match at the position
-    code_mask special;   // special characters: a match that keeps the position
-    code_mask next;      // at position + 1, for the swap and extra-key branches
-    code_mask previous;  // at position - 1, for the swap's end
-    bool corrections;    // mode 0 with corrections on
-    bool early;          // the position is below min length - 1
+    const code_mask* here;      // match at the position
+    const code_mask* special;   // special characters: a match that keeps the position
+    const code_mask* next;      // at position + 1, for the swap and extra-key branches
+    const code_mask* previous;  // at position - 1, for the swap's end
+    bool corrections;           // mode 0 with corrections on
+    bool early;                 // the position is below min length - 1
 };
 
 static inline void list_tests_of(const wd_search_context* ctx, int32_t pos, uint8_t mode,
                                  list_tests* out) {
-    letters_at(ctx, pos, &out->here);
-    if (ctx->wildcard)
-        memset(&out->special, 0, sizeof(out->special));
-    else
-        out->special = ctx->specials;
+    out->here = letters_at(ctx, pos);
+    out->special = ctx->wildcard ? &ctx->no_letters : &ctx->specials;
     out->corrections = mode == MODE_EXACT && ctx->correction_level >= 1;
     out->early = pos < ctx->min_length - 1;
-    if (out->corrections && out->early) letters_at(ctx, pos + 1, &out->next);
-    if (mode == MODE_SWAP_START) letters_at(ctx, pos - 1, &out->previous);
+    out->next = out->corrections && out->early ? letters_at(ctx, pos + 1) : &ctx->no_letters;
+    out->previous = mode == MODE_SWAP_START ? letters_at(ctx, pos - 1) : &ctx->no_letters;
 }
 
 static void walk_node(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
@@ -523,17 +529,17 @@ static void walk_node(wd_search_context* ctx, int32_t depth, int32_t pos, uint32
 // the letter test at the position (2: a special character).
 static inline uint32_t child_branches(const wd_search_context* ctx, const list_tests& t,
                                       int32_t depth, uint8_t mode, uint32_t c, int* out_here) {
-    const int here = mask_has(t.here, c) ? 1 : mask_has(t.special, c) ? 2 : 0;
+    const int here = mask_has(*t.here, c) ? 1 : mask_has(*t.special, c) ? 2 : 0;
     *out_here = here;
     uint32_t branches = 0;
     if (mode == MODE_SWAP_START) {
-        if (mask_has(t.previous, c)) branches |= BRANCH_SWAP_END;
+        if (mask_has(*t.previous, c)) branches |= BRANCH_SWAP_END;
     } else if (here) {
         branches |= BRANCH_MATCH;
     }
     if (t.corrections) {
         if (!here && depth > 0) branches |= BRANCH_OMITTED;
-        if (t.early && mask_has(t.next, c)) {
+        if (t.early && mask_has(*t.next, c)) {
             branches |= BRANCH_SWAP_START;
             if (depth >= 1) branches |= BRANCH_EXTRA;
         }
@@ -610,13 +616,48 @@ static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
     ctx->save_top = saved_top;
 }
 
+// Moves past the siblings that take no branch in a list where only a match takes one (most
+// lists), as the loop of walk_list would, one budget step each: decoded values of a memory
+// image outside jump runs. False when the list ends here; true at a sibling for the loop.
+static inline bool skip_unmatched(wd_search_context* ctx, const code_mask& hit, uint32_t* node,
+                                  uint32_t* dn) {
+    const wd_trie* trie = ctx->trie;
+    const uint32_t first_record = trie->block[WD_W_FIRST_RECORD];
+    for (;;) {
+        if (*node >= trie->node_fast_limit || ctx->budget == 0) return true;
+        const uint32_t v = wd_node_value(trie, *node);
+        if (v >= trie->decoded_limit) return true;
+        const uint32_t bits = trie->value_bits[v];
+        if (mask_has(hit, bits & WD_VALUE_LETTER)) return true;
+        --ctx->budget;
+        if (!(bits & WD_VALUE_RECORD)) return false;
+        const uint32_t* record = trie->value_records + 2 * (v - first_record);
+        if (record[0] == 0) return false;
+        const uint64_t next = static_cast<uint64_t>(*node) + record[0];
+        const uint64_t words = static_cast<uint64_t>(*dn) + record[1];
+        if (next >= trie->node_limit || words > UINT32_MAX) {
+            ctx->error = 1;
+            return false;
+        }
+        *node = static_cast<uint32_t>(next);
+        *dn = static_cast<uint32_t>(words);
+    }
+}
+
 // The sibling list from `node` (step 5).
 static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
                       uint32_t remaining, uint32_t dn, uint8_t mode) {
     const wd_trie* trie = ctx->trie;
     list_tests tests;
     list_tests_of(ctx, pos, mode, &tests);
+    const bool match_only =
+        !tests.corrections && mode != MODE_SWAP_START && ctx->callback == nullptr;
+    code_mask hit;
+    if (match_only) {
+        for (int i = 0; i < 4; ++i) hit.bits[i] = tests.here->bits[i] | tests.special->bits[i];
+    }
     while (!ctx->error) {
+        if (match_only && remaining == 0 && !skip_unmatched(ctx, hit, &node, &dn)) return;
         if (ctx->budget-- == 0) {
             ctx->error = 1;
             return;
@@ -703,6 +744,7 @@ static void wd_trie_walk(wd_search_context* ctx, int32_t depth, int32_t pos, uin
 }
 
 static void run(wd_search_context* ctx) {
+    build_matches(ctx);
     ctx->save_top = 0;
     ctx->reached = 0;
     ctx->lifted = 0;
