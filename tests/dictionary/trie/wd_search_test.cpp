@@ -511,3 +511,73 @@ TEST(WdSearchProperties, ResultsMatchTheirDnAndTheFrontierMatchesAFreshSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every item as the search gave it, in order.
+std::vector<std::string> items_in_order(const candidate_buffer* b) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < b->count; ++i) {
+        const local_candidate_item* item = b->items[i];
+        out.push_back(std::to_string(item->dn) + ":" + stored_form(item) + ":" +
+                      std::to_string(item->priority) + ":" + std::to_string(item->flags) + ":" +
+                      std::to_string(item->length));
+    }
+    return out;
+}
+
+// A memory image is walked over the values decoded at open, a stream over the values read on
+// demand: both give the same words in the same order, at every level, from the root and from a
+// kept frontier, with special characters, '#' forms and two choices at a position.
+TEST(WdSearchProperties, AMemoryImageFindsWhatAStreamFindsInTheSameOrder) {
+    uint32_t seed = 11;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    const std::string letters = "abcdeA'";
+    for (const bool byte_mode : {true, false}) {
+        std::vector<kvtest::WordEntry> words;
+        for (int i = 0; i < 1200; ++i) {
+            std::string w;
+            const int len = 1 + next() % 7;
+            for (int k = 0; k < len; ++k) w.push_back(letters[next() % letters.size()]);
+            if (next() % 8 == 0) w += "#Xy";
+            words.push_back({w, next() % 256});
+        }
+        kvtest::BuildOptions options;
+        options.byte_mode = byte_mode;
+        options.largest_first = !byte_mode;
+        BuiltImage built = kvtest::build_image(words, options);
+        OpenImage memory(built.image, {built.values});
+        OpenImage stream(built.image, {built.values}, 0, 0, true);
+        ASSERT_NE(memory.get(), nullptr);
+        ASSERT_NE(stream.get(), nullptr);
+        for (int trial = 0; trial < 90; ++trial) {
+            std::string typed;
+            const int len = 1 + next() % 5;
+            for (int k = 0; k < len; ++k) typed.push_back(letters[next() % 5]);
+            Request r(typed, trial % 3, 100 + trial);
+            const vqunicode_t pair[2] = {static_cast<vqunicode_t>(typed[0]), 'c'};
+            if (trial % 4 == 0) {
+                r.input.choices[0] = pair;
+                r.input.choice_counts[0] = 2;
+            }
+            if (trial % 2 == 0) {
+                r.input.specials[0] = '\'';
+                r.input.special_count = 1;
+            }
+            r.input.keep_states = trial % 5 == 0;
+            for (const int32_t extra : {0, 2, 3}) {
+                Buffer a(nwd_candidate_buffer_get_instance());
+                Buffer b(nwd_candidate_buffer_get_instance());
+                ASSERT_EQ(wd_search(memory.get(), &r.input, a.get(), len, len + extra), 0);
+                ASSERT_EQ(wd_search(stream.get(), &r.input, b.get(), len, len + extra), 0);
+                EXPECT_EQ(items_in_order(a.get()), items_in_order(b.get()))
+                    << typed << " level " << trial % 3 << " horizon " << len + extra;
+            }
+        }
+    }
+}
+
+}  // namespace
