@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bridge/cloud/cloudwrite_engine.h"
-#include "bridge/interfaces/external_engine.h"
-#include "bridge/interfaces/operation.h"
+#include "interfaces/external_engine.h"
+#include "interfaces/operation.h"
 #include "core/u16string.h"
 
 class ICoreHolder;

@@ -1,6 +1,6 @@
 #include "core/candidate_item.h"
 
-#include "bridge/interfaces/system_config.h"
+#include "interfaces/system_config.h"
 #include "core/candidate_list.h"
 #include "core/environment.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bridge/interfaces/system_config.h"
+#include "interfaces/system_config.h"
 #include "core/change_flags.h"
 #include "core/commit_list.h"
 #include "core/environment.h"

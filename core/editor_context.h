@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "bridge/interfaces/editor_info.h"
+#include "interfaces/editor_info.h"
 #include "core/u16string.h"
 
 class Environment;

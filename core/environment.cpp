@@ -1,8 +1,8 @@
 #include "core/environment.h"
 
-#include "bridge/interfaces/external_engine.h"
-#include "bridge/interfaces/settings.h"
-#include "bridge/interfaces/system_config.h"
+#include "interfaces/external_engine.h"
+#include "interfaces/settings.h"
+#include "interfaces/system_config.h"
 #include "core/candidate_list.h"
 #include "core/cloud_feedback.h"
 #include "core/cloud_parameters.h"
@@ -16,9 +16,9 @@
 #include "core/key_id_registry.h"
 #include "core/pending_input.h"
 #include "core/selection_tracker.h"
-#include "script/i_script_host.h"
-#include "script/i_surface.h"
-#include "script/language_config.h"
+#include "core/script_api/i_script_host.h"
+#include "core/script_api/i_surface.h"
+#include "core/script_api/i_language_config.h"
 
 // Settings read here.
 static constexpr int kSettingPreciseKeys = 9;
@@ -127,7 +127,7 @@ int Environment::is_bopomofo_tone(int index) const {
     return 0;
 }
 
-LanguageConfig* Environment::get_current_language() const {
+ILanguageConfig* Environment::get_current_language() const {
     // Only a language manager knows the current language; none exists before the language
     // processor creates it.
     return nullptr;

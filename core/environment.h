@@ -40,7 +40,7 @@ class IWordHolder;
 class InputHistory;
 class KeyGroupTable;
 class KeyIdRegistry;
-class LanguageConfig;
+class ILanguageConfig;
 class LanguageManager;
 class PendingInput;
 class SelectionTracker;
@@ -92,7 +92,7 @@ public:
     bool statistics_enabled() const;
     // 0 for a tone index outside 0-4 or without dictionaries.
     int is_bopomofo_tone(int index) const;
-    LanguageConfig* get_current_language() const;
+    ILanguageConfig* get_current_language() const;
     // The current language's settings category name i (the language argument of the long-form
     // settings reads); empty without a current language.
     std::string get_language_category(int index) const;

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "bridge/interfaces/storage.h"
+#include "interfaces/storage.h"
 
 class FileCache {
 public:

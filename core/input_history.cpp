@@ -1,7 +1,7 @@
 #include "core/input_history.h"
 
 #include "core/word_tags.h"
-#include "script/i_char_traits.h"
+#include "core/script_api/i_char_traits.h"
 
 void InputHistory::record_event(const IEvent& event) {
     IEvent* copy = event.clone();

@@ -1,8 +1,8 @@
 #include "core/key_id_registry.h"
 
-#include "bridge/interfaces/settings.h"
+#include "interfaces/settings.h"
 #include "core/environment.h"
-#include "script/i_char_traits.h"
+#include "core/script_api/i_char_traits.h"
 
 // Settings read here.
 static constexpr int kSettingKeepSymbols = 7;

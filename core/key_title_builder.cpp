@@ -2,8 +2,8 @@
 
 #include "core/environment.h"
 #include "core/tri_status.h"
-#include "script/i_char_traits.h"
-#include "script/i_surface.h"
+#include "core/script_api/i_char_traits.h"
+#include "core/script_api/i_surface.h"
 
 // Tri-status values of status 0 that change a title's case.
 static constexpr int kShiftUpper = 1;

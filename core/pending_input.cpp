@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "script/i_char_traits.h"
+#include "core/script_api/i_char_traits.h"
 
 static constexpr uint32_t kMaxCharacterCode = 65534;
 

@@ -1,6 +1,6 @@
 #include "core/selection_tracker.h"
 
-#include "bridge/interfaces/editor_info.h"
+#include "interfaces/editor_info.h"
 #include "core/commit_list.h"
 #include "core/ranged_text.h"
 #include "core/text_conversions.h"

@@ -2,7 +2,7 @@
 
 #include <android/log.h>
 
-#include "script/i_char_traits.h"
+#include "core/script_api/i_char_traits.h"
 
 #include <cstdarg>
 

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "bridge/interfaces/file.h"
+#include "interfaces/file.h"
 #include "dictionary/nerith_memory.h"
 #include "dictionary/page_cache.h"
 

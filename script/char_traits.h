@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "script/i_char_traits.h"
+#include "core/script_api/i_char_traits.h"
 
 struct lua_State;
 class FileCache;

@@ -3,7 +3,7 @@
 #include "lauxlib.h"
 #include "lua.h"
 #include "script/char_traits.h"
-#include "script/i_surface.h"
+#include "core/script_api/i_surface.h"
 #include "script/script_fields.h"
 
 static const ISurface* surface_of(const SharedBlock* handle) {
@@ -120,3 +120,5 @@ std::string LanguageConfig::get_statistic_alias() const {
     lua_settop(state_, top);
     return alias;
 }
+
+ICharTraits* LanguageConfig::get_traits() const { return char_traits_; }

@@ -135,7 +135,14 @@ bool LuaConfigLoader::read_file_lists(lua_State* L, const char* key, EngineFileS
     return true;
 }
 
-int LuaConfigLoader::load_language(FileCache* cache, LanguageConfig* language) {
+ILanguageConfig* LuaConfigLoader::create_language(const std::string& id) {
+    return new LanguageConfig(id);
+}
+
+int LuaConfigLoader::load_language(FileCache* cache, ILanguageConfig* described) {
+    if (described == nullptr) return 0;
+    // Every language the core holds was made by create_language.
+    auto* language = static_cast<LanguageConfig*>(described);
     lua_State* L = state_;
     int top = lua_gettop(L);
     RunResult run = run_script(L, cache, language->get_id());

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "script/i_language_loader.h"
+#include "core/script_api/i_language_loader.h"
 
 struct lua_State;
 struct EngineFileSet;
@@ -15,7 +15,8 @@ public:
     ~LuaConfigLoader() override = default;
 
     ScriptSurface* load_surface(const std::string& name, int parent_ref) override;
-    int load_language(FileCache* cache, LanguageConfig* language) override;
+    ILanguageConfig* create_language(const std::string& id) override;
+    int load_language(FileCache* cache, ILanguageConfig* language) override;
 
     // Builds a surface named name from the table at the top of the stack, which it consumes.
     ScriptSurface* read_surface_table(const std::string& name, int parent_ref);

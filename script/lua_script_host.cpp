@@ -1,6 +1,6 @@
 #include "script/lua_script_host.h"
 
-#include "bridge/operations/operations.h"
+#include "core/operations/operations.h"
 #include "core/change_flags.h"
 #include "core/commit_list.h"
 #include "core/environment.h"
@@ -195,7 +195,7 @@ void LuaScriptHost::check_result() {
 
 const std::string& LuaScriptHost::current_language_id() const {
     static const std::string kNone;
-    LanguageConfig* language = environment_->get_current_language();
+    ILanguageConfig* language = environment_->get_current_language();
     return language != nullptr ? language->get_id() : kNone;
 }
 
@@ -263,7 +263,9 @@ void LuaScriptHost::fire_load(ScriptSurface* surface) {
     call_on_load(state_, surface->get_table_ref());
 }
 
-void LuaScriptHost::fire_load(LanguageConfig* language) {
+void LuaScriptHost::fire_load(ILanguageConfig* described) {
+    // Every language the core holds was made by the loader.
+    auto* language = static_cast<LanguageConfig*>(described);
     if (language == nullptr || state_ == nullptr || language->get_state() != state_) return;
     call_on_load(state_, language->get_table_ref());
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "script/i_script_host.h"
+#include "core/script_api/i_script_host.h"
 
 struct lua_State;
 class Environment;
@@ -26,7 +26,7 @@ public:
     void fire_hardkey(const HardKeyOperation& operation) override;
     void fire_gesture(const SurfaceOperation& operation) override;
     void fire_load(ScriptSurface* surface) override;
-    void fire_load(LanguageConfig* language) override;
+    void fire_load(ILanguageConfig* language) override;
     void call_function(const char* name) override;
 
     lua_State* get_state() const { return state_; }

@@ -1,6 +1,6 @@
 #include "script/script_fields.h"
 
-#include "bridge/interfaces/file.h"
+#include "interfaces/file.h"
 #include "core/file_cache.h"
 #include "core/text_conversions.h"
 #include "lua.h"

@@ -1,7 +1,7 @@
 #include "script/script_surface.h"
 
-#include "bridge/interfaces/external_engine.h"
-#include "bridge/interfaces/settings.h"
+#include "interfaces/external_engine.h"
+#include "interfaces/settings.h"
 #include "core/editor_context.h"
 #include "core/environment.h"
 #include "core/pending_input.h"
@@ -9,7 +9,7 @@
 #include "lauxlib.h"
 #include "lua.h"
 #include "script/handler_names.h"
-#include "script/i_char_traits.h"
+#include "core/script_api/i_char_traits.h"
 #include "script/language_config.h"
 #include "script/script_fields.h"
 #include "script/soft_key_script.h"
@@ -217,7 +217,7 @@ bool ScriptSurface::update_supported_operation(Environment* environment) {
                         pending_has(kComposingOrSelected) &&
                         environment->input_mode == kStrokeInputMode &&
                         (surface_type_ == kStrokeSurfaceType || setting_on(kSettingStrokeSlides));
-    LanguageConfig* language = environment->get_current_language();
+    ILanguageConfig* language = environment->get_current_language();
 
     if (language != nullptr && (g & kHandwrite) != 0) {
         keyvane::IExternalEngine* engine =

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "script/i_surface.h"
+#include "core/script_api/i_surface.h"
 
 struct lua_State;
 class SoftKeyScript;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "script/i_surface.h"
+#include "core/script_api/i_surface.h"
 
 class ScriptSurface;
 

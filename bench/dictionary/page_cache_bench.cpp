@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "bridge/interfaces/file.h"
+#include "interfaces/file.h"
 #include "dictionary/image_store.h"
 #include "dictionary/page_cache.h"
 

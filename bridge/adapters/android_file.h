@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "bridge/interfaces/file.h"
+#include "interfaces/file.h"
 
 namespace keyvane {
 

@@ -4,7 +4,7 @@
 
 #include <jni.h>
 
-#include "bridge/interfaces/editor_info.h"
+#include "interfaces/editor_info.h"
 #include "core/u16string.h"
 
 class EditorInfo : public keyvane::IEditorInfo {

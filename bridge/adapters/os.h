@@ -3,7 +3,7 @@
 
 #include <jni.h>
 
-#include "bridge/interfaces/os.h"
+#include "interfaces/os.h"
 
 class OS : public keyvane::IOS {
 public:

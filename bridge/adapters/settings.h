@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "bridge/interfaces/settings.h"
+#include "interfaces/settings.h"
 
 class Settings : public keyvane::ISettings {
 public:

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "bridge/interfaces/storage.h"
+#include "interfaces/storage.h"
 
 class Storage : public keyvane::IStorage {
 public:

@@ -4,7 +4,7 @@
 
 #include <jni.h>
 
-#include "bridge/interfaces/system_config.h"
+#include "interfaces/system_config.h"
 #include "core/u16string.h"
 
 class SystemConfig : public keyvane::ISystemConfig {

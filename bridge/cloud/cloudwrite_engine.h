@@ -8,7 +8,7 @@
 
 #include "bridge/cloud/cloudwrite_owner.h"
 #include "bridge/cloud/hci_api.h"
-#include "bridge/interfaces/external_engine.h"
+#include "interfaces/external_engine.h"
 
 namespace keyvane {
 

@@ -5,8 +5,8 @@
 #include "bridge/engine.h"
 #include "bridge/natives/marovia_natives.h"
 #include "bridge/natives/native_support.h"
-#include "bridge/operations/cloud_result_operation.h"
-#include "bridge/operations/handwrite_operation.h"
+#include "core/operations/cloud_result_operation.h"
+#include "core/operations/handwrite_operation.h"
 
 // Actions of a candidate operation.
 static constexpr int kSelect = 0;

@@ -9,7 +9,7 @@
 #include "bridge/natives/native_support.h"
 #include "core/driver/driver.h"
 #include "core/error_record.h"
-#include "script/i_surface.h"
+#include "core/script_api/i_surface.h"
 #include "script/language_config.h"
 
 static constexpr jint kNoKeyId = -1;

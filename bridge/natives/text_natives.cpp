@@ -7,7 +7,7 @@
 #include "core/commit_list.h"
 #include "core/driver/driver.h"
 #include "core/ranged_text.h"
-#include "script/i_surface.h"
+#include "core/script_api/i_surface.h"
 
 // Preview record flags: the main preview, and the two side titles.
 static constexpr uint32_t kPreviewMain = 0x1;

@@ -1,10 +1,10 @@
 #include "core/driver/driver.h"
 
-#include "bridge/interfaces/settings.h"
-#include "bridge/interfaces/system_config.h"
-#include "bridge/operations/cloud_result_operation.h"
-#include "bridge/operations/handwrite_operation.h"
-#include "bridge/operations/operations.h"
+#include "interfaces/settings.h"
+#include "interfaces/system_config.h"
+#include "core/operations/cloud_result_operation.h"
+#include "core/operations/handwrite_operation.h"
+#include "core/operations/operations.h"
 #include "core/candidate_item.h"
 #include "core/candidate_list.h"
 #include "core/change_flags.h"
@@ -18,10 +18,10 @@
 #include "core/pipeline/event_pipeline.h"
 #include "core/ranged_text.h"
 #include "core/selection_tracker.h"
-#include "script/i_char_traits.h"
-#include "script/i_script_host.h"
-#include "script/i_surface.h"
-#include "script/language_config.h"
+#include "core/script_api/i_char_traits.h"
+#include "core/script_api/i_script_host.h"
+#include "core/script_api/i_surface.h"
+#include "core/script_api/i_language_config.h"
 
 // Parts that the bookkeeping after a handler looks at.
 static constexpr uint32_t kPartsShown =
@@ -120,7 +120,7 @@ void Driver::process_operation(keyvane::IOperation* op) {
     if (!recorded_after(type)) record_operation(op);
     env.reset_for_operation();
 
-    LanguageConfig* language = env.get_current_language();
+    ILanguageConfig* language = env.get_current_language();
     const std::string language_before = language != nullptr ? language->get_id() : std::string();
     const int surface_type_before =
         env.current_surface != nullptr ? env.current_surface->get_surface_type() : 0;

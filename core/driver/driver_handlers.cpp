@@ -1,8 +1,8 @@
 // The handlers of the operations that turn straight into events, script calls or small changes
 // of the environment.
-#include "bridge/interfaces/settings.h"
-#include "bridge/operations/cloud_result_operation.h"
-#include "bridge/operations/operations.h"
+#include "interfaces/settings.h"
+#include "core/operations/cloud_result_operation.h"
+#include "core/operations/operations.h"
 #include "core/candidate_item.h"
 #include "core/candidate_list.h"
 #include "core/change_flags.h"
@@ -17,9 +17,9 @@
 #include "core/pipeline/event_pipeline.h"
 #include "core/text_conversions.h"
 #include "core/word_tags.h"
-#include "script/i_char_traits.h"
-#include "script/i_script_host.h"
-#include "script/i_surface.h"
+#include "core/script_api/i_char_traits.h"
+#include "core/script_api/i_script_host.h"
+#include "core/script_api/i_surface.h"
 
 // Candidate list kinds.
 static constexpr int kListMain = 1;

@@ -2,11 +2,11 @@
 // stroke or handwriting) and a selection change (the engine's own echo or a move by the user).
 #include <vector>
 
-#include "bridge/interfaces/editor_info.h"
-#include "bridge/interfaces/settings.h"
-#include "bridge/interfaces/system_config.h"
-#include "bridge/operations/handwrite_operation.h"
-#include "bridge/operations/operations.h"
+#include "interfaces/editor_info.h"
+#include "interfaces/settings.h"
+#include "interfaces/system_config.h"
+#include "core/operations/handwrite_operation.h"
+#include "core/operations/operations.h"
 #include "core/candidate_item.h"
 #include "core/candidate_list.h"
 #include "core/commit_list.h"
@@ -21,7 +21,7 @@
 #include "core/selection_tracker.h"
 #include "core/stroke_tools.h"
 #include "core/word_tags.h"
-#include "script/i_surface.h"
+#include "core/script_api/i_surface.h"
 
 // Supported-operation bits of a surface.
 static constexpr int kSurfaceStrokes = 4;

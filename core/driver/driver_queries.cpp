@@ -1,6 +1,6 @@
 // The read-back queries the host makes after an operation. The objects answered stay the core's.
-#include "bridge/interfaces/external_engine.h"
-#include "bridge/interfaces/settings.h"
+#include "interfaces/external_engine.h"
+#include "interfaces/settings.h"
 #include "core/candidate_list.h"
 #include "core/driver/driver.h"
 #include "core/editor_context.h"
@@ -11,8 +11,8 @@
 #include "core/pending_input.h"
 #include "core/pipeline/image_check.h"
 #include "core/tri_status.h"
-#include "script/i_surface.h"
-#include "script/language_config.h"
+#include "core/script_api/i_surface.h"
+#include "core/script_api/i_language_config.h"
 
 static constexpr int kSettingCellDictionaries = 16;
 static constexpr int kCellDictionaryCategory = 3;
@@ -77,7 +77,7 @@ const u16string* Driver::get_accessibility_string() {
 int Driver::get_input_view_state() {
     return environment_->input_view_state;
 }
-LanguageConfig* Driver::get_current_language() {
+ILanguageConfig* Driver::get_current_language() {
     return environment_->get_current_language();
 }
 
@@ -113,22 +113,22 @@ int Driver::get_tri_status(int i) {
 }
 
 // The language lists are the language manager's; without one there are no languages.
-uint32_t Driver::get_filtered_languages(LanguageConfig**, uint32_t) {
+uint32_t Driver::get_filtered_languages(ILanguageConfig**, uint32_t) {
     return 0;
 }
-LanguageConfig* Driver::get_pre_used_language() {
+ILanguageConfig* Driver::get_pre_used_language() {
     return nullptr;
 }
 uint32_t Driver::get_language_count() {
     return 0;
 }
-LanguageConfig* Driver::get_language(uint32_t) {
+ILanguageConfig* Driver::get_language(uint32_t) {
     return nullptr;
 }
 uint32_t Driver::get_enabled_language_count() {
     return 0;
 }
-LanguageConfig* Driver::get_enabled_language(uint32_t) {
+ILanguageConfig* Driver::get_enabled_language(uint32_t) {
     return nullptr;
 }
 
@@ -150,7 +150,7 @@ int Driver::query_chinese_pronunciation(const u16string&, int, u16string*) {
 
 int Driver::is_handwrite_mask_visible() {
     Environment& env = *environment_;
-    LanguageConfig* language = env.get_current_language();
+    ILanguageConfig* language = env.get_current_language();
     if (language == nullptr || env.current_surface == nullptr) return 0;
     keyvane::IExternalEngine* engine =
         env.find_external_engine(language->get_handwrite_files().engine_type);
@@ -163,7 +163,7 @@ bool Driver::check_image(const std::string& name, int file_type, int dict_type) 
     return check_image_file(environment_->file_cache, name, file_type, dict_type);
 }
 
-int Driver::check_language_images(LanguageConfig* language) {
+int Driver::check_language_images(ILanguageConfig* language) {
     if (language == nullptr) return 0;
     const EngineFileSet& files = language->get_dictionary_files();
     bool passed = true;

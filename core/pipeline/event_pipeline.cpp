@@ -1,7 +1,7 @@
 #include "core/pipeline/event_pipeline.h"
 
-#include "bridge/interfaces/settings.h"
-#include "bridge/interfaces/system_config.h"
+#include "interfaces/settings.h"
+#include "interfaces/system_config.h"
 #include "core/candidate_list.h"
 #include "core/change_flags.h"
 #include "core/commit_list.h"
@@ -12,10 +12,10 @@
 #include "core/pending_input.h"
 #include "core/pipeline/image_check.h"
 #include "core/selection_tracker.h"
-#include "script/i_char_traits.h"
-#include "script/i_script_host.h"
-#include "script/i_surface.h"
-#include "script/language_config.h"
+#include "core/script_api/i_char_traits.h"
+#include "core/script_api/i_script_host.h"
+#include "core/script_api/i_surface.h"
+#include "core/script_api/i_language_config.h"
 
 // Surface type of a pop-up surface, which any unrelated event dismisses.
 static constexpr int kPopupSurfaceType = 7;
@@ -316,7 +316,7 @@ bool EventPipeline::on_delete_commit(IEvent&, ProcessorList&) {
     return true;
 }
 
-bool EventPipeline::check_language_user_files(const LanguageConfig& language,
+bool EventPipeline::check_language_user_files(const ILanguageConfig& language,
                                               std::string& failed_names) {
     const EngineFileSet& files = language.get_dictionary_files();
     bool passed = true;

@@ -13,7 +13,7 @@
 
 class Environment;
 class DictionaryEngine;
-class LanguageConfig;
+class ILanguageConfig;
 class ISurface;
 class ISurface;
 
@@ -25,7 +25,7 @@ public:
     // pipeline for a language without input; the others belong to the dictionary processor.
     struct BackgroundEntry {
         DictionaryEngine* dictionary;
-        LanguageConfig* language;
+        ILanguageConfig* language;
         uint8_t owned;
     };
 
@@ -74,7 +74,7 @@ public:
     void set_accessibility_text(const u16string& text);
 
     // Checks the user-dictionary images of one language, appending each failed name and a space.
-    bool check_language_user_files(const LanguageConfig& language, std::string& failed_names);
+    bool check_language_user_files(const ILanguageConfig& language, std::string& failed_names);
     // Records a failed image check (warning, code 12 with the names) when names is not empty.
     void report_image_check_failures(const std::string& failed_names);
 

@@ -1,6 +1,6 @@
 #include "core/pipeline/image_check.h"
 
-#include "bridge/interfaces/file.h"
+#include "interfaces/file.h"
 #include "core/file_cache.h"
 #include "dictionary/dictionary_api.h"
 #include "dictionary/dictionary_records.h"

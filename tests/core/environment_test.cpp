@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/interfaces/external_engine.h"
+#include "interfaces/external_engine.h"
 #include "core/candidate_list.h"
 #include "core/change_flags.h"
 #include "core/commit_list.h"

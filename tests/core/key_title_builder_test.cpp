@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/environment.h"
-#include "script/i_surface.h"
+#include "core/script_api/i_surface.h"
 #include "support/core_fakes/char_traits_fake.h"
 #include "support/core_fakes/host_fakes.h"
 #include "support/core_fakes/script_fakes.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "bridge/operations/operations.h"
+#include "core/operations/operations.h"
 #include "core/change_flags.h"
 #include "core/commit_list.h"
 #include "core/environment.h"
@@ -17,7 +17,7 @@
 #include "lauxlib.h"
 #include "lua.h"
 #include "platform/log_capture.h"
-#include "script/i_language_loader.h"
+#include "core/script_api/i_language_loader.h"
 #include "script/language_config.h"
 #include "script/script_surface.h"
 #include "script_storage.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/interfaces/settings.h"
+#include "interfaces/settings.h"
 #include "core/environment.h"
 #include "core/pending_input.h"
 #include "core/text_conversions.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/interfaces/settings.h"
-#include "bridge/operations/handwrite_operation.h"
-#include "bridge/operations/operations.h"
+#include "interfaces/settings.h"
+#include "core/operations/handwrite_operation.h"
+#include "core/operations/operations.h"
 #include "bridge_host.h"
 #include "support/core_fakes/word_holder_fake.h"
 #include "support/jvm/java_objects.h"

@@ -1,6 +1,6 @@
 #include "fake_core.h"
 
-#include "bridge/operations/operations.h"
+#include "core/operations/operations.h"
 
 void FakeDriver::process_operation(keyvane::IOperation* op) {
     processed.emplace_back(op->get_type());

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/interfaces/external_engine.h"
-#include "bridge/interfaces/operation.h"
+#include "interfaces/external_engine.h"
+#include "interfaces/operation.h"
 #include "core/candidate_list.h"
 #include "core/cloud_feedback.h"
 #include "core/cloud_parameters.h"
@@ -19,7 +19,7 @@
 #include "core/error_record.h"
 #include "core/filter_list.h"
 #include "core/ranged_text.h"
-#include "script/i_surface.h"
+#include "core/script_api/i_surface.h"
 #include "script/language_config.h"
 #include "support/core_fakes/script_fakes.h"
 
@@ -50,8 +50,8 @@ public:
     CloudParameters cloud_parameters;
     CloudFeedback cloud_feedback;
     ErrorRecord error;
-    LanguageConfig* current_language = nullptr;
-    std::vector<LanguageConfig*> languages;
+    ILanguageConfig* current_language = nullptr;
+    std::vector<ILanguageConfig*> languages;
     ISurface* surface = nullptr;
     PreviewInfo preview;
     u16string accessibility;
@@ -76,23 +76,23 @@ public:
     CandidateList* get_cloud_candidate_list() override { return &cloud_candidates; }
     CloudFeedback* get_cloud_feedback() override { return &cloud_feedback; }
     int get_tri_status(int i) override { return i * 10; }
-    uint32_t get_filtered_languages(LanguageConfig**, uint32_t) override { return 0; }
-    LanguageConfig* get_current_language() override { return current_language; }
-    LanguageConfig* get_pre_used_language() override { return nullptr; }
+    uint32_t get_filtered_languages(ILanguageConfig**, uint32_t) override { return 0; }
+    ILanguageConfig* get_current_language() override { return current_language; }
+    ILanguageConfig* get_pre_used_language() override { return nullptr; }
     PreviewInfo get_preview_info(ISoftKeyScript*, int) override { return preview; }
     uint32_t get_language_count() override { return static_cast<uint32_t>(languages.size()); }
-    LanguageConfig* get_language(uint32_t i) override {
+    ILanguageConfig* get_language(uint32_t i) override {
         return i < languages.size() ? languages[i] : nullptr;
     }
     uint32_t get_enabled_language_count() override { return get_language_count(); }
-    LanguageConfig* get_enabled_language(uint32_t i) override { return get_language(i); }
+    ILanguageConfig* get_enabled_language(uint32_t i) override { return get_language(i); }
     ::ErrorRecord* get_error() override { return &error; }
     int get_word_filter() override { return 0; }
     bool is_userword_mode() override { return false; }
     int is_bopomofo_tone(int) override { return 0; }
     StatisticTable* get_statistic_data() override { return nullptr; }
     const u16string* get_accessibility_string() override { return &accessibility; }
-    int check_language_images(LanguageConfig*) override { return 1; }
+    int check_language_images(ILanguageConfig*) override { return 1; }
     int get_input_type() override { return 0; }
     int get_input_view_state() override { return input_view_state; }
     bool is_word_contact(const u16string& first, const u16string& second) override {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "bridge/natives/native_support.h"
-#include "bridge/operations/cloud_result_operation.h"
-#include "bridge/operations/handwrite_operation.h"
-#include "bridge/operations/operations.h"
+#include "core/operations/cloud_result_operation.h"
+#include "core/operations/handwrite_operation.h"
+#include "core/operations/operations.h"
 #include "bridge_host.h"
 #include "support/jvm/java_objects.h"
 #include "support/jvm/jvm_harness.h"

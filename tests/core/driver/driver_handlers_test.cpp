@@ -1,7 +1,7 @@
 // The operation handlers that turn an operation straight into events.
 #include <gtest/gtest.h>
 
-#include "bridge/operations/operations.h"
+#include "core/operations/operations.h"
 #include "core/candidate_item.h"
 #include "core/candidate_list.h"
 #include "core/events/core_events.h"

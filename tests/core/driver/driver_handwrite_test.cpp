@@ -1,7 +1,7 @@
 // The handwriting and selection-update handlers.
 #include <gtest/gtest.h>
 
-#include "bridge/operations/handwrite_operation.h"
+#include "core/operations/handwrite_operation.h"
 #include "core/candidate_list.h"
 #include "core/commit_list.h"
 #include "core/editor_context.h"

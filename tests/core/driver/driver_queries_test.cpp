@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bridge/interfaces/storage.h"
+#include "interfaces/storage.h"
 #include "core/file_cache.h"
 #include "core/filter_list.h"
 #include "script/language_config.h"

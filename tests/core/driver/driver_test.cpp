@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/operations/operations.h"
+#include "core/operations/operations.h"
 #include "core/candidate_item.h"
 #include "core/candidate_list.h"
 #include "core/change_flags.h"

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "script/i_char_traits.h"
+#include "core/script_api/i_char_traits.h"
 
 class FakeCharTraits : public ICharTraits {
 public:

@@ -6,9 +6,9 @@
 #include <string>
 #include <tuple>
 
-#include "bridge/interfaces/editor_info.h"
-#include "bridge/interfaces/settings.h"
-#include "bridge/interfaces/system_config.h"
+#include "interfaces/editor_info.h"
+#include "interfaces/settings.h"
+#include "interfaces/system_config.h"
 #include "core/u16string.h"
 
 // Settings by id; a long-form read finds the value stored for (id, category, language) or else

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "bridge/interfaces/file.h"
+#include "interfaces/file.h"
 
 class MemoryReadFile : public keyvane::IReadFile {
 public:

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "bridge/operations/operations.h"
-#include "script/i_script_host.h"
-#include "script/i_surface.h"
+#include "core/operations/operations.h"
+#include "core/script_api/i_script_host.h"
+#include "core/script_api/i_surface.h"
 
 // Titles by kind; the flags are the kinds present, so an empty title still raises its flag.
 class FakeSoftKey : public ISoftKeyScript {
@@ -147,6 +147,6 @@ public:
     void fire_hardkey(const HardKeyOperation&) override { ++hard_keys; }
     void fire_gesture(const SurfaceOperation&) override { ++gestures; }
     void fire_load(ScriptSurface*) override { calls.push_back("fire_load surface"); }
-    void fire_load(LanguageConfig*) override { calls.push_back("fire_load language"); }
+    void fire_load(ILanguageConfig*) override { calls.push_back("fire_load language"); }
     void call_function(const char* name) override { calls.push_back(name); }
 };

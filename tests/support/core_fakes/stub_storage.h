@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bridge/interfaces/storage.h"
+#include "interfaces/storage.h"
 
 class StubStorage : public keyvane::IStorage {
 public:

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "bridge/interfaces/file.h"
+#include "interfaces/file.h"
 #include "dictionary/nerith_memory.h"
 
 namespace kvtest {

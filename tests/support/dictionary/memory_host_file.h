@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bridge/interfaces/file.h"
+#include "interfaces/file.h"
 
 namespace kvtest {
 

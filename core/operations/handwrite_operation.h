@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "bridge/operations/operations.h"
+#include "core/operations/operations.h"
 
 class HandWriteOperation : public TaggedOperation<keyvane::kHandWriteOperation> {
 public:

@@ -1,4 +1,4 @@
-#include "bridge/operations/operations.h"
+#include "core/operations/operations.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "bridge/operations/cloud_result_operation.h"
+#include "core/operations/cloud_result_operation.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "bridge/interfaces/operation.h"
-#include "bridge/operations/operation_names.h"
+#include "interfaces/operation.h"
+#include "core/operations/operation_names.h"
 #include "core/u16string.h"
 
 namespace keyvane {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "bridge/operations/operations.h"
+#include "core/operations/operations.h"
 
 struct CloudResultRecord {
     u16string candidate;

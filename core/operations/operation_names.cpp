@@ -1,4 +1,4 @@
-#include "bridge/operations/operation_names.h"
+#include "core/operations/operation_names.h"
 
 namespace keyvane {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 class FileCache;
-class LanguageConfig;
+class ILanguageConfig;
 class ScriptSurface;
 
 class ILanguageLoader {
@@ -16,8 +16,11 @@ public:
     // A new surface read from the script of that name, or null. parent_ref is the registry
     // reference of the current surface's table (0 for none), handed to the new one's on_load.
     virtual ScriptSurface* load_surface(const std::string& name, int parent_ref) = 0;
-    // Fills language from the script named by its id; 1 when the script was found and read.
-    virtual int load_language(FileCache* cache, LanguageConfig* language) = 0;
+    // A new, empty language of that id, owned by the caller; fill it with load_language.
+    virtual ILanguageConfig* create_language(const std::string& id) = 0;
+    // Fills language (made by create_language) from the script named by its id; 1 when the
+    // script was found and read.
+    virtual int load_language(FileCache* cache, ILanguageConfig* language) = 0;
 
 protected:
     FileCache* cache_;

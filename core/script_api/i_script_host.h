@@ -6,7 +6,7 @@
 class EventPipeline;
 class FileCache;
 class ILanguageLoader;
-class LanguageConfig;
+class ILanguageConfig;
 class ISurface;
 class ScriptSurface;
 class SoftKeyOperation;
@@ -28,7 +28,7 @@ public:
     // Runs the surface table's on_load, if any.
     virtual void fire_load(ScriptSurface* surface) = 0;
     // Runs the language table's on_load, if any (after a change of language).
-    virtual void fire_load(LanguageConfig* language) = 0;
+    virtual void fire_load(ILanguageConfig* language) = 0;
     // Runs the current surface table's function of that name, if any.
     virtual void call_function(const char* name) = 0;
     virtual ~IScriptHost() = default;

@@ -1,12 +1,12 @@
-#include "bridge/operations/operations.h"
+#include "core/operations/operations.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
 
-#include "bridge/operations/cloud_result_operation.h"
-#include "bridge/operations/handwrite_operation.h"
+#include "core/operations/cloud_result_operation.h"
+#include "core/operations/handwrite_operation.h"
 
 namespace {
 

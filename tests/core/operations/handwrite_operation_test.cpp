@@ -1,4 +1,4 @@
-#include "bridge/operations/handwrite_operation.h"
+#include "core/operations/handwrite_operation.h"
 
 #include <gtest/gtest.h>
 

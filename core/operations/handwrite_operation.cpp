@@ -1,4 +1,4 @@
-#include "bridge/operations/handwrite_operation.h"
+#include "core/operations/handwrite_operation.h"
 
 static constexpr uint16_t kPenUpPair = 0xFFFF;
 static constexpr uint16_t kEndPair = 0xFFFE;

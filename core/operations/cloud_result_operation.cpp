@@ -1,4 +1,4 @@
-#include "bridge/operations/cloud_result_operation.h"
+#include "core/operations/cloud_result_operation.h"
 
 CloudResultOperation::CloudResultOperation()
     : not_owner_(0), results_(new CloudResultRecord[kMaxResults]), count_(0) {}
