@@ -76,9 +76,9 @@ struct wd_trie {
     // kind bits per value, and the two fields of each value's branch record.
     const uint8_t* node_bytes;  // a memory image's bytes, read in place for nodes below:
     uint32_t node_fast_limit;   // nodes whose eight bytes around them lie in the image
-    uint32_t decoded_limit;   // values covered: the first jump value, or 0 when not decoded
-    uint16_t* value_bits;     // decoded_limit entries, as wd_value_bits_of gives them
-    uint32_t* value_records;  // from the first record value on: distance, words
+    uint32_t decoded_limit;     // values covered: the first jump value, or 0 when not decoded
+    uint16_t* value_bits;       // decoded_limit entries, as wd_value_bits_of gives them
+    uint32_t* value_records;    // from the first record value on: distance, words
     // Classes and letter tables ascend, as a sound image's do: a decoded letter then says what
     // the letter ranges of wd_letter_ranges_of say.
     bool letters_ordered;
@@ -311,8 +311,7 @@ inline void wd_read_record(const wd_trie* trie, uint32_t v, uint32_t* out_distan
     }
     const uint32_t dw = trie->block[WD_W_DISTANCE_WIDTH];
     const uint32_t cw = trie->block[WD_W_COUNT_WIDTH];
-    const uint64_t pos =
-        trie->base + static_cast<uint64_t>(v - first_record) * trie->record_width;
+    const uint64_t pos = trie->base + static_cast<uint64_t>(v - first_record) * trie->record_width;
     const dictionary_file* file = trie->memory;
     if (file != nullptr && file->data.bytes != nullptr && (pos >> 3) + 8 <= file->size &&
         (pos & 7) + dw + cw <= 64) {

@@ -564,7 +564,8 @@ static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
     for (int32_t i = 0; i < jump_top; ++i) ctx->save_area[saved_top + i] = ctx->jumps.entries[i];
     ctx->save_top = saved_top + jump_top;
     auto restore = [&]() {
-        for (int32_t i = 0; i < jump_top; ++i) ctx->jumps.entries[i] = ctx->save_area[saved_top + i];
+        for (int32_t i = 0; i < jump_top; ++i)
+            ctx->jumps.entries[i] = ctx->save_area[saved_top + i];
         ctx->jumps.top = jump_top;
     };
     const bool room1 = depth < WD_MAX_DEPTH;

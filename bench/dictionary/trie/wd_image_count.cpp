@@ -31,10 +31,8 @@ struct RecordedHash {
     uint64_t value;
 };
 constexpr RecordedHash kRecorded[] = {
-    {"search", 0xcede0e6aa7d013c0ull},
-    {"frontier", 0x612a31da2f0c9821ull},
-    {"lookup", 0x02bcd9838529a1faull},
-    {"dn", 0x8e32fdd82fbe0e1bull},
+    {"search", 0xcede0e6aa7d013c0ull}, {"frontier", 0x612a31da2f0c9821ull},
+    {"lookup", 0x02bcd9838529a1faull}, {"dn", 0x8e32fdd82fbe0e1bull},
     {"word", 0xae4d2dd10f7df095ull},
 };
 
@@ -99,21 +97,30 @@ void hash_buffer(Hash* h, int rc, candidate_buffer* buffer) {
     nwd_candidate_buffer_empty(buffer);
 }
 
-// One new input per prefix, as the benchmark types: min length n, completions up to n + 2.
-uint64_t hash_searches(const kvbench::WordListFixture& f) {
-    Hash h;
-    candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
+// Calls visit(image, typed input) for every prefix, on both images, at levels 0 to 2; each
+// prefix is a new input.
+template <typename Visit>
+void for_each_typed(const kvbench::WordListFixture& f, size_t per_length, Visit visit) {
     uint32_t id = 1;
-    const std::vector<std::string> prefixes = typed_prefixes(f, kPrefixesPerLength);
+    const std::vector<std::string> prefixes = typed_prefixes(f, per_length);
     for (wd_image* image : {f.image->get(), f.image_letter_order->get()}) {
         for (int level = 0; level <= 2; ++level) {
             for (const std::string& p : prefixes) {
                 TypedInput t(p, level, ++id);
-                const int32_t n = static_cast<int32_t>(p.size());
-                hash_buffer(&h, wd_search(image, &t.input, buffer, n, n + 2), buffer);
+                visit(image, &t);
             }
         }
     }
+}
+
+// As the benchmark types: min length n, completions up to n + 2.
+uint64_t hash_searches(const kvbench::WordListFixture& f) {
+    Hash h;
+    candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
+    for_each_typed(f, kPrefixesPerLength, [&](wd_image* image, TypedInput* t) {
+        const int32_t n = t->input.position_count;
+        hash_buffer(&h, wd_search(image, &t->input, buffer, n, n + 2), buffer);
+    });
     nwd_candidate_buffer_deinit(buffer);
     return h.value;
 }
@@ -122,19 +129,12 @@ uint64_t hash_searches(const kvbench::WordListFixture& f) {
 uint64_t hash_frontier(const kvbench::WordListFixture& f) {
     Hash h;
     candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
-    uint32_t id = 1;
-    const std::vector<std::string> prefixes = typed_prefixes(f, kFrontierPerLength);
-    for (wd_image* image : {f.image->get(), f.image_letter_order->get()}) {
-        for (int level = 0; level <= 2; ++level) {
-            for (const std::string& p : prefixes) {
-                TypedInput t(p, level, ++id);
-                t.input.keep_states = 1;
-                const int32_t n = static_cast<int32_t>(p.size());
-                for (int32_t horizon = n; horizon <= n + 3; ++horizon)
-                    hash_buffer(&h, wd_search(image, &t.input, buffer, n, horizon), buffer);
-            }
-        }
-    }
+    for_each_typed(f, kFrontierPerLength, [&](wd_image* image, TypedInput* t) {
+        t->input.keep_states = 1;
+        const int32_t n = t->input.position_count;
+        for (int32_t horizon = n; horizon <= n + 3; ++horizon)
+            hash_buffer(&h, wd_search(image, &t->input, buffer, n, horizon), buffer);
+    });
     nwd_candidate_buffer_deinit(buffer);
     return h.value;
 }
@@ -142,28 +142,21 @@ uint64_t hash_frontier(const kvbench::WordListFixture& f) {
 // Two rounds of eight words per prefix.
 uint64_t hash_lookups(const kvbench::WordListFixture& f) {
     Hash h;
-    uint32_t id = 1;
-    const std::vector<std::string> prefixes = typed_prefixes(f, kFrontierPerLength);
-    for (wd_image* image : {f.image->get(), f.image_letter_order->get()}) {
-        for (int level = 0; level <= 2; ++level) {
-            for (const std::string& p : prefixes) {
-                TypedInput t(p, level, ++id);
-                t.input.wanted = 8;
-                wd_lookup_item items[8];
-                for (int round = 0; round < 2; ++round) {
-                    wd_lookup_output output{0, items};
-                    h.add_u32(static_cast<uint32_t>(wd_lookup(image, &t.input, &output)));
-                    h.add_u32(static_cast<uint32_t>(output.count));
-                    for (int32_t i = 0; i < output.count; ++i) {
-                        h.add_u32(items[i].dn);
-                        h.add(items[i].text, strlen(items[i].text));
-                        h.add_u32(items[i].attribute_count);
-                        wd_free_lookup_item(&items[i]);
-                    }
-                }
+    for_each_typed(f, kFrontierPerLength, [&](wd_image* image, TypedInput* t) {
+        t->input.wanted = 8;
+        wd_lookup_item items[8];
+        for (int round = 0; round < 2; ++round) {
+            wd_lookup_output output{0, items};
+            h.add_u32(static_cast<uint32_t>(wd_lookup(image, &t->input, &output)));
+            h.add_u32(static_cast<uint32_t>(output.count));
+            for (int32_t i = 0; i < output.count; ++i) {
+                h.add_u32(items[i].dn);
+                h.add(items[i].text, strlen(items[i].text));
+                h.add_u32(items[i].attribute_count);
+                wd_free_lookup_item(&items[i]);
             }
         }
-    }
+    });
     return h.value;
 }
 
@@ -251,14 +244,13 @@ extern "C" __attribute__((noinline)) int64_t kv_measure(const Measure* m) {
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
-    static const char* const kMeasures[] = {"search0",   "search1",        "search2",
-                                            "dn-letter", "dn-largest",     "marisa",
-                                            "check"};
+    static const char* const kMeasures[] = {"search0",    "search1", "search2", "dn-letter",
+                                            "dn-largest", "marisa",  "check"};
     bool known = false;
     for (const char* m : kMeasures) known = known || what == m;
     if (!known) {
-        fprintf(stderr,
-                "usage: %s search0|search1|search2|dn-letter|dn-largest|marisa|check\n", argv[0]);
+        fprintf(stderr, "usage: %s search0|search1|search2|dn-letter|dn-largest|marisa|check\n",
+                argv[0]);
         return 2;
     }
     kvbench::WordListFixture fixture;
@@ -278,8 +270,7 @@ int main(int argc, char** argv) {
         uint32_t id = 1;
         const std::vector<std::string> prefixes = typed_prefixes(fixture, kPrefixesPerLength);
         typed.reserve(prefixes.size());  // the inputs point into their own letters
-        for (const std::string& p : prefixes)
-            typed.emplace_back(p, level, ++id);
+        for (const std::string& p : prefixes) typed.emplace_back(p, level, ++id);
         m.typed = &typed;
         m.image = fixture.image->get();
         m.kind = MEASURE_SEARCH;
