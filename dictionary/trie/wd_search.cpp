@@ -95,6 +95,7 @@ struct wd_search_context {
     vqunicode_t wildcard_char;
     code_mask not_wildcard;  // letter codes of other characters; built when a callback is set
     code_mask matches[WD_MAX_POSITIONS];  // per typed position, what matches there this run
+    code_mask hits[WD_MAX_POSITIONS];     // the same with the special characters
     code_mask all_letters;
     code_mask no_letters;
     code_mask hash_letters;  // letter codes of '#'
@@ -342,17 +343,26 @@ static wd_search_context* select_context(wd_image* image, const wd_input* input,
 
 // Collectors ----------------------------------------------------------------------------------
 
-// The path's letters with the correction applied.
+// The path's letters with the correction applied: the omitted letter inserted at the edit
+// depth (after the last letter when the edit lies beyond the path), the extra one removed.
 static int edited_letters(const wd_search_context* ctx, int32_t depth, uint8_t mode, uint8_t* out) {
-    int n = 0;
+    const int32_t n = depth < WD_MAX_DEPTH ? depth : WD_MAX_DEPTH;
     const int32_t ed = ctx->edit_depth;
-    for (int32_t i = 0; i < depth && i < WD_MAX_DEPTH; ++i) {
-        if (mode == MODE_OMITTED && i == ed) out[n++] = ctx->edit_letter;
-        if (mode == MODE_EXTRA && i == ed) continue;
-        out[n++] = ctx->letters[i];
+    const bool inside = ed >= 0 && ed < n;
+    if (mode == MODE_OMITTED && inside) {
+        memcpy(out, ctx->letters, ed);
+        out[ed] = ctx->edit_letter;
+        memcpy(out + ed + 1, ctx->letters + ed, n - ed);
+        return n + 1;
     }
-    if (mode == MODE_OMITTED && ed >= depth && n <= WD_MAX_DEPTH) out[n++] = ctx->edit_letter;
-    return n;
+    if (mode == MODE_EXTRA && inside) {
+        memcpy(out, ctx->letters, ed);
+        memcpy(out + ed, ctx->letters + ed + 1, n - ed - 1);
+        return n - 1;
+    }
+    memcpy(out, ctx->letters, n);
+    if (mode == MODE_OMITTED && ed >= depth) out[n] = ctx->edit_letter;
+    return mode == MODE_OMITTED && ed >= depth ? n + 1 : n;
 }
 
 // UTF-16 of the letters: code points through the alphabet, or UTF-8 bytes decoded in byte mode
@@ -491,13 +501,16 @@ static inline const code_mask* letters_at(const wd_search_context* ctx, int32_t 
     return p >= ctx->min_length ? &ctx->hash_letters : &ctx->no_letters;
 }
 
-// The typed positions with '#' from the min length on, for one run.
+// The typed positions with '#' from the min length on, for one run, and with the special
+// characters beside them.
 static void build_matches(wd_search_context* ctx) {
     for (int32_t p = 0; p < ctx->position_count; ++p) {
         const bool hash = p >= ctx->min_length;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             ctx->matches[p].bits[i] =
                 ctx->positions[p].bits[i] | (hash ? ctx->hash_letters.bits[i] : 0);
+            ctx->hits[p].bits[i] = ctx->matches[p].bits[i] | ctx->specials.bits[i];
+        }
     }
 }
 
@@ -520,6 +533,21 @@ static inline void list_tests_of(const wd_search_context* ctx, int32_t pos, uint
     out->early = pos < ctx->min_length - 1;
     out->next = out->corrections && out->early ? letters_at(ctx, pos + 1) : &ctx->no_letters;
     out->previous = mode == MODE_SWAP_START ? letters_at(ctx, pos - 1) : &ctx->no_letters;
+}
+
+// The letters of the children that take a branch in this list, where that is not every
+// letter (null then); `scratch` holds a union made for the list.
+static inline const code_mask* branch_letters(const wd_search_context* ctx, const list_tests& t,
+                                              int32_t depth, int32_t pos, uint8_t mode,
+                                              code_mask* scratch) {
+    if (ctx->callback != nullptr || ctx->wildcard) return nullptr;
+    if (mode == MODE_SWAP_START) return t.previous;
+    if (t.corrections && depth > 0) return nullptr;  // every other letter: an omitted one
+    if (pos >= ctx->position_count) return nullptr;  // every letter matches
+    if (!t.corrections && pos >= 0) return &ctx->hits[pos];
+    for (int i = 0; i < 4; ++i)
+        scratch->bits[i] = t.here->bits[i] | t.special->bits[i] | t.next->bits[i];
+    return scratch;
 }
 
 static void walk_node(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
@@ -651,14 +679,10 @@ static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32
     const wd_trie* trie = ctx->trie;
     list_tests tests;
     list_tests_of(ctx, pos, mode, &tests);
-    const bool match_only =
-        !tests.corrections && mode != MODE_SWAP_START && ctx->callback == nullptr;
-    code_mask hit;
-    if (match_only) {
-        for (int i = 0; i < 4; ++i) hit.bits[i] = tests.here->bits[i] | tests.special->bits[i];
-    }
+    code_mask scratch;
+    const code_mask* hit = branch_letters(ctx, tests, depth, pos, mode, &scratch);
     while (!ctx->error) {
-        if (match_only && remaining == 0 && !skip_unmatched(ctx, hit, &node, &dn)) return;
+        if (hit != nullptr && remaining == 0 && !skip_unmatched(ctx, *hit, &node, &dn)) return;
         if (ctx->budget-- == 0) {
             ctx->error = 1;
             return;
