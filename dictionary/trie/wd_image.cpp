@@ -601,21 +601,14 @@ static const wd_value_table* field_table(const wd_image* image, uint32_t field) 
     return t->store != nullptr ? t : nullptr;
 }
 
-static bool field_position(const wd_value_table* t, uint32_t dn, uint32_t* out) {
-    const uint64_t pos = static_cast<uint64_t>(t->base) * 8 + static_cast<uint64_t>(dn) * t->width;
-    if (pos + t->width > UINT32_MAX) return false;
-    *out = static_cast<uint32_t>(pos);
-    return true;
-}
-
 int wd_read_dn_value(wd_image* image, uint32_t dn, uint32_t field, uint32_t* out) {
     const wd_value_table* t = field_table(image, field);
     uint32_t pos;
-    if (t == nullptr || !field_position(t, dn, &pos)) {
+    if (t == nullptr || !wd_field_position(t, dn, &pos)) {
         if (out != nullptr) *out = 0;
         return -1;
     }
-    out[0] = t->store->read_bits(t->store, pos, t->width);
+    out[0] = wd_field_read(t, pos);
     return 0;
 }
 
@@ -623,7 +616,7 @@ int wd_write_dn_value(wd_image* image, uint32_t dn, uint32_t field, const uint32
     const wd_value_table* t = field_table(image, field);
     uint32_t pos;
     if (t == nullptr || pair == nullptr || t->store->write_bits == nullptr ||
-        !field_position(t, dn, &pos))
+        !wd_field_position(t, dn, &pos))
         return -1;
     // The store does not mask: a wide value would spill into the next dn's field.
     const uint32_t mask = t->width >= 32 ? 0xFFFFFFFFu : ((1u << t->width) - 1);

@@ -91,6 +91,36 @@ struct wd_value_table {
     uint32_t attribute;  // the tag's attribute number
 };
 
+inline uint64_t wd_le64(uint64_t raw) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return __builtin_bswap64(raw);
+#else
+    return raw;
+#endif
+}
+
+// Bit position of dn's value in the table; false beyond what the store addresses.
+inline bool wd_field_position(const wd_value_table* t, uint32_t dn, uint32_t* out) {
+    const uint64_t pos = static_cast<uint64_t>(t->base) * 8 + static_cast<uint64_t>(dn) * t->width;
+    if (pos + t->width > UINT32_MAX) return false;
+    *out = static_cast<uint32_t>(pos);
+    return true;
+}
+
+// The value at a bit position of the table; a memory file is read in place (the search reads
+// one for every word it finds).
+inline uint32_t wd_field_read(const wd_value_table* t, uint32_t pos) {
+    image_store* store = t->store;
+    const dictionary_file* file = store->file;
+    if (store->read_bits == store_memory_read_bits && file->data.bytes != nullptr &&
+        pos / 8 + 8 <= file->size && t->width >= 1 && t->width <= WD_MAX_FIELD_WIDTH) {
+        uint64_t covering;
+        memcpy(&covering, file->data.bytes + pos / 8, 8);
+        return static_cast<uint32_t>(wd_le64(covering) >> (pos & 7)) & ((1u << t->width) - 1);
+    }
+    return store->read_bits(store, pos, t->width);
+}
+
 struct wd_dn_list_section {
     image_store* store;
     uint32_t offset;                   // h3
@@ -163,14 +193,6 @@ int wd_dn_attributes(wd_image* image, wd_lookup_item* item, uint32_t mask);
 void wd_free_attribute(wd_attribute* attribute);
 
 // Node accessors over one trie. Node values come straight from the file.
-
-inline uint64_t wd_le64(uint64_t raw) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return __builtin_bswap64(raw);
-#else
-    return raw;
-#endif
-}
 
 // Error marker of wd_node_value: no node value reaches it (widths are at most 25 bits).
 constexpr uint32_t WD_BAD_NODE = 0xFFFFFFFFu;

@@ -345,24 +345,34 @@ static wd_search_context* select_context(wd_image* image, const wd_input* input,
 
 // The path's letters with the correction applied: the omitted letter inserted at the edit
 // depth (after the last letter when the edit lies beyond the path), the extra one removed.
-static int edited_letters(const wd_search_context* ctx, int32_t depth, uint8_t mode, uint8_t* out) {
+// Returns the letters (the path itself when nothing is edited, else `scratch`), their count
+// in *out_count.
+static const uint8_t* edited_letters(const wd_search_context* ctx, int32_t depth, uint8_t mode,
+                                     uint8_t* scratch, int* out_count) {
     const int32_t n = depth < WD_MAX_DEPTH ? depth : WD_MAX_DEPTH;
     const int32_t ed = ctx->edit_depth;
     const bool inside = ed >= 0 && ed < n;
     if (mode == MODE_OMITTED && inside) {
-        memcpy(out, ctx->letters, ed);
-        out[ed] = ctx->edit_letter;
-        memcpy(out + ed + 1, ctx->letters + ed, n - ed);
-        return n + 1;
+        memcpy(scratch, ctx->letters, ed);
+        scratch[ed] = ctx->edit_letter;
+        memcpy(scratch + ed + 1, ctx->letters + ed, n - ed);
+        *out_count = n + 1;
+        return scratch;
     }
     if (mode == MODE_EXTRA && inside) {
-        memcpy(out, ctx->letters, ed);
-        memcpy(out + ed, ctx->letters + ed + 1, n - ed - 1);
-        return n - 1;
+        memcpy(scratch, ctx->letters, ed);
+        memcpy(scratch + ed, ctx->letters + ed + 1, n - ed - 1);
+        *out_count = n - 1;
+        return scratch;
     }
-    memcpy(out, ctx->letters, n);
-    if (mode == MODE_OMITTED && ed >= depth) out[n] = ctx->edit_letter;
-    return mode == MODE_OMITTED && ed >= depth ? n + 1 : n;
+    if (mode == MODE_OMITTED && ed >= depth) {
+        memcpy(scratch, ctx->letters, n);
+        scratch[n] = ctx->edit_letter;
+        *out_count = n + 1;
+        return scratch;
+    }
+    *out_count = n;
+    return ctx->letters;
 }
 
 // UTF-16 of the letters: code points through the alphabet, or UTF-8 bytes decoded in byte mode
@@ -407,8 +417,9 @@ static vqunicode_t* copy_units(const vqunicode_t* src, int n) {
 static void wd_collect_result(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t mode) {
     candidate_buffer* buffer = ctx->results;
     if (buffer == nullptr || buffer->count >= CANDIDATE_BUFFER_MAX) return;
-    uint8_t letters[WD_MAX_DEPTH + 1];
-    const int n = edited_letters(ctx, depth, mode, letters);
+    uint8_t scratch[WD_MAX_DEPTH + 1];
+    int n;
+    const uint8_t* letters = edited_letters(ctx, depth, mode, scratch, &n);
     vqunicode_t units[WD_MAX_DEPTH + 1];
     const int u = letters_to_units(ctx->trie, letters, n, units);
     int split = -1;
@@ -431,17 +442,16 @@ static void wd_collect_result(wd_search_context* ctx, int32_t depth, uint32_t dn
     }
     item->length = static_cast<uint8_t>(word_len > 255 ? 255 : word_len);
     if (mode != MODE_EXACT) item->flags |= CANDIDATE_FLAG_CORRECTED;
-    if (ctx->priorities != nullptr) {
-        uint32_t value = 0;
-        wd_read_dn_value(ctx->image, dn, 1, &value);
-        item->priority = static_cast<uint16_t>(value & kPriorityMask);
-    }
+    uint32_t at;
+    if (ctx->priorities != nullptr && wd_field_position(ctx->priorities, dn, &at))
+        item->priority = static_cast<uint16_t>(wd_field_read(ctx->priorities, at) & kPriorityMask);
     candidate_buffer_add(buffer, item);
 }
 
 static void wd_collect_lookup(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t mode) {
-    uint8_t letters[WD_MAX_DEPTH + 1];
-    const int n = edited_letters(ctx, depth, mode, letters);
+    uint8_t scratch[WD_MAX_DEPTH + 1];
+    int n;
+    const uint8_t* letters = edited_letters(ctx, depth, mode, scratch, &n);
     char text[WD_MAX_DEPTH * 3 + 4];
     int len = 0;
     for (int i = 0; i < n; ++i) len += wd_letter_utf8(ctx->trie, letters[i], text + len);
@@ -583,8 +593,17 @@ static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
                        uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits,
                        uint32_t branches, int here) {
     const uint32_t c = bits & WD_VALUE_LETTER;
-    const int32_t saved_top = ctx->save_top;
     const int32_t jump_top = ctx->jumps.top;
+    if (branches == BRANCH_MATCH && jump_top == 0) {
+        // One branch from an empty jump stack: nothing to save, only the top to restore.
+        if (depth < WD_MAX_DEPTH) {
+            ctx->letters[depth] = static_cast<uint8_t>(c);
+            walk_node(ctx, depth + 1, here == 2 ? pos : pos + 1, node, remaining, dn, mode, bits);
+        }
+        ctx->jumps.top = 0;
+        return;
+    }
+    const int32_t saved_top = ctx->save_top;
     if (saved_top + jump_top > WD_SAVE_AREA) {
         ctx->error = 1;
         return;
