@@ -400,17 +400,19 @@ static uint64_t read_trie(image_store* store, uint64_t offset, wd_trie* trie) {
 bool wd_index_values(wd_trie* trie, uint64_t budget) {
     const uint32_t first_jump = trie->block[WD_W_FIRST_JUMP];
     const uint32_t first_record = trie->block[WD_W_FIRST_RECORD];  // not above the first jump
-    const uint64_t records = static_cast<uint64_t>(first_jump - first_record) * 2;
+    // Records by value, the few values without one left zero: no offset on the hot path.
+    const uint64_t records = uint64_t{first_jump} * 2;
     const uint64_t bytes = records * sizeof(uint32_t) + uint64_t{first_jump} * sizeof(uint16_t);
     // Only a memory image: a stream's page reads may fail, and a value decoded then would stay.
     if (trie->node_bytes == nullptr || first_jump == 0 || bytes > budget) return true;
     auto* block = static_cast<uint32_t*>(nerith_malloc(bytes));
     if (block == nullptr) return false;
     uint16_t* bits = reinterpret_cast<uint16_t*>(block + records);
+    memset(block, 0, sizeof(uint32_t) * 2 * first_record);
     for (uint32_t v = 0; v < first_jump; ++v)
         bits[v] = static_cast<uint16_t>(wd_value_bits_of(trie, v));
     for (uint32_t v = first_record; v < first_jump; ++v)
-        wd_read_record(trie, v, &block[2 * (v - first_record)], &block[2 * (v - first_record) + 1]);
+        wd_read_record(trie, v, &block[2 * v], &block[2 * v + 1]);
     trie->value_records = block;
     trie->value_bits = bits;
     trie->decoded_limit = first_jump;

@@ -78,7 +78,7 @@ struct wd_trie {
     uint32_t node_fast_limit;   // nodes whose eight bytes around them lie in the image
     uint32_t decoded_limit;     // values covered: the first jump value, or 0 when not decoded
     uint16_t* value_bits;       // decoded_limit entries, as wd_value_bits_of gives them
-    uint32_t* value_records;    // from the first record value on: distance, words
+    uint32_t* value_records;    // per value: distance, words (0 for a value without a record)
     // Classes and letter tables ascend, as a sound image's do: a decoded letter then says what
     // the letter ranges of wd_letter_ranges_of say.
     bool letters_ordered;
@@ -310,14 +310,14 @@ bool wd_index_values(wd_trie* trie, uint64_t budget);
 // Branch record of a value with one: distance to the next sibling and words of the subtree.
 inline uint32_t wd_record_distance(const wd_trie* trie, uint32_t v) {
     const uint64_t r = v - trie->block[WD_W_FIRST_RECORD];
-    if (v < trie->decoded_limit) return trie->value_records[2 * r];
+    if (v < trie->decoded_limit) return trie->value_records[2 * v];
     return wd_read_field(trie, trie->base + r * trie->record_width,
                          trie->block[WD_W_DISTANCE_WIDTH]);
 }
 
 inline uint32_t wd_record_words(const wd_trie* trie, uint32_t v) {
     const uint64_t r = v - trie->block[WD_W_FIRST_RECORD];
-    if (v < trie->decoded_limit) return trie->value_records[2 * r + 1];
+    if (v < trie->decoded_limit) return trie->value_records[2 * v + 1];
     return wd_read_field(trie,
                          trie->base + r * trie->record_width + trie->block[WD_W_DISTANCE_WIDTH],
                          trie->block[WD_W_COUNT_WIDTH]);
@@ -327,8 +327,8 @@ inline void wd_read_record(const wd_trie* trie, uint32_t v, uint32_t* out_distan
                            uint32_t* out_words) {
     const uint32_t first_record = trie->block[WD_W_FIRST_RECORD];
     if (v < trie->decoded_limit) {
-        *out_distance = trie->value_records[2 * (v - first_record)];
-        *out_words = trie->value_records[2 * (v - first_record) + 1];
+        *out_distance = trie->value_records[2 * v];
+        *out_words = trie->value_records[2 * v + 1];
         return;
     }
     const uint32_t dw = trie->block[WD_W_DISTANCE_WIDTH];

@@ -76,7 +76,7 @@ static int scan_plain(const wd_trie* trie, const wd_letter_ranges& wanted, uint3
                 result = 0;
                 break;
             }
-            const uint32_t* record = trie->value_records + 2 * (v - first_record);
+            const uint32_t* record = trie->value_records + 2 * static_cast<uint64_t>(v);
             if (record[0] == 0) {
                 result = 0;
                 break;

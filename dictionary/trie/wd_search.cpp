@@ -669,27 +669,49 @@ static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
 // image outside jump runs. False when the list ends here; true at a sibling for the loop.
 static inline bool skip_unmatched(wd_search_context* ctx, const code_mask& hit, uint32_t* node,
                                   uint32_t* dn) {
+    // The trie's fields in locals: the budget's stores could otherwise alias them.
     const wd_trie* trie = ctx->trie;
-    const uint32_t first_record = trie->block[WD_W_FIRST_RECORD];
+    const uint8_t* bytes = trie->node_bytes;
+    const uint64_t node_base = trie->node_base;
+    const uint32_t width = trie->block[WD_W_NODE_WIDTH];
+    const uint32_t value_mask = (1u << width) - 1;
+    const uint32_t fast_limit = trie->node_fast_limit;
+    const uint32_t node_limit = trie->node_limit;
+    const uint32_t decoded = trie->decoded_limit;
+    const uint16_t* value_bits = trie->value_bits;
+    const uint32_t* records = trie->value_records;
+    uint32_t budget = ctx->budget;
+    uint32_t at = *node;
+    uint64_t words = *dn;
+    bool handed = true;  // stopped at a sibling for the loop
     for (;;) {
-        if (*node >= trie->node_fast_limit || ctx->budget == 0) return true;
-        const uint32_t v = wd_node_value(trie, *node);
-        if (v >= trie->decoded_limit) return true;
-        const uint32_t bits = trie->value_bits[v];
-        if (mask_has(hit, bits & WD_VALUE_LETTER)) return true;
-        --ctx->budget;
-        if (!(bits & WD_VALUE_RECORD)) return false;
-        const uint32_t* record = trie->value_records + 2 * (v - first_record);
-        if (record[0] == 0) return false;
-        const uint64_t next = static_cast<uint64_t>(*node) + record[0];
-        const uint64_t words = static_cast<uint64_t>(*dn) + record[1];
-        if (next >= trie->node_limit || words > UINT32_MAX) {
+        if (at >= fast_limit || budget == 0) break;
+        const uint64_t pos = node_base + static_cast<uint64_t>(at) * width;
+        uint64_t covering;
+        memcpy(&covering, bytes + (pos >> 3), 8);
+        const uint32_t v = static_cast<uint32_t>(wd_le64(covering) >> (pos & 7)) & value_mask;
+        if (v >= decoded) break;
+        const uint32_t bits = value_bits[v];
+        if (mask_has(hit, bits & WD_VALUE_LETTER)) break;
+        --budget;
+        handed = false;
+        if (!(bits & WD_VALUE_RECORD)) break;
+        const uint32_t* record = records + 2 * static_cast<uint64_t>(v);
+        if (record[0] == 0) break;
+        const uint64_t next = static_cast<uint64_t>(at) + record[0];
+        const uint64_t counted = words + record[1];
+        if (next >= node_limit || counted > UINT32_MAX) {
             ctx->error = 1;
-            return false;
+            break;
         }
-        *node = static_cast<uint32_t>(next);
-        *dn = static_cast<uint32_t>(words);
+        at = static_cast<uint32_t>(next);
+        words = counted;
+        handed = true;
     }
+    ctx->budget = budget;
+    *node = at;
+    *dn = static_cast<uint32_t>(words);
+    return handed;
 }
 
 // The sibling list from `node` (step 5).
