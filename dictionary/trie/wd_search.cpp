@@ -790,6 +790,20 @@ static void walk_node(wd_search_context* ctx, int32_t depth, int32_t pos, uint32
         ctx->error = 1;
         return;
     }
+    // After a correction most nodes are met below the min length, where the arrival only goes
+    // on to the children and only a match takes a branch: the tight loop tests them first, and
+    // the list is walked only from a child that takes one (most have none).
+    const bool corrected = mode != MODE_EXACT && mode != MODE_SWAP_START;
+    if (corrected && remaining == 0 && pos >= 0 && pos < ctx->min_length &&
+        pos < ctx->position_count && (bits & WD_VALUE_CHILDREN) && node != UINT32_MAX &&
+        ctx->callback == nullptr && !ctx->wildcard &&
+        !(depth > 0 && wd_is_hash_letter(ctx->trie, bits & WD_VALUE_LETTER))) {
+        uint32_t child = node + 1;
+        uint32_t child_dn = (bits & WD_VALUE_TERMINAL) ? dn + 1 : dn;
+        if (skip_unmatched(ctx, ctx->hits[pos], &child, &child_dn))
+            walk_list(ctx, depth, pos, child, 0, child_dn, mode);
+        return;
+    }
     walk_resolved(ctx, depth, pos, node, remaining, dn, mode, bits);
 }
 
