@@ -1,10 +1,11 @@
 // The western-type dictionary image: a compressed letter trie whose words are numbered by the
 // preorder rank of their terminal nodes (the dn), per-word value fields kept in attached files,
-// and optionally a second trie with a per-word list of references into it. Everything is read
-// bit by bit from the file when it is needed; only the trie blocks, jump bounds and alphabets
-// are held in memory. An image read from outside is checked before it is trusted: every index
-// taken from it is tested against the image, so a damaged file fails to open or ends a walk with
-// an error instead of reaching outside its buffers.
+// and optionally a second trie with a per-word list of references into it. Nodes and records
+// are read bit by bit from the file when they are needed; the trie blocks, jump bounds and
+// alphabets are held in memory, and for a memory image the first trie's node values decoded
+// (a table of at most half the image's size). An image read from outside is checked before it is
+// trusted: every index taken from it is tested against the image, so a damaged file fails to open
+// or ends a walk with an error instead of reaching outside its buffers.
 #pragma once
 
 #include <cstdint>
