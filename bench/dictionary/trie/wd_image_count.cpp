@@ -6,6 +6,7 @@
 // leave every candidate and its order as it was.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -268,7 +269,15 @@ int main(int argc, char** argv) {
     if (what.compare(0, 6, "search") == 0) {
         const int level = what[6] - '0';
         uint32_t id = 1;
-        const std::vector<std::string> prefixes = typed_prefixes(fixture, kPrefixesPerLength);
+        // An optional length keeps the prefixes of that many letters only.
+        const size_t only = argc > 2 ? static_cast<size_t>(atoi(argv[2])) : 0;
+        std::vector<std::string> prefixes = typed_prefixes(fixture, kPrefixesPerLength);
+        if (only != 0) {
+            std::vector<std::string> kept;
+            for (const std::string& p : prefixes)
+                if (p.size() == only) kept.push_back(p);
+            prefixes.swap(kept);
+        }
         typed.reserve(prefixes.size());  // the inputs point into their own letters
         for (const std::string& p : prefixes) typed.emplace_back(p, level, ++id);
         m.typed = &typed;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Instructions per query of each fixed query set of trie_wd_image_count, counted by callgrind.
-# Usage: wd_image_count.sh <build dir> [measure ...]
+# Usage: wd_image_count.sh <build dir> [measure ...]; a measure "search2:3" counts the prefixes
+# of three letters only.
 set -euo pipefail
 build=${1:?build directory}
 shift
@@ -11,7 +12,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 for m in "${measures[@]}"; do
   report=$(valgrind --tool=callgrind --collect-atstart=no --toggle-collect=kv_measure \
-    --callgrind-out-file="$out/$m.out" "$program" "$m" 2>/dev/null)
+    --callgrind-out-file="$out/$m.out" "$program" ${m/:/ } 2>/dev/null)
   queries=$(sed -n 's/.*: \([0-9]*\) queries.*/\1/p' <<<"$report")
   total=$(sed -n 's/^summary: *//p' "$out/$m.out")
   [ -n "$queries" ] || { echo "$m: $report"; continue; }
