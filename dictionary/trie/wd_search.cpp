@@ -3,10 +3,9 @@
 #include <cstring>
 
 #include "dictionary/nerith_memory.h"
+#include "dictionary/trie/wd_search_context.h"
 
 namespace {
-
-enum collector_kind { COLLECT_SEARCH = 0, COLLECT_LOOKUP = 1 };
 
 // Modes of the walk: which correction the path took.
 enum walk_mode : uint8_t {
@@ -31,315 +30,7 @@ enum branch_bits : uint32_t {
 constexpr int32_t kLiftedHorizon = 0x7FFFFFFF;
 constexpr uint32_t kPriorityMask = 0xFFF;
 
-struct saved_state {
-    uint8_t letters[WD_MAX_DEPTH];
-    wd_jump_stack jumps;
-    int32_t depth;
-    int32_t position;
-    uint32_t node;
-    uint32_t dn;
-    uint32_t remaining;
-    uint8_t mode;
-    int32_t edit_depth;
-    uint8_t edit_letter;
-};
-
-struct frontier {
-    saved_state* states;  // WD_FRONTIER
-    int32_t count;        // all states met, stored or not
-};
-
-struct code_mask {
-    uint64_t bits[4];
-};
-
-inline bool mask_has(const code_mask& m, uint32_t c) {
-    return (m.bits[c >> 6] >> (c & 63)) & 1;
-}
-inline void mask_set(code_mask& m, uint32_t c) {
-    m.bits[c >> 6] |= uint64_t{1} << (c & 63);
-}
-
-struct lookup_result {
-    uint32_t dn;
-    char* text;
-};
-
-struct lookup_list {
-    lookup_result** items;
-    int32_t count;
-    int32_t capacity;
-};
-
 }  // namespace
-
-struct wd_search_context {
-    wd_image* image;
-    const wd_trie* trie;
-    int kind;
-    uint8_t letters[WD_MAX_DEPTH];
-    wd_jump_stack jumps;
-    wd_jump_entry save_area[WD_SAVE_AREA];
-    int32_t save_top;
-    int32_t min_length;
-    int32_t horizon;
-    int32_t correction_level;
-    int32_t keep_states;
-    frontier cache[2];  // the current one and the one being replayed
-    int32_t cache_valid;
-    int32_t position_count;
-    code_mask positions[WD_MAX_POSITIONS];
-    int32_t edit_depth;
-    uint8_t edit_letter;
-    int32_t wildcard;
-    vqunicode_t wildcard_char;
-    code_mask not_wildcard;  // letter codes of other characters; built when a callback is set
-    code_mask matches[WD_MAX_POSITIONS];  // per typed position, what matches there this run
-    code_mask hits[WD_MAX_POSITIONS];     // the same with the special characters
-    code_mask all_letters;
-    code_mask no_letters;
-    code_mask hash_letters;  // letter codes of '#'
-    void* callback_data;
-    wd_lookup_callback callback;
-    code_mask specials;  // letter codes whose character is a special character
-    vqunicode_t special_chars[WD_MAX_SPECIALS];  // the characters `specials` was built from
-    int32_t special_count;
-    int32_t specials_built;
-    candidate_buffer* results;
-    lookup_list lookup;
-    const wd_value_table* priorities;
-    int32_t reached;
-    int32_t lifted;
-    int32_t error;
-    uint32_t budget;  // node visits left to the current call
-};
-
-// Lookup list ---------------------------------------------------------------------------------
-
-static void free_lookup_result(lookup_result* r) {
-    if (r == nullptr) return;
-    nerith_free(r->text);
-    nerith_free(r);
-}
-
-// Keeps one slot free, as the candidate buffer's growth does, up to 640.
-static void lookup_list_add(lookup_list* list, lookup_result* r) {
-    if (list->count + 1 >= list->capacity) {
-        const int32_t grown = list->capacity == 0 ? CANDIDATE_BUFFER_INITIAL : list->capacity * 2;
-        if (grown > WD_LOOKUP_MAX) {
-            free_lookup_result(r);
-            return;
-        }
-        auto* items = static_cast<lookup_result**>(
-            nerith_realloc(list->items, sizeof(lookup_result*) * grown));
-        if (items == nullptr) {
-            free_lookup_result(r);
-            return;
-        }
-        memset(items + list->capacity, 0, sizeof(lookup_result*) * (grown - list->capacity));
-        list->items = items;
-        list->capacity = grown;
-    }
-    list->items[list->count++] = r;
-}
-
-static void lookup_list_free(lookup_list* list) {
-    for (int32_t i = 0; i < list->count; ++i) free_lookup_result(list->items[i]);
-    nerith_free(list->items);
-    list->items = nullptr;
-    list->count = 0;
-    list->capacity = 0;
-}
-
-// Context -------------------------------------------------------------------------------------
-
-static void context_free(wd_search_context* ctx) {
-    if (ctx == nullptr) return;
-    nerith_free(ctx->cache[0].states);
-    nerith_free(ctx->cache[1].states);
-    lookup_list_free(&ctx->lookup);
-    nerith_free(ctx);
-}
-
-void wd_search_free_slots(wd_image* image) {
-    if (image == nullptr || image->slots == nullptr) return;
-    for (int i = 0; i < WD_CONTEXT_SLOTS; ++i) {
-        context_free(image->slots[i].context);
-        memset(&image->slots[i], 0, sizeof(image->slots[i]));
-    }
-}
-
-static int utf8_bytes(uint32_t ch, uint8_t* out) {
-    if (ch < 0x80) {
-        out[0] = static_cast<uint8_t>(ch);
-        return 1;
-    }
-    if (ch < 0x800) {
-        out[0] = static_cast<uint8_t>(0xC0 | (ch >> 6));
-        out[1] = static_cast<uint8_t>(0x80 | (ch & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<uint8_t>(0xE0 | (ch >> 12));
-    out[1] = static_cast<uint8_t>(0x80 | ((ch >> 6) & 0x3F));
-    out[2] = static_cast<uint8_t>(0x80 | (ch & 0x3F));
-    return 3;
-}
-
-// Per-position letter codes from the input's choices. In byte mode a choice beyond ASCII takes
-// one position per UTF-8 byte, its lead byte beside the position's other choices.
-static bool build_positions(wd_search_context* ctx, const wd_input* input) {
-    const wd_trie* trie = ctx->trie;
-    // A choice takes three positions at most; the walk reads none beyond the count.
-    const int64_t touched = static_cast<int64_t>(input->position_count) * 3;
-    const int64_t most = WD_MAX_POSITIONS;
-    const int64_t cleared = touched < most ? touched : most;
-    memset(ctx->positions, 0, sizeof(code_mask) * static_cast<size_t>(cleared));
-    int32_t out = 0;
-    for (int32_t i = 0; i < input->position_count; ++i) {
-        if (out >= WD_MAX_POSITIONS) return false;
-        const vqunicode_t* choices = input->choices[i];
-        const int n = input->choice_counts[i];
-        if (n > 0 && choices == nullptr) return false;
-        int width = 1;
-        for (int k = 0; k < n; ++k) {
-            const uint32_t ch = choices[k];
-            if (!wd_byte_mode(trie)) {
-                const int code = wd_letter_of(trie, ch);
-                if (code >= 0) mask_set(ctx->positions[out], static_cast<uint32_t>(code));
-                continue;
-            }
-            uint8_t bytes[3];
-            const int len = utf8_bytes(ch, bytes);
-            if (out + len > WD_MAX_POSITIONS) return false;
-            for (int b = 0; b < len; ++b) mask_set(ctx->positions[out + b], bytes[b]);
-            if (len > width) width = len;
-        }
-        out += width;
-    }
-    ctx->position_count = out;
-    return true;
-}
-
-// The letter codes of the special characters; kept while the characters stay the same, as they
-// do from one input to the next.
-static void build_specials(wd_search_context* ctx, const wd_input* input) {
-    const int32_t count = input->special_count < 0                 ? 0
-                          : input->special_count > WD_MAX_SPECIALS ? WD_MAX_SPECIALS
-                                                                   : input->special_count;
-    if (ctx->specials_built && count == ctx->special_count &&
-        memcmp(ctx->special_chars, input->specials, sizeof(vqunicode_t) * count) == 0)
-        return;
-    memset(&ctx->specials, 0, sizeof(ctx->specials));
-    for (uint32_t c = 0; c < WD_ALPHABET_SIZE; ++c) {
-        const vqunicode_t ch = wd_letter_char(ctx->trie, c);
-        for (int32_t s = 0; s < count; ++s) {
-            if (input->specials[s] == ch) {
-                mask_set(ctx->specials, c);
-                break;
-            }
-        }
-    }
-    memcpy(ctx->special_chars, input->specials, sizeof(vqunicode_t) * count);
-    ctx->special_count = count;
-    ctx->specials_built = 1;
-}
-
-// Makes a context, new or of an input before, serve `input`: every field the walk and the
-// collectors read is set here. False for a bad input or when memory runs out.
-static bool context_prepare(wd_search_context* ctx, wd_image* image, const wd_input* input,
-                            int kind) {
-    ctx->image = image;
-    ctx->trie = &image->first;
-    ctx->kind = kind;
-    memset(ctx->letters, 0, sizeof(ctx->letters));
-    ctx->jumps.top = 0;
-    ctx->save_top = 0;
-    ctx->min_length = 0;
-    ctx->horizon = 0;
-    ctx->cache[0].count = 0;
-    ctx->cache[1].count = 0;
-    ctx->cache_valid = 0;
-    ctx->edit_depth = 0;
-    ctx->edit_letter = 0;
-    ctx->wildcard = 0;
-    lookup_list_free(&ctx->lookup);
-    ctx->results = nullptr;
-    ctx->reached = 0;
-    ctx->lifted = 0;
-    ctx->error = 0;
-    ctx->budget = 0;
-    if (!build_positions(ctx, input)) return false;
-    ctx->correction_level = input->correction_level;
-    ctx->keep_states = input->keep_states;
-    ctx->wildcard_char = input->wildcard;
-    ctx->callback = input->callback;
-    ctx->callback_data = input->callback_data;
-    build_specials(ctx, input);
-    for (int i = 0; i < 4; ++i) {
-        ctx->all_letters.bits[i] = ~uint64_t{0};
-        ctx->no_letters.bits[i] = 0;
-        ctx->hash_letters.bits[i] = ctx->trie->hash_letters[i];
-    }
-    if (ctx->callback != nullptr) {
-        // Wildcard mode is entered only where a callback takes its words.
-        memset(&ctx->not_wildcard, 0, sizeof(ctx->not_wildcard));
-        for (uint32_t c = 0; c < WD_ALPHABET_SIZE; ++c) {
-            if (wd_letter_char(ctx->trie, c) != ctx->wildcard_char) mask_set(ctx->not_wildcard, c);
-        }
-    }
-    if (ctx->keep_states) {
-        for (frontier& f : ctx->cache) {
-            if (f.states != nullptr) continue;
-            f.states = static_cast<saved_state*>(nerith_malloc(sizeof(saved_state) * WD_FRONTIER));
-            if (f.states == nullptr) return false;
-        }
-    }
-    ctx->priorities = nullptr;
-    if (kind == COLLECT_SEARCH && image->field_count >= 1 && image->values[0].store != nullptr)
-        ctx->priorities = &image->values[0];
-    return true;
-}
-
-static wd_search_context* context_new() {
-    auto* ctx = static_cast<wd_search_context*>(nerith_malloc(sizeof(wd_search_context)));
-    if (ctx != nullptr) memset(ctx, 0, sizeof(*ctx));
-    return ctx;
-}
-
-// The first slot in use is kept when it serves the same input; anything else is dropped first.
-// The dropped slot's context serves the new input, so that typing allocates nothing.
-static wd_search_context* select_context(wd_image* image, const wd_input* input, int kind,
-                                         bool* out_reused) {
-    *out_reused = false;
-    wd_search_context* recycled = nullptr;
-    for (int i = 0; i < WD_CONTEXT_SLOTS; ++i) {
-        wd_search_slot* slot = &image->slots[i];
-        if (!slot->in_use) continue;
-        if (slot->input_id == input->input_id && slot->context != nullptr &&
-            slot->context->kind == kind) {
-            *out_reused = true;
-            return slot->context;
-        }
-        recycled = slot->context;
-        memset(slot, 0, sizeof(*slot));
-        break;
-    }
-    for (int i = 0; i < WD_CONTEXT_SLOTS; ++i) {
-        wd_search_slot* slot = &image->slots[i];
-        if (slot->in_use) continue;
-        wd_search_context* ctx = recycled != nullptr ? recycled : context_new();
-        if (ctx == nullptr || !context_prepare(ctx, image, input, kind)) {
-            context_free(ctx);
-            return nullptr;
-        }
-        slot->in_use = 1;
-        slot->input_id = input->input_id;
-        slot->context = ctx;
-        return ctx;
-    }
-    context_free(recycled);
-    return nullptr;
-}
 
 // Collectors ----------------------------------------------------------------------------------
 
@@ -461,7 +152,7 @@ static void wd_collect_lookup(wd_search_context* ctx, int32_t depth, uint32_t dn
         return;
     }
     if (ctx->lookup.count + 1 >= WD_LOOKUP_MAX) return;
-    auto* r = static_cast<lookup_result*>(nerith_malloc(sizeof(lookup_result)));
+    auto* r = static_cast<wd_lookup_result*>(nerith_malloc(sizeof(wd_lookup_result)));
     if (r == nullptr) return;
     r->dn = dn;
     r->text = static_cast<char*>(nerith_malloc(len + 1));
@@ -470,11 +161,11 @@ static void wd_collect_lookup(wd_search_context* ctx, int32_t depth, uint32_t dn
         return;
     }
     memcpy(r->text, text, len + 1);
-    lookup_list_add(&ctx->lookup, r);
+    wd_lookup_list_add(&ctx->lookup, r);
 }
 
 static void collect(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t mode) {
-    if (ctx->kind == COLLECT_SEARCH)
+    if (ctx->kind == WD_COLLECT_SEARCH)
         wd_collect_result(ctx, depth, dn, mode);
     else
         wd_collect_lookup(ctx, depth, dn, mode);
@@ -484,9 +175,9 @@ static void collect(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t 
 
 static void save_state(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
                        uint32_t remaining, uint32_t dn, uint8_t mode) {
-    frontier& f = ctx->cache[0];
+    wd_frontier& f = ctx->cache[0];
     if (f.count < WD_FRONTIER) {
-        saved_state& s = f.states[f.count];
+        wd_saved_state& s = f.states[f.count];
         memcpy(s.letters, ctx->letters, depth < WD_MAX_DEPTH ? depth : WD_MAX_DEPTH);
         s.jumps = ctx->jumps;
         s.depth = depth;
@@ -504,7 +195,7 @@ static void save_state(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
 // The letters that match at position p without special characters (step 4's letter test):
 // all beyond the typed input, '#' from the min length on, the position's codes; in wildcard
 // mode every letter but the wildcard character.
-static inline const code_mask* letters_at(const wd_search_context* ctx, int32_t p) {
+static inline const wd_code_mask* letters_at(const wd_search_context* ctx, int32_t p) {
     if (ctx->wildcard) return &ctx->not_wildcard;
     if (p >= ctx->position_count) return &ctx->all_letters;
     if (p >= 0) return &ctx->matches[p];
@@ -527,12 +218,12 @@ static void build_matches(wd_search_context* ctx) {
 // What the children of one sibling list are tested against: fixed for the list, as the
 // depth, position and mode are.
 struct list_tests {
-    const code_mask* here;      // match at the position
-    const code_mask* special;   // special characters: a match that keeps the position
-    const code_mask* next;      // at position + 1, for the swap and extra-key branches
-    const code_mask* previous;  // at position - 1, for the swap's end
-    bool corrections;           // mode 0 with corrections on
-    bool early;                 // the position is below min length - 1
+    const wd_code_mask* here;      // match at the position
+    const wd_code_mask* special;   // special characters: a match that keeps the position
+    const wd_code_mask* next;      // at position + 1, for the swap and extra-key branches
+    const wd_code_mask* previous;  // at position - 1, for the swap's end
+    bool corrections;              // mode 0 with corrections on
+    bool early;                    // the position is below min length - 1
 };
 
 static inline void list_tests_of(const wd_search_context* ctx, int32_t pos, uint8_t mode,
@@ -547,9 +238,9 @@ static inline void list_tests_of(const wd_search_context* ctx, int32_t pos, uint
 
 // The letters of the children that take a branch in this list, where that is not every
 // letter (null then); `scratch` holds a union made for the list.
-static inline const code_mask* branch_letters(const wd_search_context* ctx, const list_tests& t,
-                                              int32_t depth, int32_t pos, uint8_t mode,
-                                              code_mask* scratch) {
+static inline const wd_code_mask* branch_letters(const wd_search_context* ctx, const list_tests& t,
+                                                 int32_t depth, int32_t pos, uint8_t mode,
+                                                 wd_code_mask* scratch) {
     if (ctx->callback != nullptr || ctx->wildcard) return nullptr;
     if (mode == MODE_SWAP_START) return t.previous;
     if (t.corrections && depth > 0) return nullptr;  // every other letter: an omitted one
@@ -567,17 +258,17 @@ static void walk_node(wd_search_context* ctx, int32_t depth, int32_t pos, uint32
 // the letter test at the position (2: a special character).
 static inline uint32_t child_branches(const wd_search_context* ctx, const list_tests& t,
                                       int32_t depth, uint8_t mode, uint32_t c, int* out_here) {
-    const int here = mask_has(*t.here, c) ? 1 : mask_has(*t.special, c) ? 2 : 0;
+    const int here = wd_mask_has(*t.here, c) ? 1 : wd_mask_has(*t.special, c) ? 2 : 0;
     *out_here = here;
     uint32_t branches = 0;
     if (mode == MODE_SWAP_START) {
-        if (mask_has(*t.previous, c)) branches |= BRANCH_SWAP_END;
+        if (wd_mask_has(*t.previous, c)) branches |= BRANCH_SWAP_END;
     } else if (here) {
         branches |= BRANCH_MATCH;
     }
     if (t.corrections) {
         if (!here && depth > 0) branches |= BRANCH_OMITTED;
-        if (t.early && mask_has(*t.next, c)) {
+        if (t.early && wd_mask_has(*t.next, c)) {
             branches |= BRANCH_SWAP_START;
             if (depth >= 1) branches |= BRANCH_EXTRA;
         }
@@ -667,7 +358,7 @@ static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
 // Moves past the siblings that take no branch in a list where only a match takes one (most
 // lists), as the loop of walk_list would, one budget step each: decoded values of a memory
 // image outside jump runs. False when the list ends here; true at a sibling for the loop.
-static inline bool skip_unmatched(wd_search_context* ctx, const code_mask& hit, uint32_t* node,
+static inline bool skip_unmatched(wd_search_context* ctx, const wd_code_mask& hit, uint32_t* node,
                                   uint32_t* dn) {
     // The trie's fields in locals: the budget's stores could otherwise alias them.
     const wd_trie* trie = ctx->trie;
@@ -692,7 +383,7 @@ static inline bool skip_unmatched(wd_search_context* ctx, const code_mask& hit, 
         const uint32_t v = static_cast<uint32_t>(wd_le64(covering) >> (pos & 7)) & value_mask;
         if (v >= decoded) break;
         const uint32_t bits = value_bits[v];
-        if (mask_has(hit, bits & WD_VALUE_LETTER)) break;
+        if (wd_mask_has(hit, bits & WD_VALUE_LETTER)) break;
         --budget;
         handed = false;
         if (!(bits & WD_VALUE_RECORD)) break;
@@ -720,8 +411,8 @@ static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32
     const wd_trie* trie = ctx->trie;
     list_tests tests;
     list_tests_of(ctx, pos, mode, &tests);
-    code_mask scratch;
-    const code_mask* hit = branch_letters(ctx, tests, depth, pos, mode, &scratch);
+    wd_code_mask scratch;
+    const wd_code_mask* hit = branch_letters(ctx, tests, depth, pos, mode, &scratch);
     while (!ctx->error) {
         if (hit != nullptr && remaining == 0 && !skip_unmatched(ctx, *hit, &node, &dn)) return;
         if (ctx->budget-- == 0) {
@@ -841,13 +532,13 @@ static void run(wd_search_context* ctx) {
         return;
     }
     // Replay the saved frontier; the states found now go into the emptied cache.
-    frontier replay = ctx->cache[0];
+    wd_frontier replay = ctx->cache[0];
     ctx->cache[0] = ctx->cache[1];
     ctx->cache[1] = replay;
     ctx->cache[0].count = 0;
     const int32_t n = replay.count < WD_FRONTIER ? replay.count : WD_FRONTIER;
     for (int32_t i = 0; i < n && !ctx->error; ++i) {
-        const saved_state& s = replay.states[i];
+        const wd_saved_state& s = replay.states[i];
         memcpy(ctx->letters, s.letters, s.depth < WD_MAX_DEPTH ? s.depth : WD_MAX_DEPTH);
         ctx->jumps = s.jumps;
         ctx->edit_depth = s.edit_depth;
@@ -869,7 +560,7 @@ int wd_search(wd_image* image, const wd_input* input, candidate_buffer* buffer, 
               int32_t horizon) {
     if (!input_ok(image, input) || buffer == nullptr) return -1;
     bool reused;
-    wd_search_context* ctx = select_context(image, input, COLLECT_SEARCH, &reused);
+    wd_search_context* ctx = wd_context_select(image, input, WD_COLLECT_SEARCH, &reused);
     if (ctx == nullptr) return -1;
     ctx->results = buffer;
     ctx->min_length = min_length;
@@ -894,7 +585,7 @@ int wd_lookup(wd_image* image, const wd_input* input, wd_lookup_output* output) 
     if (!input_ok(image, input) || output == nullptr) return -1;
     output->count = 0;
     bool reused;
-    wd_search_context* ctx = select_context(image, input, COLLECT_LOOKUP, &reused);
+    wd_search_context* ctx = wd_context_select(image, input, WD_COLLECT_LOOKUP, &reused);
     if (ctx == nullptr) return -1;
     const int32_t p = ctx->position_count;
     if (!reused) {
@@ -919,13 +610,13 @@ int wd_lookup(wd_image* image, const wd_input* input, wd_lookup_output* output) 
         ctx->correction_level = 0;
     }
 
-    lookup_list* list = &ctx->lookup;
+    wd_lookup_list* list = &ctx->lookup;
     if (input->length_filter) {
         int32_t kept = 0;
         for (int32_t i = 0; i < list->count; ++i) {
-            lookup_result* r = list->items[i];
+            wd_lookup_result* r = list->items[i];
             if (key_length(r->text, wd_byte_mode(ctx->trie)) > p) {
-                free_lookup_result(r);
+                wd_lookup_result_free(r);
             } else {
                 list->items[kept++] = r;
             }
@@ -937,16 +628,16 @@ int wd_lookup(wd_image* image, const wd_input* input, wd_lookup_output* output) 
     const int32_t n = list->count < wanted ? list->count : wanted;
     int result = 0;
     for (int32_t i = 0; i < n; ++i) {
-        lookup_result* r = list->items[i];
+        wd_lookup_result* r = list->items[i];
         wd_lookup_item* item = &output->items[i];
         memset(item, 0, sizeof(*item));
         strncpy(item->text, r->text, WD_LOOKUP_TEXT - 1);
         item->dn = r->dn;
         if (wd_dn_attributes(image, item, input->attribute_mask) != 0) result = -1;
-        free_lookup_result(r);
+        wd_lookup_result_free(r);
     }
     if (n > 0) {
-        memmove(list->items, list->items + n, sizeof(lookup_result*) * (list->count - n));
+        memmove(list->items, list->items + n, sizeof(wd_lookup_result*) * (list->count - n));
         for (int32_t i = list->count - n; i < list->count; ++i) list->items[i] = nullptr;
         list->count -= n;
     }
