@@ -192,7 +192,7 @@ static void save_state(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
     if (f.count < INT32_MAX) ++f.count;
 }
 
-// The letters that match at position p without special characters (step 4's letter test):
+// The letters that match at position p without special characters (the walk's letter test):
 // all beyond the typed input, '#' from the min length on, the position's codes; in wildcard
 // mode every letter but the wildcard character.
 static inline const wd_code_mask* letters_at(const wd_search_context* ctx, int32_t p) {
@@ -254,7 +254,7 @@ static inline const wd_code_mask* branch_letters(const wd_search_context* ctx, c
 static void walk_node(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
                       uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits);
 
-// The branches of one child (step 4 of the walk), in the order they are taken; *out_here is
+// The branches of one child, in the order they are taken; *out_here is
 // the letter test at the position (2: a special character).
 static inline uint32_t child_branches(const wd_search_context* ctx, const list_tests& t,
                                       int32_t depth, uint8_t mode, uint32_t c, int* out_here) {
