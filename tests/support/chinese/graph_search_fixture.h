@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dictionary/chinese/ncd_image.h"
@@ -30,15 +31,13 @@ struct PhraseRow {
 
 class GraphSearchImage {
 public:
-    explicit GraphSearchImage(const std::vector<PhraseRow>& rows) {
-        spec_ = pinyin_spec(standard_pinyin_syllables());
+    explicit GraphSearchImage(const std::vector<PhraseRow>& rows)
+        : GraphSearchImage(pinyin_rows(rows), NCD_IMAGE_PINYIN) {}
+    // Any spec (its costs replaced by falling ones) of either kind.
+    GraphSearchImage(ChineseImageSpec spec, uint32_t kind) : spec_(std::move(spec)) {
         spec_.costs = falling_costs();
-        for (const PhraseRow& row : rows) {
-            spec_.phrases.push_back(
-                {utf16(row.text), pinyin_path(spec_.tokens, row.syllables), row.priority});
-        }
         built_ = build_chinese_image(spec_);
-        image_.reset(new OpenedChineseImage(built_.bytes, NCD_IMAGE_PINYIN, "5.008"));
+        image_.reset(new OpenedChineseImage(built_.bytes, kind, "5.008"));
         std::memset(&handle_, 0, sizeof(handle_));
         handle_.context = image_->context();
         handle_.store = image_->store();
@@ -53,9 +52,19 @@ public:
         for (result_set& r : results_) ncd_free_result_path(&r);
     }
 
+    static ChineseImageSpec pinyin_rows(const std::vector<PhraseRow>& rows) {
+        ChineseImageSpec spec = pinyin_spec(standard_pinyin_syllables());
+        for (const PhraseRow& row : rows) {
+            spec.phrases.push_back(
+                {utf16(row.text), pinyin_path(spec.tokens, row.syllables), row.priority});
+        }
+        return spec;
+    }
+
     int load_result() const { return image_->load_result(); }
     ncd_search_handle* handle() { return &handle_; }
     uint32_t node(const char* syllables) { return built_.nodes.at(path(syllables)); }
+    uint32_t node(const std::vector<uint8_t>& labels) { return built_.nodes.at(labels); }
     std::vector<uint8_t> path(const char* syllables) {
         return pinyin_path(spec_.tokens, syllables);
     }
@@ -80,6 +89,29 @@ public:
         return &lattice_;
     }
     token_lattice* lattice() { return &lattice_; }
+    // A hand-made lattice of (token, span) entries per position; typed token = token.
+    const token_lattice* lattice_of(
+        const std::vector<std::vector<std::pair<int, int>>>& positions) {
+        ncd_lattice_clear(&lattice_);
+        for (size_t p = 0; p < positions.size(); ++p) {
+            for (const auto& e : positions[p]) {
+                ncd_lattice_append(&lattice_, static_cast<int>(p), static_cast<uint8_t>(e.first),
+                                   static_cast<uint8_t>(e.first), static_cast<uint8_t>(e.second), 0,
+                                   0);
+            }
+        }
+        lattice_.count = static_cast<int8_t>(positions.size());
+        handle_.lattice = &lattice_;
+        handle_.filter_length = 0;
+        handle_.total_length = static_cast<int>(positions.size());
+        return &lattice_;
+    }
+    // The records of the last result search.
+    std::vector<const result_set*> records(int count) const {
+        std::vector<const result_set*> out;
+        for (int i = 0; i < count; ++i) out.push_back(&results_[static_cast<size_t>(i)]);
+        return out;
+    }
 
 private:
     ChineseImageSpec spec_;
