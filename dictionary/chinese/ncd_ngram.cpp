@@ -25,6 +25,7 @@ uint32_t ncd_user_class_weight(const ncd_bigram_tables* tables, int priority) {
     // 12-bit user priorities would make the index negative.
     if (priority > 255) priority = 255;
     if (priority < 0) priority = 0;
+    if (tables == nullptr) return 0;
     return ncd_get_wic(tables, static_cast<uint32_t>(255 - priority) >> 3);
 }
 
@@ -61,6 +62,7 @@ const uint8_t kFilterSeparator = 0xFF;
 const int kMaxWalkDepth = 2 * NCD_PATH_CAPACITY;
 
 uint32_t word_value(const ncd_bigram_tables* tables, const path_word& w) {
+    if (tables == nullptr) return w.class_weight;
     return ncd_get_class_uni(tables, w.word_class) + w.class_weight;
 }
 
