@@ -405,11 +405,8 @@ ncd_guess_unit* ncd_ngram_guess(ncd_search_handle* handle, ncd_ngram_state* stat
             }
             text_length += got;
         } else {
-            uint32_t h = ncd_img_read_header(handle->store, w->source);
-            int text_index =
-                ncd_img_read_unicode_pos(handle->store, static_cast<int>(w->index), w->source, h);
-            ncd_get_phrase(handle->store, w->source, text_index, static_cast<int>(w->length),
-                           text + text_length);
+            ncd_get_phrase(handle->store, w->source, static_cast<int>(w->index),
+                           static_cast<int>(w->length), text + text_length);
             text_length += static_cast<int>(w->length);
         }
         int room = NCD_PATH_CAPACITY - path_length;
