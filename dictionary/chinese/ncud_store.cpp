@@ -195,6 +195,9 @@ ncud_dictionary* NCUD_load(dictionary_file* file, int is_cell, uint32_t cell_ind
     std::memset(store, 0, sizeof(*store));
     store->results =
         static_cast<ncud_result*>(nerith_malloc(sizeof(ncud_result) * NCUD_RESULT_RECORDS));
+    if (store->results != nullptr) {
+        std::memset(store->results, 0, sizeof(ncud_result) * NCUD_RESULT_RECORDS);
+    }
     store->ram = vq_ram_init_by_img(file);
     store->is_cell = is_cell ? 1 : 0;
     store->cell_index = cell_index;
@@ -212,7 +215,6 @@ ncud_dictionary* NCUD_load(dictionary_file* file, int is_cell, uint32_t cell_ind
         NCUD_close(store);
         return nullptr;
     }
-    std::memset(store->results, 0, sizeof(ncud_result) * NCUD_RESULT_RECORDS);
     store->result_count = 0;
     return store;
 }
