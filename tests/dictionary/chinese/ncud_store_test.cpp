@@ -85,7 +85,7 @@ TEST_F(NcudStoreTest, AddRefusesDuplicatesAndLongWordsAndKeepsOtherTags) {
     ncud_dictionary* reread = NCUD_load(again.record(), 0, 0);
     ASSERT_NE(reread, nullptr);
     EXPECT_EQ(reread->count, 3u);
-    EXPECT_EQ(std::memcmp(reread->area, store == nullptr ? nullptr : reread->area, 0), 0);
+    EXPECT_EQ(std::vector<uint8_t>(reread->area + 8, reread->area + 12), world_.codes("zhong guo"));
     NCUD_close(reread);
 }
 
