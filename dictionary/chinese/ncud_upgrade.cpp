@@ -17,6 +17,8 @@ const uint32_t kLearningFollowerPart = 4;
 const uint32_t kLearningFirstFree = 1987;  // next free key record of an empty learning store
 const uint32_t kStructVersionAt = 10;
 const uint32_t kDataVersionAt = 18;
+const uint32_t kStructFieldAt = 8;  // "s="
+const uint32_t kDataFieldAt = 16;   // "d="
 const char kStructVersion[] = "5.008";
 const char kDataVersion[] = "20120918";
 
@@ -128,6 +130,15 @@ int write_flushed(dictionary_file* file, const void* bytes, uint32_t length, uin
     return written == static_cast<int>(length) && closed == 0 ? 0 : -1;
 }
 
+// The versions are patched at fixed bytes: a header whose fields sit elsewhere is not ours to
+// rewrite.
+bool header_has_fixed_fields(image_store* store) {
+    uint8_t header[kDataOffset];
+    if (store->read(header, kDataOffset, 0, store) != static_cast<int>(kDataOffset)) return false;
+    return header[kStructFieldAt] == 's' && header[kStructFieldAt + 1] == '=' &&
+           header[kDataFieldAt] == 'd' && header[kDataFieldAt + 1] == '=';
+}
+
 }  // namespace
 
 int ncud_upgrade(dictionary_file* file) {
@@ -138,7 +149,7 @@ int ncud_upgrade(dictionary_file* file) {
     old_store old = {0, 0, nullptr, nullptr};
     uint8_t* image = nullptr;
     uint32_t length = 0;
-    int result = read_old(store, old_size, &old);
+    int result = header_has_fixed_fields(store) ? read_old(store, old_size, &old) : -1;
     store_close(store);
     if (result == 0) {
         image = build_image(&old, old_size, &length);

@@ -91,7 +91,7 @@ std::vector<uint8_t> user_image(const std::vector<uint8_t>& part0, uint32_t capa
 
 std::vector<uint8_t> old_user_image(const std::vector<LemmaSpec>& lemmas) {
     Laid laid = lay_out(lemmas);
-    std::vector<uint8_t> out = image_header("chs", "5.007", "20110101");
+    std::vector<uint8_t> out = image_header("usr.chs", "5.007", "20110101");
     put_u16(&out, 9);
     put_u16(&out, 9);
     out.insert(out.end(), laid.area.begin(), laid.area.end());
