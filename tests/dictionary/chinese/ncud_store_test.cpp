@@ -139,7 +139,9 @@ TEST_F(NcudStoreTest, ThirtyThirdAddRereadsAndKeepsBothIndexesInOrder) {
         if (word.size() > 10) break;
         ASSERT_GE(add(&store, word), 0) << i;
         ++added;
-        if (added == 32) EXPECT_EQ(store->spare_slots, 0u);
+        if (added == 32) {
+            EXPECT_EQ(store->spare_slots, 0u);
+        }
     }
     EXPECT_EQ(store->spare_slots, 31u);  // the 33rd took a slot of the renewed room
     ASSERT_EQ(store->count, 33u);
