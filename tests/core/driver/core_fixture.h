@@ -1,5 +1,6 @@
 // A core of real state, pipeline and driver over fake host interfaces and a fake script host,
-// with two watching processors in place of the event source and the candidate processor.
+// with two watching processors in place of the event source and the candidate processor, and
+// none in the input processor's place.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "core/pending_input.h"
 #include "core/pipeline/event_pipeline.h"
 #include "support/core_fakes/host_fakes.h"
+#include "support/core_fakes/inert_processor.h"
 #include "support/core_fakes/script_fakes.h"
 
 // Stands for the event source: records a copy of the current event at every round.
@@ -79,6 +81,7 @@ struct CoreFixture {
         pipeline->install_processor(source);
         hook = new HookProcessor(&environment);
         pipeline->install_processor(hook);
+        pipeline->install_processor(new InertProcessor<kInputProcessor>(&environment));
         driver = std::make_unique<Driver>(pipeline.get(), &environment);
         environment.settings = &settings;
         environment.system_config = &system_config;
