@@ -148,3 +148,28 @@ printf '\000\002\003\004\005\006\007\010\011\012\013\014\015\016\017' \
 "$out/script_loader_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$out/script_loader_" "$out/script_loader_corpus" \
   "$out/script_loader_seeds"
+
+# Chinese user dictionary: stores, old user images and import texts; seeds from the test
+# fixtures, then the fuzzer over them.
+ncud=(dictionary/vq_ram.cpp dictionary/item_utils.cpp dictionary/chinese/ncud_store.cpp
+      dictionary/chinese/ncud_spelling.cpp dictionary/chinese/ncud_text.cpp
+      dictionary/chinese/ncud_upgrade.cpp dictionary/chinese/ncud_search.cpp
+      dictionary/chinese/ncd_merge.cpp dictionary/chinese/ncd_scoring.cpp
+      dictionary/chinese/ncd_guess_unit.cpp dictionary/chinese/ncd_ngram.cpp
+      dictionary/chinese/ncd_guess.cpp dictionary/chinese/ncd_edge_walk.cpp
+      dictionary/chinese/ncd_result_search.cpp dictionary/chinese/ncd_collect_subtree.cpp
+      dictionary/sort_search.cpp dictionary/wchar_utils.cpp)
+ncud_support=(tests/support/chinese/user_dictionary_fixture.cpp
+              tests/support/dictionary/ram_image_fixture.cpp)
+"$cxx" "${flags[@]}" "${sanitize[@]}" tests/fuzz/user_dictionary_seeds.cpp \
+  "${ncud_support[@]}" "${chinese_support[@]}" "${support[@]}" "${frame[@]}" "${chinese[@]}" \
+  "${ncud[@]}" -o "$out/user_dictionary_seeds"
+rm -rf "$out/user_dictionary_seeds_dir" "$out/user_dictionary_corpus"
+mkdir -p "$out/user_dictionary_seeds_dir" "$out/user_dictionary_corpus"
+"$out/user_dictionary_seeds" "$out/user_dictionary_seeds_dir"
+"$cxx" "${flags[@]}" -fsanitize=fuzzer "${sanitize[@]}" tests/fuzz/user_dictionary_fuzz.cpp \
+  "${ncud_support[@]}" "${chinese_support[@]}" "${support[@]}" "${frame[@]}" "${chinese[@]}" \
+  "${ncud[@]}" -o "$out/user_dictionary_fuzz"
+"$out/user_dictionary_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/" "$out/user_dictionary_corpus" \
+  "$out/user_dictionary_seeds_dir"
