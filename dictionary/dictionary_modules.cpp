@@ -2,9 +2,11 @@
 // row when it is built; a row without build_ops has no module and never yields a handle.
 #include "dictionary/dictionary_modules.h"
 
+#include "dictionary/chinese/ncd_module.h"
+
 static const dictionary_module kModules[] = {
     {VQ_DICTIONARY_TYPE_WESTERN, nullptr, nullptr, nullptr},         // nwd_
-    {VQ_DICTIONARY_TYPE_PINYIN, nullptr, nullptr, nullptr},          // ncd_
+    {VQ_DICTIONARY_TYPE_PINYIN, ncd_build_ops, nullptr, ncd_set_subdictionary_priority},  // ncd_
     {VQ_DICTIONARY_TYPE_STROKE, nullptr, nullptr, nullptr},          // nbd_
     {VQ_DICTIONARY_TYPE_KOREAN, nullptr, nullptr, nullptr},          // nkod_
     {VQ_DICTIONARY_TYPE_ZHUYIN, nullptr, nullptr, nullptr},          // ncps_
