@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "dictionary/chinese/ncd_learning.h"
 #include "dictionary/chinese/ncd_merge.h"
 #include "dictionary/chinese/ncd_reading.h"
 #include "dictionary/chinese/ncud_upgrade.h"
@@ -206,6 +207,33 @@ int add_one(ncd_module_state* state, candidate_item* item, const vqunicode_t* ev
     return result < 0 ? -1 : 0;
 }
 
+int ncd_adjust_priority(dictionary_handle* handle, candidate_item* item, int8_t flag,
+                        int32_t value) {
+    ncd_module_state* state = ncd_state(handle);
+    if (state->user == nullptr) return -1;
+    NCUD_check_reload(state->user);
+    return ncd_dict_adjust_priority(state, item, flag, value, 0);
+}
+
+int ncd_after_word_selected(dictionary_handle* handle, const word_history* history) {
+    ncd_module_state* state = ncd_state(handle);
+    if (state->user == nullptr || history == nullptr) return 0;
+    NCUD_check_reload(state->user);
+    if (history->history_size > 0) {
+        candidate_item first = history->history_items[0];
+        ncd_learn_selected_word(state, &first, 0);
+    }
+    ncd_dict_adaptive_learning_learn(state, history, 0);
+    return 0;
+}
+
+int ncd_learn_text(dictionary_handle* handle, const vqunicode_t* text, int32_t length, uint32_t) {
+    ncd_module_state* state = ncd_state(handle);
+    if (state->user == nullptr) return -1;
+    NCUD_check_reload(state->user);
+    return ncd_dict_learn_text(state, text, length, 0);
+}
+
 }  // namespace
 
 int ncd_check_image_match(uint32_t, dictionary_file* file) {
@@ -344,7 +372,7 @@ int ncd_add_word(dictionary_handle* handle, candidate_item* item, const vqunicod
     ncd_module_state* state = ncd_state(handle);
     if (state->user == nullptr || item == nullptr) return -1;
     NCUD_check_reload(state->user);
-    // A tag-4 word with several readings is added reading by reading by the learning code.
+    if (item->tag == 4) return ncd_add_multi_sound_phrase(state, item, 6, 0) < 1 ? -1 : 0;
     return add_one(state, item, evidence);
 }
 
@@ -355,7 +383,7 @@ int ncd_batch_add_word(dictionary_handle* handle, candidate_item* items,
     NCUD_check_reload(state->user);
     int added = 0;
     for (int32_t i = 0; i < count; ++i) {
-        if (add_one(state, &items[i], evidences != nullptr ? evidences[i] : nullptr) == 0) {
+        if (ncd_add_word(handle, &items[i], evidences != nullptr ? evidences[i] : nullptr) == 0) {
             ++added;
         }
     }
@@ -373,6 +401,9 @@ void ncd_build_ops(dictionary_ops* ops) {
     ops->detach_secondary_dictionary = ncd_detach_secondary_dictionary;
     ops->retrieve_next_page = ncd_retrieve_next_page;
     ops->is_user_word = ncd_is_user_word;
+    ops->adjust_priority = ncd_adjust_priority;
+    ops->after_word_selected = ncd_after_word_selected;
+    ops->learn_text = ncd_learn_text;
     ops->get_dictionary_version = ncd_get_dictionary_version;
     ops->check_image_match = ncd_check_image_match;
     ops->get_support_struct_version = ncd_get_support_struct_version;

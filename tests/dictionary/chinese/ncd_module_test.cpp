@@ -1,5 +1,7 @@
 #include "dictionary/chinese/ncd_module.h"
 
+#include "dictionary/chinese/ncd_learning.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -72,6 +74,9 @@ protected:
         spec_.readings[u'\u6211'] = {reading("wo")};
         spec_.readings[u'\u5011'] = {reading("men")};
         spec_.readings[u'\u4EBA'] = {reading("ren")};
+        for (char16_t c : {u'\u4E00', u'\u4E01', u'\u4E03'}) {
+            spec_.readings[c] = {reading("yi"), reading("ding"), reading("qi")};
+        }
         rom_ = kvtest::build_chinese_image(spec_).bytes;
         rom_file_ = kvtest::memory_record(rom_.data(), static_cast<uint32_t>(rom_.size()),
                                           VQ_MEMORY_HOST, VQ_RomFile);
@@ -348,6 +353,97 @@ TEST_F(NcdModuleTest, FilterCoversTheFirstKeysAndHostInputIsBounded) {
     ncd_search(handle, &input, &page);
     EXPECT_EQ(state->search.result_limit, 200);
     EXPECT_EQ(state->search.node_limit, 20);
+    ncd_deinitialize(handle);
+}
+
+word_history history_of(const std::vector<candidate_item>& newest_first) {
+    word_history history = {};
+    for (const candidate_item& item : newest_first) {
+        history.history_items[history.history_size++] = item;
+    }
+    return history;
+}
+
+int collect_follower(void* context, uint32_t id) {
+    static_cast<std::vector<uint32_t>*>(context)->push_back(id);
+    return 1;
+}
+
+TEST_F(NcdModuleTest, CommittedWordsAreLearnedOnce) {
+    std::unique_ptr<RamFile> user = user_file();
+    dictionary_handle* handle = open({&rom_file_, user->record()});
+    ASSERT_NE(handle, nullptr);
+    ncd_module_state* state = ncd_state(handle);
+    candidate_item image_word = kvtest::make_item(u"\u4F60\u597D", 2);
+    word_history history = history_of({image_word});
+    dictionary_ops ops = {};
+    ncd_build_ops(&ops);
+    EXPECT_EQ(ops.after_word_selected(handle, &history), 0);
+    EXPECT_EQ(ops.after_word_selected(handle, &history), 0);
+    EXPECT_EQ(state->user->count, 1u);
+    history = history_of({kvtest::make_item(u"\u4E2D\u4EBA", 1)});
+    EXPECT_EQ(ops.after_word_selected(handle, &history), 0);
+    EXPECT_EQ(state->user->count, 1u);
+    ncd_deinitialize(handle);
+}
+
+TEST_F(NcdModuleTest, LearnedTextLinksOnlyNeighbouringKnownWords) {
+    std::unique_ptr<RamFile> user = user_file();
+    dictionary_handle* handle = open({&rom_file_, user->record()});
+    ASSERT_NE(handle, nullptr);
+    ncd_module_state* state = ncd_state(handle);
+    // 你好 中國 我們, an unknown character, 中
+    const std::u16string text = u"\u4F60\u597D\u4E2D\u570B\u6211\u5011\u9F98\u4E2D";
+    EXPECT_EQ(ncd_dict_learn_text(state, reinterpret_cast<const vqunicode_t*>(text.data()),
+                                  static_cast<int32_t>(text.size()), 0),
+              0);
+    auto id = [&](const std::u16string& w) {
+        candidate_item item = kvtest::make_item(w, 2);
+        return ncd_dict_learn_word_id(state, &item, 0);
+    };
+    auto followers = [&](const std::u16string& w) {
+        std::vector<uint32_t> out;
+        nerith_adaptive_learning_search(&state->learning, -1, id(w), 10, 0, collect_follower,
+                                        &out);
+        return out;
+    };
+    EXPECT_EQ(followers(u"\u4F60\u597D"), std::vector<uint32_t>{static_cast<uint32_t>(id(u"\u4E2D\u570B"))});
+    EXPECT_EQ(followers(u"\u4E2D\u570B"), std::vector<uint32_t>{static_cast<uint32_t>(id(u"\u6211\u5011"))});
+    EXPECT_TRUE(followers(u"\u6211\u5011").empty());
+    ncd_deinitialize(handle);
+}
+
+TEST_F(NcdModuleTest, PriorityModes) {
+    std::unique_ptr<RamFile> user = user_file();
+    dictionary_handle* handle = open({&rom_file_, user->record()});
+    ASSERT_NE(handle, nullptr);
+    ncd_module_state* state = ncd_state(handle);
+    candidate_item word = kvtest::make_item(u"\u4E2D\u4EBA", 3);
+    auto priority = [&]() {
+        int32_t b = NCUD_contains(&state->user_context, state->user, &word, 0, 1, 0);
+        return b < 0 ? -1 : static_cast<int>(get_lemma_priority(state->user, b, NCUD_INDEX_B));
+    };
+    EXPECT_EQ(ncd_dict_adjust_priority(state, &word, 1, 9, 0), 0);  // added, then set
+    EXPECT_EQ(priority(), 255);
+    EXPECT_EQ(ncd_dict_adjust_priority(state, &word, 2, -8, 0), 0);
+    EXPECT_EQ(priority(), 0);
+    int32_t b = NCUD_contains(&state->user_context, state->user, &word, 0, 1, 0);
+    ASSERT_EQ(ncud_set_priority(state->user, b, NCUD_INDEX_B, 300), 0);
+    EXPECT_EQ(ncd_dict_adjust_priority(state, &word, 1, 9, 0), 0);
+    EXPECT_EQ(priority(), 300);
+    ncd_deinitialize(handle);
+}
+
+TEST_F(NcdModuleTest, SeveralReadingsAddAtMostSixWords) {
+    std::unique_ptr<RamFile> user = user_file();
+    dictionary_handle* handle = open({&rom_file_, user->record()});
+    ASSERT_NE(handle, nullptr);
+    candidate_item word = kvtest::make_item(u"\u4E00\u4E01\u4E03", 4);
+    EXPECT_EQ(ncd_add_word(handle, &word, nullptr), 0);
+    EXPECT_EQ(ncd_state(handle)->user->count, 6u);
+    // Longer than a lemma can be: refused at once.
+    candidate_item longer = kvtest::make_item(std::u16string(11, u'\u4E00'), 4);
+    EXPECT_EQ(ncd_add_word(handle, &longer, nullptr), -1);
     ncd_deinitialize(handle);
 }
 
