@@ -6,6 +6,7 @@
 #include "dictionary/chinese/ncd_node.h"
 #include "dictionary/chinese/ncd_phrase_iter.h"
 #include "dictionary/chinese/ncd_result_set.h"
+#include "dictionary/chinese/ncd_sources.h"
 #include "dictionary/nerith_memory.h"
 
 ncd_binary_heap* ncd_binary_heap_init(int32_t capacity) {
@@ -116,8 +117,8 @@ static const ncd_unit_kind_ops kPinyinKinds[NCD_UNIT_KINDS] = {
     {guess_next, guess_close, top_score},       // 4 guess
     {nullptr, nullptr, nullptr},                // 5 learned successions (scored when added)
     {nullptr, nullptr, nullptr},                // 6 cell phrases
-    {nullptr, nullptr, top_score},              // 7 symbols
-    {nullptr, nullptr, keyword_score},          // 8 key-word rows
+    {ncd_symbol_iter_next, nullptr, top_score},    // 7 symbols
+    {ncd_enum_iter_next, nullptr, keyword_score},  // 8 key-word rows
 };
 
 static const ncd_unit_kind_ops kZhuyinKinds[NCD_UNIT_KINDS] = {

@@ -44,16 +44,30 @@ enum : uint32_t {
     NCD_KEYS_SEVERAL = 3,
 };
 
+enum {
+    NCD_KEY_WORD_SOURCE_ROWS = 5,
+    NCD_SYMBOL_ROWS = 43,
+};
+
 // A position-bound or merged key-word source (its unit is kind NCD_UNIT_KEYWORD).
 struct ncd_key_word_source {
     uint32_t kind;
-    const key_word_row* rows[VQ_KEY_WORD_ROWS];
+    const key_word_row* rows[NCD_KEY_WORD_SOURCE_ROWS];
     int32_t row_count;
     int32_t row_index;
     int32_t char_position;
     vqunicode_t* evidence;  // VQ_EVIDENCE_SIZE units, allocated at first use
     uint32_t evidence_set;
     uint32_t input_length;
+    uint32_t in_merge;
+};
+
+// Symbols offered after a sentence-final particle (unit kind 7; kind 0 while there is none).
+struct ncd_symbol_source {
+    uint32_t kind;
+    uint16_t priority;
+    uint16_t column;  // 1..3
+    uint16_t row;
 };
 
 struct ncd_module_state {
@@ -74,6 +88,7 @@ struct ncd_module_state {
     key_word_table key_words;
     ncd_key_word_source key_word_merged;
     ncd_key_word_source key_word_bound;
+    ncd_symbol_source symbols;
     merge_iter* merge;
     key_context_cell key_cells[NCD_KEY_POSITIONS];
     int32_t key_positions;

@@ -1,11 +1,13 @@
 // Paging of a pinyin search: the merge's units best first, each turned into a result item with
 // its word, priority, tag, source flags and evidence; words the options exclude are dropped.
+#include <cstdlib>
 #include <cstring>
 
 #include "dictionary/chinese/ncd_guess.h"
 #include "dictionary/chinese/ncd_merge.h"
 #include "dictionary/chinese/ncd_module.h"
 #include "dictionary/chinese/ncd_phrase_iter.h"
+#include "dictionary/chinese/ncd_sources.h"
 #include "dictionary/chinese/ncud_search.h"
 #include "dictionary/item_utils.h"
 
@@ -18,6 +20,8 @@ enum : uint32_t {
     TAG_IMAGE = 2,
     TAG_TEXT = 5,
     TAG_GUESS = 1,
+    TAG_KEY_WORD = 8,
+    OPTION_SECOND_BLOCK = 1u << 25,
     IDX_CELL = 0x10000000u,
 };
 
@@ -69,8 +73,49 @@ void spell_evidence(const ncd_module_state* state, const uint8_t* path, int path
     }
 }
 
+// The next text of a key-word source with the evidence that found it, else the row's key.
+bool take_key_word(ncd_module_state* state, ncd_key_word_source* source, result_item* out) {
+    if (source->row_index >= source->row_count) return false;
+    const key_word_row* row = source->rows[source->row_index];
+    if (!ncd_key_word_take(source, out->item.word, VQ_WORD_SIZE)) return false;
+    out->item.idx = 0;
+    out->item.tag = TAG_KEY_WORD;
+    out->item.priority = convert_pri255_to_pri7(255);
+    if (source->evidence_set && source->evidence != nullptr) {
+        memcpy(out->evidence, source->evidence, sizeof(out->evidence));
+        if (state->shuangpin) out->evidence_count = source->input_length;
+    } else {
+        int n = 0;
+        while (n < VQ_WORD_SIZE && n < VQ_EVIDENCE_SIZE - 2 && row->key[n] != 0) {
+            out->evidence[n] = row->key[n];
+            ++n;
+        }
+        out->evidence[n] = 0;
+        out->evidence[n + 1] = 0;
+    }
+    return true;
+}
+
+// A complete word that is a key-word row's key brings that row in through the merge.
+void look_up_complete_word(ncd_module_state* state, const result_item* item) {
+    int found = ncd_enum_lookup_key(state, item->item.word, 0, 0);
+    if (state->py_options & OPTION_SECOND_BLOCK) found |= ncd_enum_lookup_key(state, item->item.word, 1, 0);
+    if (!found) return;
+    ncd_key_word_source* source = &state->key_word_merged;
+    if (source->evidence == nullptr) {
+        source->evidence = static_cast<vqunicode_t*>(calloc(VQ_EVIDENCE_SIZE, sizeof(vqunicode_t)));
+    }
+    if (source->evidence != nullptr) {
+        memcpy(source->evidence, item->evidence, VQ_EVIDENCE_SIZE * sizeof(vqunicode_t));
+        source->evidence_set = 1;
+    }
+    source->input_length = item->evidence_count;
+    ncd_merge_iter_add_enum_results(state, state->merge, NCD_SCORE_TOP);
+}
+
 // Fills the item from the current unit; false when the unit's word is dropped.
-bool fill_item(ncd_module_state* state, unit_iter* unit, bool normal, result_item* out) {
+bool fill_item(ncd_module_state* state, unit_iter* unit, bool normal, result_item* out,
+               bool* complete) {
     const uint32_t options = state->py_options;
     candidate_item* item = &out->item;
     switch (unit->kind) {
@@ -89,6 +134,7 @@ bool fill_item(ncd_module_state* state, unit_iter* unit, bool normal, result_ite
         item->priority = convert_pri255_to_pri7(phrase->priority);
         item->idx = (record->node_position & 0xffffffu) | (phrase->length & 15u) << 24;
         item->tag = TAG_IMAGE | source_flags(record->match_kind);
+        *complete = (record->match_kind & 5) == 5;
         if (normal) {
             spell_evidence(state, record->token_path, record->path_length, record->matched, out);
         }
@@ -121,6 +167,7 @@ bool fill_item(ncd_module_state* state, unit_iter* unit, bool normal, result_ite
             item->tag = NCUD_CELL_TAG_BASE + static_cast<uint32_t>(state->cell_indexes[user->cell_index]);
         }
         item->tag |= source_flags(match);
+        *complete = (match & 5) == 5;
         if (normal && record != nullptr) {
             spell_evidence(state, record->path, record->path_length, record->end, out);
         }
@@ -133,12 +180,25 @@ bool fill_item(ncd_module_state* state, unit_iter* unit, bool normal, result_ite
         item->priority = convert_pri255_to_pri7(guess->priority);
         item->idx = 0;
         item->tag = TAG_GUESS;
+        *complete = guess->path_length > 0 &&
+                    shuang_token_is_final(&state->image, guess->path[guess->path_length - 1]);
         if (normal) {
             spell_evidence(state, guess->path, static_cast<int>(guess->path_length),
                            state->total_length, out);
         }
         return true;
     }
+    case NCD_UNIT_SYMBOL: {
+        auto* symbols = reinterpret_cast<ncd_symbol_source*>(unit);
+        const vqunicode_t* row = ncd_symbol_row(symbols->row);
+        if (row == nullptr || row[symbols->column] == 0) return false;
+        item->word[0] = row[symbols->column];
+        item->tag = TAG_TEXT;
+        item->priority = convert_pri255_to_pri7(symbols->priority);
+        return true;
+    }
+    case NCD_UNIT_KEYWORD:
+        return take_key_word(state, reinterpret_cast<ncd_key_word_source*>(unit), out);
     default:
         return false;
     }
@@ -216,14 +276,32 @@ int ncd_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, res
     const bool normal = state->search_mode == NCD_SEARCH_NORMAL;
     const ncd_score_context context = {nullptr, nullptr, state->total_length - 1, 0};
     uint32_t filled = 0;
+    ncd_key_word_source* bound = &state->key_word_bound;
     while (filled < request_size && page->items != nullptr) {
-        if (!ncd_merge_iter_next(&state->search, state->merge, &context)) break;
-        unit_iter* unit = state->merge->current;
         result_item* out = &page->items[filled];
         memset(out, 0, sizeof(*out));
-        if (!fill_item(state, unit, normal, out)) continue;
+        if (bound->row_count > 0 && bound->row_index >= bound->row_count) {
+            ncd_key_word_reset(bound);
+        }
+        unit_iter* unit = nullptr;
+        const bool bound_due =
+            bound->row_index < bound->row_count &&
+            static_cast<int32_t>(bound->rows[bound->row_index]->kind) <= state->emitted + 1;
+        if (bound_due || !ncd_merge_iter_next(&state->search, state->merge, &context)) {
+            // The merge ran dry: the position-bound rows still come, else the page ends.
+            if (bound->row_index >= bound->row_count) break;
+            unit = reinterpret_cast<unit_iter*>(bound);
+        } else {
+            unit = state->merge->current;
+        }
+        bool complete = false;
+        if (!fill_item(state, unit, normal, out, &complete)) continue;
         if (!passes_strokes(state, unit, &out->item)) continue;
         out->source = handle;
+        if (state->shuangpin && unit->kind != NCD_UNIT_KEYWORD) {
+            out->evidence_count = static_cast<uint32_t>(state->key_positions);
+        }
+        if (complete) look_up_complete_word(state, out);
         ++filled;
         ++state->emitted;
     }

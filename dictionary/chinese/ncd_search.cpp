@@ -7,6 +7,7 @@
 #include "dictionary/chinese/ncd_merge.h"
 #include "dictionary/chinese/ncd_module.h"
 #include "dictionary/chinese/ncd_result_search.h"
+#include "dictionary/chinese/ncd_sources.h"
 #include "dictionary/chinese/ncd_tokenizer.h"
 #include "dictionary/chinese/ncud_search.h"
 
@@ -179,8 +180,9 @@ void ncd_reset_search_state(ncd_module_state* state) {
     memset(state->letters, 0, sizeof(state->letters));
     ncd_guess_iter_close(state->guess);
     state->guess = nullptr;
-    state->key_word_merged.row_count = state->key_word_merged.row_index = 0;
-    state->key_word_bound.row_count = state->key_word_bound.row_index = 0;
+    ncd_key_word_reset(&state->key_word_merged);
+    ncd_key_word_reset(&state->key_word_bound);
+    memset(&state->symbols, 0, sizeof(state->symbols));
     state->scoring_options = 0;
     state->emitted = 0;
 }
@@ -415,6 +417,16 @@ int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_
                 state->cell_priorities[i], 0, state->scoring_options, &context);
         }
         page->cloud_flag = state->search.cloud_flag;
+    }
+    if (keys == 0 && !state->shuangpin && state->key_positions > 0) {
+        vqunicode_t buffer[VQ_WORD_SIZE] = {};
+        for (int i = 0; i < state->filter_length; ++i) {
+            buffer[i] = static_cast<vqunicode_t>(state->letters[i]);
+        }
+        ncd_enum_match_key_cells(state, buffer, state->filter_length, 0);
+        if (state->key_word_bound.row_count > 0 && state->merge != nullptr) {
+            ncd_merge_iter_slot(state->merge, reinterpret_cast<unit_iter*>(&state->key_word_bound));
+        }
     }
     ncd_retrieve_next_page(handle, input->request_size, page);
     return 0;

@@ -1,9 +1,12 @@
 #include "dictionary/chinese/ncd_module.h"
 
 #include "dictionary/chinese/ncd_learning.h"
+#include "dictionary/chinese/ncd_merge.h"
+#include "dictionary/chinese/ncd_sources.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -61,6 +64,10 @@ protected:
             {u"\u6211", path("wo"), 150},                  // 我
             {u"\u4E2D", path("zhong"), 150},               // 中
             {u"\u4E2D\u570B\u4EBA", path("zhong guo ren"), 120},
+            {u"\u540E\u4E3B", path("hou zhu"), 200},  // three words of the key houzhu
+            {u"\u539A\u4F4F", path("hou zhu"), 180},
+            {u"\u7334\u732A", path("hou zhu"), 160},
+            {u"\u4E09\u89D2", path("san jiao"), 200},  // a second-block key
         };
         auto reading = [&](const char* s) {
             kvtest::Reading r{0, 0};
@@ -444,6 +451,65 @@ TEST_F(NcdModuleTest, SeveralReadingsAddAtMostSixWords) {
     // Longer than a lemma can be: refused at once.
     candidate_item longer = kvtest::make_item(std::u16string(11, u'\u4E00'), 4);
     EXPECT_EQ(ncd_add_word(handle, &longer, nullptr), -1);
+    ncd_deinitialize(handle);
+}
+
+TEST_F(NcdModuleTest, KeyWordRowsComeAtTheirPlace) {
+    dictionary_handle* handle = open({&rom_file_});
+    ASSERT_NE(handle, nullptr);
+    // houzhu is a kind-3 row: third behind two words of the stream.
+    std::vector<result_item> items;
+    std::vector<std::u16string> words = type(handle, "houzhu", 0, &items);
+    ASSERT_GE(words.size(), 4u);
+    EXPECT_EQ(words[0], u"\u540E\u4E3B");
+    EXPECT_EQ(words[2], u"hold\u4F4F");
+    EXPECT_EQ(items[2].item.tag, 8u);
+    EXPECT_EQ(text_of(items[2].evidence), u"houzhu");
+    // aazhi is of kind 2, but no word precedes it: it comes first when the stream is dry.
+    words = type(handle, "aazhi");
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0], u"AA\u5236");
+    // A complete word naming a pictograph brings it only with bit 25.
+    words = type(handle, "sanjiao");
+    EXPECT_EQ(std::count(words.begin(), words.end(), u"\uE23A"), 0);
+    words = type(handle, "sanjiao", 1u << 25);
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_EQ(words[0], u"\u4E09\u89D2");
+    EXPECT_EQ(words[1], u"\uE23A");
+    // A source holds five rows at most.
+    ncd_module_state* state = ncd_state(handle);
+    ncd_key_word_reset(&state->key_word_bound);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(ncd_add_index_to_enum_iter(state, &state->key_words.rows[i], 1), 0);
+    }
+    EXPECT_EQ(ncd_add_index_to_enum_iter(state, &state->key_words.rows[5], 1), -1);
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_LE(state->key_word_bound.rows[i - 1]->kind, state->key_word_bound.rows[i]->kind);
+    }
+    ncd_deinitialize(handle);
+}
+
+TEST_F(NcdModuleTest, SymbolsFollowASentenceFinalParticle) {
+    dictionary_handle* handle = open({&rom_file_});
+    ASSERT_NE(handle, nullptr);
+    ncd_module_state* state = ncd_state(handle);
+    const vqunicode_t outside[] = {0x4F60};
+    ncd_search_symbol_results(state, outside, 1);
+    EXPECT_EQ(state->symbols.kind, 0u);
+    const vqunicode_t particle[] = {0x4F60, 0x5417};
+    ncd_search_symbol_results(state, particle, 2);
+    ncd_search_symbol_results(state, outside, 1);  // the first hit stays
+    ASSERT_EQ(state->symbols.kind, NCD_UNIT_SYMBOL);
+    state->merge = ncd_merge_iter_init(NCD_MERGE_ASSOCIATION, 0, 4, 0, 0, 0, 0, 0, 0);
+    ASSERT_EQ(ncd_merge_iter_add_symbol_results(state, state->merge), 0);
+    std::vector<result_item> items(4);
+    result_page page = {};
+    page.items = items.data();
+    ncd_retrieve_next_page(handle, 4, &page);
+    ASSERT_EQ(page.count, 2);
+    EXPECT_EQ(items[0].item.word[0], 0xFF1F);
+    EXPECT_EQ(items[1].item.word[0], 0xFF01);
+    EXPECT_EQ(items[0].item.tag, 5u);
     ncd_deinitialize(handle);
 }
 
