@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "dictionary/chinese/ncd_association.h"
 #include "dictionary/chinese/ncd_learning.h"
 #include "dictionary/chinese/ncd_merge.h"
 #include "dictionary/chinese/ncd_reading.h"
@@ -394,6 +395,8 @@ void ncd_build_ops(dictionary_ops* ops) {
     ops->initialize = ncd_initialize;
     ops->deinitialize = ncd_deinitialize;
     ops->search = ncd_search;
+    ops->retrieve_next_word_candidates = ncd_search_association;
+    ops->next_phrase = ncd_next_phrase;
     ops->is_word_exists = ncd_is_word_exists;
     ops->add_word = ncd_add_word;
     ops->remove_word = ncd_remove_word;

@@ -70,6 +70,16 @@ struct ncd_symbol_source {
     uint16_t row;
 };
 
+// A word the learned successions offer (unit kind 5); prepended to the state's list.
+struct ncd_learned_unit {
+    uint32_t kind;
+    vqunicode_t word[VQ_WORD_SIZE];
+    uint8_t length;
+    uint16_t priority;
+    uint32_t two_word;  // VQ_LEARNING_TWO_WORD: from the two-word context
+    ncd_learned_unit* next;
+};
+
 struct ncd_module_state {
     dictionary_handle base;  // first: the API sees the common part
     uint8_t search_mode;
@@ -89,6 +99,7 @@ struct ncd_module_state {
     ncd_key_word_source key_word_merged;
     ncd_key_word_source key_word_bound;
     ncd_symbol_source symbols;
+    ncd_learned_unit* learned;
     merge_iter* merge;
     key_context_cell key_cells[NCD_KEY_POSITIONS];
     int32_t key_positions;

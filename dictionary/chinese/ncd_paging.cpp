@@ -21,6 +21,8 @@ enum : uint32_t {
     TAG_TEXT = 5,
     TAG_GUESS = 1,
     TAG_KEY_WORD = 8,
+    TAG_LEARNED = 9,
+    TAG_LEARNED_TWO_WORDS = 0x1409,
     OPTION_SECOND_BLOCK = 1u << 25,
     IDX_CELL = 0x10000000u,
 };
@@ -38,6 +40,10 @@ uint32_t source_flags(uint32_t match) {
 
 void copy_word(candidate_item* item, const vqunicode_t* text, uint32_t length) {
     if (length > VQ_WORD_SIZE - 1) length = VQ_WORD_SIZE - 1;
+    // A text range produces only the part after the matched characters.
+    for (uint32_t i = 0; i < length; ++i) {
+        if (text[i] == 0) length = i;
+    }
     memcpy(item->word, text, length * sizeof(vqunicode_t));
     item->word[length] = 0;
 }
@@ -121,7 +127,7 @@ bool fill_item(ncd_module_state* state, unit_iter* unit, bool normal, result_ite
     switch (unit->kind) {
     case NCD_UNIT_PHRASE: {
         auto* phrase = reinterpret_cast<ncd_phrase_iter*>(unit);
-        if (phrase->text == nullptr || phrase->current == 0) {
+        if (phrase->text == nullptr) {  // a normal-mode unit is stepped here first
             if (!ncd_phrase_iter_next(phrase, 0)) return false;
         }
         const result_set* record = phrase->record;
@@ -156,7 +162,7 @@ bool fill_item(ncd_module_state* state, unit_iter* unit, bool normal, result_ite
                                      ? state->user
                                      : state->cells[user->cell_index];
         const int64_t offset =
-            record != nullptr ? ncud_lemma_offset(store, record->position, NCUD_INDEX_A) : -1;
+            record != nullptr ? ncud_lemma_offset(store, record->position, record->index_kind) : -1;
         const uint32_t lemma = offset >= 0 ? static_cast<uint32_t>(offset) & 0xffffffu : 0;
         const uint32_t match = record != nullptr ? record->match_flags : 0;
         if (unit->kind == NCD_UNIT_USER) {
@@ -186,6 +192,13 @@ bool fill_item(ncd_module_state* state, unit_iter* unit, bool normal, result_ite
             spell_evidence(state, guess->path, static_cast<int>(guess->path_length),
                            state->total_length, out);
         }
+        return true;
+    }
+    case NCD_UNIT_LEARNED: {
+        auto* learned = reinterpret_cast<ncd_learned_unit*>(unit);
+        copy_word(item, learned->word, learned->length);
+        item->priority = convert_pri255_to_pri7(learned->priority);
+        item->tag = learned->two_word ? TAG_LEARNED_TWO_WORDS : TAG_LEARNED;
         return true;
     }
     case NCD_UNIT_SYMBOL: {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dictionary/chinese/ncd_association.h"
 #include "dictionary/chinese/ncd_guess.h"
 #include "dictionary/chinese/ncd_merge.h"
 #include "dictionary/chinese/ncd_module.h"
@@ -170,6 +171,7 @@ int ncd_count_token_errors(ncd_module_state* state, int stored_filter_length) {
 void ncd_reset_search_state(ncd_module_state* state) {
     ncd_merge_iter_close(state->merge);
     state->merge = nullptr;
+    ncd_free_learned_units(state);
     state->search_mode = NCD_SEARCH_NORMAL;
     for (int32_t i = 0; i < state->result_count; ++i) ncd_free_result_path(&state->results[i]);
     state->result_count = 0;

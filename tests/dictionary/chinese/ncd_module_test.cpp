@@ -1,5 +1,6 @@
 #include "dictionary/chinese/ncd_module.h"
 
+#include "dictionary/chinese/ncd_association.h"
 #include "dictionary/chinese/ncd_learning.h"
 #include "dictionary/chinese/ncd_merge.h"
 #include "dictionary/chinese/ncd_sources.h"
@@ -68,6 +69,7 @@ protected:
             {u"\u539A\u4F4F", path("hou zhu"), 180},
             {u"\u7334\u732A", path("hou zhu"), 160},
             {u"\u4E09\u89D2", path("san jiao"), 200},  // a second-block key
+            {u"\u570B\u5BB6", path("guo jia"), 190},     // 國家
         };
         auto reading = [&](const char* s) {
             kvtest::Reading r{0, 0};
@@ -81,6 +83,8 @@ protected:
         spec_.readings[u'\u6211'] = {reading("wo")};
         spec_.readings[u'\u5011'] = {reading("men")};
         spec_.readings[u'\u4EBA'] = {reading("ren")};
+        spec_.readings[u'\u5BB6'] = {reading("jia")};
+        spec_.readings[u'\u5417'] = {reading("ma")};
         for (char16_t c : {u'\u4E00', u'\u4E01', u'\u4E03'}) {
             spec_.readings[c] = {reading("yi"), reading("ding"), reading("qi")};
         }
@@ -510,6 +514,69 @@ TEST_F(NcdModuleTest, SymbolsFollowASentenceFinalParticle) {
     EXPECT_EQ(items[0].item.word[0], 0xFF1F);
     EXPECT_EQ(items[1].item.word[0], 0xFF01);
     EXPECT_EQ(items[0].item.tag, 5u);
+    ncd_deinitialize(handle);
+}
+
+std::vector<std::u16string> associate(dictionary_handle* handle,
+                                      const std::vector<std::u16string>& newest_first) {
+    std::vector<candidate_item> items;
+    for (const auto& w : newest_first) items.push_back(kvtest::make_item(w, 2));
+    word_history history = history_of(items);
+    std::vector<result_item> out(20);
+    result_page page = {};
+    page.items = out.data();
+    EXPECT_EQ(ncd_search_association(handle, &history, 20, &page), 0);
+    std::vector<std::u16string> words;
+    for (int i = 0; i < page.count; ++i) words.push_back(text_of(out[i].item.word));
+    return words;
+}
+
+TEST_F(NcdModuleTest, AssociationSearchesTheSuffixesOfTheNewestWord) {
+    dictionary_handle* handle = open({&rom_file_});
+    ASSERT_NE(handle, nullptr);
+    // 我中國: contexts 我中國, 中國 (continued by 人) and 國 (continued by 家).
+    std::vector<std::u16string> words = associate(handle, {u"\u6211\u4E2D\u570B"});
+    EXPECT_EQ(ncd_state(handle)->result_count, 2);
+    EXPECT_NE(std::find(words.begin(), words.end(), u"\u4EBA"), words.end());
+    EXPECT_NE(std::find(words.begin(), words.end(), u"\u5BB6"), words.end());
+    // Sixteen characters: nothing is searched.
+    EXPECT_TRUE(associate(handle, {std::u16string(16, u'\u570B')}).empty());
+    // Two words of eight: 16 exceeds the context, so only the newest's suffixes count.
+    std::u16string eight = std::u16string(7, u'\u6211') + u"\u570B";
+    std::u16string older = std::u16string(7, u'\u6211') + u"\u4E2D";
+    EXPECT_EQ(associate(handle, {eight, older}), associate(handle, {eight}));
+    // A context ending in a particle offers its symbols first.
+    words = associate(handle, {u"\u570B\u5417"});
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_EQ(words[0], u"\uFF1F");
+    EXPECT_EQ(words[1], u"\uFF01");
+    ncd_deinitialize(handle);
+}
+
+TEST_F(NcdModuleTest, NextPhraseOffersLearnedFollowers) {
+    std::unique_ptr<RamFile> user = user_file();
+    dictionary_handle* handle = open({&rom_file_, user->record()});
+    ASSERT_NE(handle, nullptr);
+    std::vector<result_item> out(5);
+    result_page page = {};
+    page.items = out.data();
+    page.count = 3;
+    word_history empty = {};
+    EXPECT_EQ(ncd_next_phrase(handle, &empty, 0, 5, &page), 0);
+    EXPECT_EQ(page.count, 3);  // no paging happened
+    word_history history = history_of({kvtest::make_item(u"\u4E2D\u570B", 2),
+                                       kvtest::make_item(u"\u4F60\u597D", 2)});
+    dictionary_ops ops = {};
+    ncd_build_ops(&ops);
+    ops.after_word_selected(handle, &history);
+    word_history latest = history_of({kvtest::make_item(u"\u4F60\u597D", 2)});
+    EXPECT_EQ(ncd_next_phrase(handle, &latest, 0, 5, &page), 1);
+    ASSERT_EQ(page.count, 1);
+    EXPECT_EQ(text_of(out[0].item.word), u"\u4E2D\u570B");
+    EXPECT_EQ(out[0].item.tag, 9u);
+    // A follower id naming no lemma inside the store is refused.
+    EXPECT_EQ(ncd_add_adaptive_learning_results(ncd_state(handle), NCUD_LEMMA_HANDLE | 0xFFFFF0),
+              -1);
     ncd_deinitialize(handle);
 }
 
