@@ -28,3 +28,30 @@ mkdir -p "$out/wd_image_seeds_dir" "$out/wd_image_corpus"
   "${support[@]}" "${frame[@]}" "${trie[@]}" -o "$out/wd_image_fuzz"
 "$out/wd_image_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$out/" "$out/wd_image_corpus" "$out/wd_image_seeds_dir"
+
+# Western user dictionary: seeds from the test builder, then the image fuzzer and the text
+# import fuzzer over them.
+nwud=(dictionary/trie/nwud_node.cpp dictionary/trie/nwud_store.cpp
+      dictionary/trie/nwud_search.cpp dictionary/trie/nwud_text.cpp
+      dictionary/vq_ram.cpp dictionary/wchar_utils.cpp)
+nwud_support=(tests/support/trie/user_image_builder.cpp tests/support/dictionary/ram_image_fixture.cpp
+              tests/support/dictionary/image_fixture.cpp)
+"$cxx" "${flags[@]}" "${sanitize[@]}" tests/fuzz/nwud_seeds.cpp "${nwud_support[@]}" \
+  "${support[@]}" "${frame[@]}" "${trie[@]}" "${nwud[@]}" -o "$out/nwud_seeds"
+rm -rf "$out/nwud_image_seeds_dir" "$out/nwud_image_corpus" "$out/nwud_text_seeds_dir" \
+  "$out/nwud_text_corpus"
+mkdir -p "$out/nwud_image_seeds_dir" "$out/nwud_image_corpus" "$out/nwud_text_seeds_dir" \
+  "$out/nwud_text_corpus"
+"$out/nwud_seeds" "$out/nwud_image_seeds_dir" "$out/nwud_text_seeds_dir"
+"$cxx" "${flags[@]}" -DKV_NWUD_STEP_BUDGET=4096 -fsanitize=fuzzer "${sanitize[@]}" \
+  tests/fuzz/nwud_image_fuzz.cpp "${support[@]}" "${frame[@]}" "${trie[@]}" "${nwud[@]}" \
+  -o "$out/nwud_image_fuzz"
+"$out/nwud_image_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/nwud_image_" "$out/nwud_image_corpus" \
+  "$out/nwud_image_seeds_dir"
+"$cxx" "${flags[@]}" -fsanitize=fuzzer "${sanitize[@]}" tests/fuzz/nwud_text_fuzz.cpp \
+  "${nwud_support[@]}" "${support[@]}" "${frame[@]}" "${trie[@]}" "${nwud[@]}" \
+  -o "$out/nwud_text_fuzz"
+"$out/nwud_text_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/nwud_text_" "$out/nwud_text_corpus" \
+  "$out/nwud_text_seeds_dir"
