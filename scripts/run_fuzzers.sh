@@ -55,3 +55,20 @@ mkdir -p "$out/nwud_image_seeds_dir" "$out/nwud_image_corpus" "$out/nwud_text_se
 "$out/nwud_text_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$out/nwud_text_" "$out/nwud_text_corpus" \
   "$out/nwud_text_seeds_dir"
+# Gesture configuration: arbitrary bytes as a memory image, seeded with builder images.
+gesture=(gesture/curve_geometry.cpp gesture/curve_result.cpp gesture/curve_text.cpp
+         gesture/curve_parameter.cpp gesture/curve_config.cpp gesture/curve_layout_read.cpp
+         gesture/curve_layout.cpp gesture/critical_points.cpp dictionary/wchar_utils.cpp
+         dictionary/sort_search.cpp)
+gesture_flags=(-ffp-contract=off -fno-fast-math)
+"$cxx" "${flags[@]}" "${gesture_flags[@]}" "${sanitize[@]}" tests/fuzz/curve_config_seeds.cpp \
+  tests/support/gesture/curve_config_builder.cpp tests/support/dictionary/image_fixture.cpp \
+  "${gesture[@]}" "${frame[@]}" -o "$out/curve_config_seeds"
+rm -rf "$out/curve_config_seeds_dir" "$out/curve_config_corpus"
+mkdir -p "$out/curve_config_seeds_dir" "$out/curve_config_corpus"
+"$out/curve_config_seeds" "$out/curve_config_seeds_dir"
+"$cxx" "${flags[@]}" "${gesture_flags[@]}" -fsanitize=fuzzer "${sanitize[@]}" \
+  tests/fuzz/curve_config_fuzz.cpp "${gesture[@]}" "${frame[@]}" -o "$out/curve_config_fuzz"
+"$out/curve_config_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/" "$out/curve_config_corpus" \
+  "$out/curve_config_seeds_dir"
