@@ -72,3 +72,26 @@ mkdir -p "$out/curve_config_seeds_dir" "$out/curve_config_corpus"
 "$out/curve_config_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$out/" "$out/curve_config_corpus" \
   "$out/curve_config_seeds_dir"
+# Pinyin and zhuyin images, class-bigram images and the tokenizers: seeds from the test
+# builder, then the fuzzer over them.
+chinese=(dictionary/chinese/ncd_image.cpp dictionary/chinese/ncd_node.cpp
+         dictionary/chinese/ncd_result_set.cpp dictionary/chinese/ncd_phrase_iter.cpp
+         dictionary/chinese/ncd_bigram.cpp dictionary/chinese/ncd_reading.cpp
+         dictionary/chinese/ncd_token_lattice.cpp dictionary/chinese/ncd_pinyin_tokenizer.cpp
+         dictionary/chinese/ncd_shuangpin.cpp dictionary/chinese/ncd_sp_tokenizer.cpp
+         dictionary/chinese/ncps_zhuyin_tokenizer.cpp dictionary/chinese/nbd_stroke_code.cpp
+         dictionary/chinese/ncd_bihua.cpp dictionary/image_version.cpp)
+chinese_support=(tests/support/chinese/chinese_image_builder.cpp
+                 tests/support/dictionary/image_fixture.cpp)
+"$cxx" "${flags[@]}" "${sanitize[@]}" tests/fuzz/chinese_image_seeds.cpp \
+  "${chinese_support[@]}" "${support[@]}" "${frame[@]}" "${chinese[@]}" \
+  -o "$out/chinese_image_seeds"
+rm -rf "$out/chinese_image_seeds_dir" "$out/chinese_image_corpus"
+mkdir -p "$out/chinese_image_seeds_dir" "$out/chinese_image_corpus"
+"$out/chinese_image_seeds" "$out/chinese_image_seeds_dir"
+"$cxx" "${flags[@]}" -fsanitize=fuzzer "${sanitize[@]}" tests/fuzz/chinese_image_fuzz.cpp \
+  "${chinese_support[@]}" "${support[@]}" "${frame[@]}" "${chinese[@]}" \
+  -o "$out/chinese_image_fuzz"
+"$out/chinese_image_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/" "$out/chinese_image_corpus" \
+  "$out/chinese_image_seeds_dir"
