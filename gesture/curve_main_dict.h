@@ -1,0 +1,78 @@
+// The gesture word index of a main dictionary (file role 6) and the word buffer at the end of
+// the gesture configuration, opened, checked and searched for the words a trace may stand for;
+// and the record builder through which every word source offers a word.
+#pragma once
+
+#include <cstdint>
+
+#include "dictionary/dictionary_records.h"
+#include "gesture/curve_query.h"
+
+struct curve_owner;
+struct curve_result;
+struct image_store;
+
+enum : uint32_t {
+    CURVE_MAIN_WESTERN = 0,
+    CURVE_MAIN_PINYIN = 1,
+};
+
+enum {
+    CURVE_BUCKETS = 16,
+    CURVE_MAX_WORD_UNITS = VQ_WORD_SIZE - 1,  // a record word has room for 63 units
+    CURVE_TEXT_BYTES = 256,                   // one word's text, widened in one go
+};
+
+struct curve_main_dict {
+    uint32_t kind;
+    uint32_t layout;
+    int32_t rows;    // M: one per key of the layout
+    int32_t groups;  // N
+    vqunicode_t* group_letters;
+    int32_t* group_first_dn;
+    uint32_t* row_table;  // M x 16 first data entries of the corner buckets
+    int32_t data_count;   // D
+    uint32_t data_position;
+    // The word buffer, in place in the configuration bytes (null when it has none).
+    int32_t word_count;  // W
+    int32_t text_bytes;  // B
+    const uint8_t* group_starts;
+    const uint8_t* word_entries;  // dn << 1 | prediction bit, ascending by dn
+    const uint8_t* text_offsets;
+    const uint8_t* text_area;
+    image_store* store;
+    // Working room of the searches, kept from one search to the next.
+    uint32_t* bucket;  // one bucket's data entries
+    int32_t bucket_capacity;
+    char* texts;  // words fetched from the image
+    uint32_t texts_capacity;
+};
+
+// Opens the index of a dictionary type over `file`: null for another type, a damaged index
+// (counts beyond the file, row starts that fall or pass D, group dns that fall) or no memory.
+curve_main_dict* curve_init_main_dict(uint32_t dictionary_type, dictionary_file* file);
+// 0, or -1 for a source of another kind.
+int curve_deinit_main_dict(curve_main_dict* source);
+// Takes the word buffer at *position (moved to the next multiple of 4 first) of the `size`
+// configuration bytes and moves *position past it: 1, or -1 (nothing taken) for another kind
+// or a section that does not fit or does not hold together.
+int curve_init_word_buffer(curve_main_dict* source, const uint8_t* bytes, uint32_t size,
+                           uint32_t* position);
+uint32_t curve_get_layout_type(const curve_main_dict* source);
+// Offers the source's words for the query: 0, or -1 when the working room cannot be had or for
+// another kind.
+int curve_search_main_dict(curve_main_dict* source, curve_owner* owner, const curve_layout* layout,
+                           const curve_query* query, curve_result* heap);
+
+// The bucket range [*p, *q] of `lengths` (count entries, ascending) that lies within
+// [low, high], found by the index's two bisections; false when the bucket has none.
+bool curve_bucket_range(const uint16_t* lengths, int32_t count, int32_t low, int32_t high,
+                        int32_t* p, int32_t* q);
+int curve_dn_compare(const void* a, const void* b);
+
+// Offers one word ("keys#shown" or just the word): 1 when it entered the heap, else 0. Refused
+// when its keys are fewer than the query's minimum, its shown word is longer than a record word,
+// the judge drops it, or a prediction's ideal length falls outside the query's range.
+int add_curve_result(const curve_query* query, curve_result* heap, const vqunicode_t* text,
+                     uint32_t dn, uint32_t ideal_length, uint8_t priority, uint32_t tag,
+                     int is_predict, int user_word, int short_cut);
