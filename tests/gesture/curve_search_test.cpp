@@ -9,6 +9,7 @@
 
 #include "gesture/curve_match.h"
 #include "gesture/curve_result.h"
+#include "support/dictionary/image_fixture.h"
 #include "support/gesture/curve_config_builder.h"
 #include "gesture/nerith_curve.h"
 #include "support/gesture/gesture_dictionary.h"
@@ -101,6 +102,106 @@ TEST(GestureSearch, EveryWordsIdealTraceFindsItFirst) {
         if (!found) missed.push_back(w + (page.empty() ? std::string(" -> (none)") : " -> " + page[0]));
     }
     EXPECT_TRUE(missed.empty()) << missed.size() << " missed: " << ::testing::PrintToString(missed);
+}
+
+TEST(GestureSearch, UserWordsCarryTheirUserDn) {
+    GestureDictionaryOptions options;
+    options.user_words = {{"gesture", 200}, {"swipe", 100}};
+    GestureDictionary dict(ranked(fixture_words()), options);
+    ASSERT_TRUE(dict.ok());
+    for (const char* word : {"gesture", "swipe"}) {
+        const std::vector<std::string> page = dict.search(kvtest::curve_word_trace(dict.layout(), word));
+        ASSERT_FALSE(page.empty()) << word;
+        EXPECT_EQ(page[0], word);
+        const result_item& item = dict.items()[0];
+        EXPECT_EQ(item.item.idx, 240000u + static_cast<uint32_t>(dict.user()->dn(word)));
+        EXPECT_EQ(item.item.priority, std::string(word) == "gesture" ? 200 : 100);  // unchanged
+        EXPECT_EQ(item.evidence[0], 0);
+        EXPECT_EQ(item.evidence[1], 0);
+    }
+}
+
+TEST(GestureSearch, PagesDrainTheHeapThenAreEmpty) {
+    GestureDictionary dict(ranked(fixture_words()));
+    ASSERT_TRUE(dict.ok());
+    const std::vector<std::string> first = dict.search(kvtest::curve_word_trace(dict.layout(), "there"), 3);
+    ASSERT_EQ(first.size(), 3u);
+    const int32_t left = dict.context()->results->count;
+    ASSERT_GT(left, 3);
+    std::vector<std::string> all = first;
+    for (;;) {
+        const std::vector<std::string> page = dict.next_page(4);
+        if (page.empty()) break;
+        EXPECT_LE(page.size(), 4u);
+        all.insert(all.end(), page.begin(), page.end());
+    }
+    EXPECT_EQ(static_cast<int32_t>(all.size()), left + 3);
+    EXPECT_TRUE(dict.next_page(4).empty());
+    // A search of a trace with no points leaves an empty page and an empty heap.
+    EXPECT_TRUE(dict.search({}).empty());
+    EXPECT_EQ(dict.context()->results->count, 0);
+}
+
+TEST(GestureSearch, SuggestionsTakeSixtyThreeUnitsAndRefuseSixtyFour) {
+    GestureDictionary dict(ranked(fixture_words()));
+    ASSERT_TRUE(dict.ok());
+    EXPECT_EQ(dict.suggestions("which").at(0), "which");
+    result_item items[8];
+    for (int units : {63, 64}) {
+        std::vector<vqunicode_t> word(units, 'a');
+        word.push_back(0);
+        result_page page{};
+        page.items = items;
+        page.count = 77;
+        const int result = nerith_curve_get_suggestions(dict.owner(), nullptr, word.data(), 8, &page);
+        EXPECT_EQ(result, units == 63 ? 0 : -1);
+        if (units == 64) EXPECT_EQ(page.count, 77);
+    }
+}
+
+TEST(GestureSearch, OtherDictionaryTypesAreRefused) {
+    GestureDictionary dict(ranked(fixture_words()));
+    ASSERT_TRUE(dict.ok());
+    curve_owner other = *dict.owner();
+    dictionary_handle handle{};
+    handle.dictionary_type = VQ_DICTIONARY_TYPE_STROKE;
+    other.handle = &handle;
+    const std::vector<curve_trace_point> trace = kvtest::curve_word_trace(dict.layout(), "there");
+    curve_input input{};
+    input.points = trace.data();
+    input.point_count = static_cast<uint32_t>(trace.size());
+    input.request_size = 4;
+    result_item items[4];
+    result_page page{};
+    page.items = items;
+    page.count = 9;
+    EXPECT_EQ(nerith_curve_search(&other, &input, &page), -1);
+    EXPECT_EQ(page.count, 9);
+    EXPECT_EQ(nerith_curve_retrieve_next_page(&other, 4, &page), -1);
+    EXPECT_EQ(nerith_curve_get_suggestions(&other, nullptr, kvtest::curve_units("the").data(), 4, &page), -1);
+}
+
+TEST(GestureSearch, InitRefusesAContextThatCouldNotSearch) {
+    dictionary_handle handle{};
+    curve_owner owner{};
+    owner.handle = &handle;
+    // No configuration file at all, and a configuration that does not read.
+    EXPECT_EQ(nerith_curve_init(&owner, nullptr, 0), nullptr);
+    std::vector<uint8_t> broken = kvtest::qwerty_config_image();
+    broken.resize(broken.size() / 2);
+    dictionary_file file = kvtest::memory_record(broken.data(), static_cast<uint32_t>(broken.size()),
+                                                 VQ_MEMORY_HOST, VQ_GestureConfigFile);
+    dictionary_file* files[1] = {&file};
+    EXPECT_EQ(nerith_curve_init(&owner, files, 1), nullptr);
+    // Without an index the context works and finds nothing.
+    std::vector<uint8_t> config = kvtest::qwerty_config_image();
+    file = kvtest::memory_record(config.data(), static_cast<uint32_t>(config.size()), VQ_MEMORY_HOST,
+                                 VQ_GestureConfigFile);
+    owner.context = nerith_curve_init(&owner, files, 1);
+    ASSERT_NE(owner.context, nullptr);
+    EXPECT_EQ(owner.context->main_source, nullptr);
+    EXPECT_NE(owner.context->user_word_marks, nullptr);
+    nerith_curve_deinit(owner.context);
 }
 
 }  // namespace
