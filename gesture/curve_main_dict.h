@@ -18,7 +18,6 @@ enum : uint32_t {
 };
 
 enum {
-    CURVE_BUCKETS = 16,
     CURVE_MAX_WORD_UNITS = VQ_WORD_SIZE - 1,  // a record word has room for 63 units
     CURVE_TEXT_BYTES = 256,                   // one word's text, widened in one go
 };

@@ -15,6 +15,7 @@ enum {
     CURVE_START_KEYS = CURVE_NEIGHBOR_SIZE,
     CURVE_END_KEYS = CURVE_NEIGHBOR_SIZE + 1,  // one more key may be appended
     CURVE_MAX_STROKES = 16,                    // 4 bits each in the 64-bit stroke filter
+    CURVE_BUCKETS = 16,                        // corner counts 0..15 of the word indexes
 };
 
 // 1 keeps the candidate (its score then holds the preliminary metric), 0 drops it.
