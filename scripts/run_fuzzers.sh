@@ -95,3 +95,27 @@ mkdir -p "$out/chinese_image_seeds_dir" "$out/chinese_image_corpus"
 "$out/chinese_image_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$out/" "$out/chinese_image_corpus" \
   "$out/chinese_image_seeds_dir"
+# Gesture search: arbitrary bytes as a word index and a word buffer, searched and paged.
+curve_search=(gesture/curve_geometry.cpp gesture/curve_result.cpp gesture/curve_text.cpp
+              gesture/curve_parameter.cpp gesture/curve_config.cpp gesture/curve_layout_read.cpp
+              gesture/curve_layout.cpp gesture/critical_points.cpp gesture/curve_pinyin.cpp
+              gesture/curve_main_dict.cpp gesture/curve_user_dict.cpp gesture/curve_match.cpp
+              gesture/curve_score.cpp gesture/nerith_curve.cpp dictionary/wchar_utils.cpp
+              dictionary/sort_search.cpp dictionary/item_utils.cpp dictionary/vq_ram.cpp
+              dictionary/trie/nwud_node.cpp dictionary/trie/nwud_store.cpp
+              dictionary/trie/nwud_search.cpp dictionary/chinese/nbd_stroke_code.cpp)
+curve_search_support=(tests/support/gesture/curve_config_builder.cpp
+                      tests/support/gesture/curve_index_builder.cpp
+                      tests/support/dictionary/image_fixture.cpp)
+"$cxx" "${flags[@]}" -ffp-contract=off -fno-fast-math "${sanitize[@]}" \
+  tests/fuzz/curve_search_seeds.cpp "${curve_search_support[@]}" "${curve_search[@]}" \
+  "${frame[@]}" "${trie[@]}" -o "$out/curve_search_seeds"
+rm -rf "$out/curve_search_seeds_dir" "$out/curve_search_corpus"
+mkdir -p "$out/curve_search_seeds_dir" "$out/curve_search_corpus"
+"$out/curve_search_seeds" "$out/curve_search_seeds_dir"
+"$cxx" "${flags[@]}" -ffp-contract=off -fno-fast-math -fsanitize=fuzzer "${sanitize[@]}" \
+  tests/fuzz/curve_search_fuzz.cpp "${curve_search_support[@]}" "${curve_search[@]}" \
+  "${frame[@]}" "${trie[@]}" -o "$out/curve_search_fuzz"
+"$out/curve_search_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/curve_search_" "$out/curve_search_corpus" \
+  "$out/curve_search_seeds_dir"
