@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> buffer = kvtest::western_word_buffer(spec, buffered);
     for (const char* traced : {"hello", "there", "cat"}) {
         std::vector<uint8_t> seed;
-        for (const std::vector<uint8_t>* part : {&index, &buffer}) {
+        for (const std::vector<uint8_t>* part : {static_cast<const std::vector<uint8_t>*>(&index), &buffer}) {
             seed.push_back(static_cast<uint8_t>(part->size()));
             seed.push_back(static_cast<uint8_t>(part->size() >> 8));
             seed.insert(seed.end(), part->begin(), part->end());
