@@ -8,6 +8,9 @@
 #include "core/change_flags.h"
 #include "core/commit_list.h"
 #include "core/driver/driver.h"
+#include "core/driver/operation_recorder.h"
+#include "interfaces/file.h"
+#include "interfaces/storage.h"
 #include "core/editor_context.h"
 #include "core/environment.h"
 #include "core/events/core_events.h"
@@ -15,6 +18,7 @@
 #include "core/key_id_registry.h"
 #include "core/pending_input.h"
 #include "core/pipeline/event_pipeline.h"
+#include "core/surface_list.h"
 #include "core/text_conversions.h"
 #include "core/word_tags.h"
 #include "core/script_api/i_char_traits.h"
@@ -48,6 +52,12 @@ void Driver::handle_init(keyvane::IOperation* op) {
     InitEvent event(init->settings, init->storage, init->system_config, init->os);
     pipeline_->post_event(event);
     environment_->input_view_state = 0;
+    keyvane::IReadWriteFile* log =
+        init->storage != nullptr ? keyvane::writable_file(init->storage->get_recorder_file()) : nullptr;
+    if (log != nullptr) {
+        delete recorder_;
+        recorder_ = new OperationRecorder(environment_, log);
+    }
 }
 
 void Driver::handle_input_state(keyvane::IOperation* op) {
@@ -138,8 +148,15 @@ void Driver::handle_change_surface(keyvane::IOperation* op) {
     pipeline_->post_event(event);
 }
 
-// The surface-list item names the surface to switch to; the surface list reads it once built.
-void Driver::handle_tab(keyvane::IOperation*) {}
+void Driver::handle_tab(keyvane::IOperation* op) {
+    Environment& env = *environment_;
+    const TabOperation* tab = static_cast<TabOperation*>(op);
+    if (env.current_surface == nullptr || tab->value != 0 || tab->item == nullptr) return;
+    // An item of a list rebuilt since the host read it is gone.
+    if (env.surface_list == nullptr || env.surface_list->index_of(tab->item) < 0) return;
+    SurfaceEvent event(SurfaceEvent::kSwitchToNamed, 0, 0, 0, 0, tab->item->get_code());
+    pipeline_->post_event(event);
+}
 
 void Driver::handle_settings_changed(keyvane::IOperation* op) {
     const int id = static_cast<SettingsChangedOperation*>(op)->id;
