@@ -120,7 +120,8 @@ bool ensure_texts(curve_main_dict* source, uint32_t bytes) {
 
 uint8_t priority_of(curve_owner* owner, uint32_t dn, bool* ok) {
     uint32_t value = 0;
-    *ok = owner->image != nullptr && wd_read_dn_value(owner->image, dn, kPriorityField, &value) == 0;
+    *ok =
+        owner->image != nullptr && wd_read_dn_value(owner->image, dn, kPriorityField, &value) == 0;
     return static_cast<uint8_t>(value);
 }
 
@@ -151,8 +152,10 @@ int32_t buffer_find(const curve_main_dict* source, uint32_t dn) {
         const int32_t mid = lo + (hi - lo) / 2;
         const uint32_t at = entry_at(source->word_entries, mid) >> 1;
         if (at == dn) return mid;
-        if (at < dn) lo = mid + 1;
-        else hi = mid - 1;
+        if (at < dn)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
     }
     return -1;
 }
@@ -161,7 +164,8 @@ int32_t buffer_find(const curve_main_dict* source, uint32_t dn) {
 bool scan_buckets(curve_main_dict* source, curve_owner* owner, const curve_layout* layout,
                   const curve_query* query, found_list* list) {
     const int32_t lo = query->low_turns > 0 ? query->low_turns : 0;
-    const int32_t hi = query->high_turns < CURVE_BUCKETS - 1 ? query->high_turns : CURVE_BUCKETS - 1;
+    const int32_t hi =
+        query->high_turns < CURVE_BUCKETS - 1 ? query->high_turns : CURVE_BUCKETS - 1;
     for (int e = 0; e < CURVE_END_KEYS && query->end_keys[e] != 0; ++e) {
         const int32_t r = curve_index_by_key(layout, query->end_keys[e]);
         if (r < 0 || r >= source->rows) continue;
@@ -169,9 +173,12 @@ bool scan_buckets(curve_main_dict* source, curve_owner* owner, const curve_layou
             const uint32_t* row = source->row_table + CURVE_BUCKETS * r;
             const uint32_t start = row[b];
             uint32_t end;
-            if (b < CURVE_BUCKETS - 1) end = row[b + 1];
-            else if (r + 1 < source->rows) end = row[CURVE_BUCKETS];
-            else end = static_cast<uint32_t>(source->data_count);
+            if (b < CURVE_BUCKETS - 1)
+                end = row[b + 1];
+            else if (r + 1 < source->rows)
+                end = row[CURVE_BUCKETS];
+            else
+                end = static_cast<uint32_t>(source->data_count);
             if (end <= start) continue;
             const int32_t count = static_cast<int32_t>(end - start);
             if (!ensure_bucket(source, count * 2)) return false;
@@ -220,8 +227,7 @@ bool fetch_from_image(curve_main_dict* source, curve_owner* owner, const curve_q
                                           source->texts, static_cast<uint32_t>(wanted));
         if (written <= 0) {
             // A word too long for its share, or no word of that dn: that entry alone.
-            written = wd_curve_search(owner->image, dns + next, 1, source->texts,
-                                      CURVE_TEXT_BYTES);
+            written = wd_curve_search(owner->image, dns + next, 1, source->texts, CURVE_TEXT_BYTES);
             if (written <= 0) {
                 ++next;
                 continue;
@@ -243,7 +249,8 @@ void offer_predictions(const curve_main_dict* source, curve_owner* owner,
                        const curve_layout* layout, const curve_query* query, curve_result* heap) {
     if (!query->need_predict || source->word_count <= 0 || source->groups <= 0) return;
     int32_t g = 0;
-    while (g < source->groups && curve_alpha_to_key(layout, source->group_letters[g]) != query->first_key)
+    while (g < source->groups &&
+           curve_alpha_to_key(layout, source->group_letters[g]) != query->first_key)
         ++g;
     if (g == source->groups) return;
     const int32_t from = static_cast<int32_t>(entry_at(source->group_starts, g));
@@ -342,7 +349,8 @@ curve_main_dict* open_western(dictionary_file* file) {
         source->data_count = static_cast<int32_t>(d);
         source->data_position = static_cast<uint32_t>(at + 4);
         for (uint32_t i = 0; ok && i < m * CURVE_BUCKETS; ++i) {
-            ok = source->row_table[i] <= d && (i == 0 || source->row_table[i - 1] <= source->row_table[i]);
+            ok = source->row_table[i] <= d &&
+                 (i == 0 || source->row_table[i - 1] <= source->row_table[i]);
         }
     }
     if (!ok) {
@@ -368,8 +376,10 @@ bool curve_bucket_range(const uint16_t* lengths, int32_t count, int32_t low, int
             found = true;
             break;
         }
-        if (lengths[probe] < low) lo = probe + 1;
-        else hi = probe - 1;
+        if (lengths[probe] < low)
+            lo = probe + 1;
+        else
+            hi = probe - 1;
     }
     int32_t p = probe;
     if (!found && lengths[p] < low && p < c) ++p;
@@ -384,8 +394,10 @@ bool curve_bucket_range(const uint16_t* lengths, int32_t count, int32_t low, int
             found = true;
             break;
         }
-        if (lengths[probe] < high) lo = probe + 1;
-        else hi = probe - 1;
+        if (lengths[probe] < high)
+            lo = probe + 1;
+        else
+            hi = probe - 1;
     }
     int32_t q = probe;
     if (!found && lengths[q] > high && q > 0) --q;
@@ -408,7 +420,8 @@ curve_main_dict* curve_init_main_dict(uint32_t dictionary_type, dictionary_file*
 }
 
 int curve_deinit_main_dict(curve_main_dict* source) {
-    if (source == nullptr || (source->kind != CURVE_MAIN_WESTERN && source->kind != CURVE_MAIN_PINYIN))
+    if (source == nullptr ||
+        (source->kind != CURVE_MAIN_WESTERN && source->kind != CURVE_MAIN_PINYIN))
         return -1;
     if (source->store != nullptr) store_close(source->store);
     nerith_free(source->group_letters);

@@ -27,11 +27,16 @@ constexpr vqunicode_t kSeparator = '`';
 
 float type_weight(int32_t type) {
     switch (type) {
-        case CURVE_POINT_START: return 3.0f;
-        case CURVE_POINT_END: return 2.0f;
-        case CURVE_POINT_ROW_EXCURSION: return 1.5f;
-        case CURVE_POINT_TURN: return 2.0f;
-        default: return 0.0f;
+        case CURVE_POINT_START:
+            return 3.0f;
+        case CURVE_POINT_END:
+            return 2.0f;
+        case CURVE_POINT_ROW_EXCURSION:
+            return 1.5f;
+        case CURVE_POINT_TURN:
+            return 2.0f;
+        default:
+            return 0.0f;
     }
 }
 
@@ -77,7 +82,8 @@ void fill_hints(curve_result* heap, const curve_input* input) {
         const int more = get_first_yin(c.key_string, first, VQ_SPELLING_SIZE);
         if (c.is_predict && !more) continue;
         bool seen = false;
-        for (int h = 0; h < hints.count && !seen; ++h) seen = wchar_cmp(hints.entries[h].spelling, first) == 0;
+        for (int h = 0; h < hints.count && !seen; ++h)
+            seen = wchar_cmp(hints.entries[h].spelling, first) == 0;
         if (seen) continue;
         wchar_cpy(hints.entries[hints.count].spelling, first);
         hints.entries[hints.count].exact = 1;
@@ -300,8 +306,8 @@ int curve_search_result(curve_owner* owner, const curve_input* input) {
             continue;
         b.cleaned[cleaned++] = curve_point{p.x, p.y, 0};
     }
-    const int n = curve_insert_points(b.cleaned, cleaned, b.densified, CURVE_MAX_TRACE_POINTS,
-                                      kDensifyStep);
+    const int n =
+        curve_insert_points(b.cleaned, cleaned, b.densified, CURVE_MAX_TRACE_POINTS, kDensifyStep);
     if (n <= 0) return 0;
     memset(b.smoothed, 0, sizeof(b.smoothed));
     curve_path_smooth(b.densified, b.smoothed, n);
@@ -351,7 +357,8 @@ int curve_search_result(curve_owner* owner, const curve_input* input) {
         if (strokes > CURVE_MAX_STROKES) strokes = CURVE_MAX_STROKES;  // 4 bits each in 64
         uint64_t filter = 0;
         for (uint32_t i = 0; i < strokes; ++i) {
-            const uint64_t code = static_cast<uint64_t>(nbd_convert_u2binary(input->chinese->bihua_input_codes[i]) & 0xF);
+            const uint64_t code = static_cast<uint64_t>(
+                nbd_convert_u2binary(input->chinese->bihua_input_codes[i]) & 0xF);
             filter |= code << (4 * i);
         }
         q.stroke_filter_low = static_cast<uint32_t>(filter);
@@ -406,13 +413,16 @@ int curve_search_result(curve_owner* owner, const curve_input* input) {
         if (cand.dtw_value > ranges.dtw_high) ranges.dtw_high = cand.dtw_value;
         if (cand.path_factor < ranges.path_low) ranges.path_low = cand.path_factor;
         if (cand.path_factor > ranges.path_high) ranges.path_high = cand.path_factor;
-        if (start_difference < ranges.start_low) ranges.start_low = static_cast<float>(start_difference);
-        if (start_difference > ranges.start_high) ranges.start_high = static_cast<float>(start_difference);
+        if (start_difference < ranges.start_low)
+            ranges.start_low = static_cast<float>(start_difference);
+        if (start_difference > ranges.start_high)
+            ranges.start_high = static_cast<float>(start_difference);
         if (end_difference < ranges.end_low) ranges.end_low = static_cast<float>(end_difference);
         if (end_difference > ranges.end_high) ranges.end_high = static_cast<float>(end_difference);
     }
     // 13-15.
-    for (int32_t c = 0; c < heap->count; ++c) curve_normalise_and_score(owner, ranges, &heap->records[c]);
+    for (int32_t c = 0; c < heap->count; ++c)
+        curve_normalise_and_score(owner, ranges, &heap->records[c]);
     curve_result_reshape(heap);
     curve_promote_full_match(heap);
     if (type == VQ_DICTIONARY_TYPE_PINYIN) fill_hints(heap, input);

@@ -18,6 +18,21 @@ constexpr float kEnvWordPathFactor = 5.7038f;
 constexpr float kLeastEnvelopeStep = 10.0f;
 constexpr int kEnvelopeSlack = 100;
 
+// Western score terms.
+constexpr double kWesternDtw = -5.5417075;        // per unit of normalised DTW
+constexpr double kWesternPredict = -0.19814026;   // only a prefix was traced
+constexpr double kWesternEnvWord = 1.9865601;     // predicted from the history
+constexpr double kWesternShortWord = 0.23444882;  // straight trace, straight word
+constexpr double kWesternLengthError = -0.27564868;
+// Pinyin score terms.
+constexpr double kPinyinPathFactor = -1.681064;
+constexpr double kPinyinDtw = -4.6618924;
+constexpr double kPinyinPredict = -0.4571422;
+constexpr double kPinyinShortWord = 0.094661854;
+constexpr double kPinyinLengthError = -0.97975475;
+constexpr double kPinyinStartAngle = -0.43579268;
+constexpr double kPinyinEndAngle = -1.1347597;
+
 // The western weights (priorities 0-7) and the pinyin weights (priorities 0-255). The pinyin
 // weights for priorities 5-39 rise evenly from priority 4's to priority 40's, and those for
 // 48-239 run evenly from priority 47's to priority 240's.
@@ -29,12 +44,12 @@ struct weight_table {
                                                        1.5508356f,  2.483528f};
         static const float low[5] = {-3.687305f, -2.5328784f, -2.7183745f, -2.8799107f,
                                      -3.3654952f};
-        static const float middle[8] = {0.10889f,  0.23105541f, 0.16202514f, 0.17817998f,
+        static const float middle[8] = {0.10889f,  0.23105541f, 0.16202514f,  0.17817998f,
                                         0.422747f, 0.3940334f,  -0.24289571f, 0.06724952f};
-        static const float high[16] = {1.067361f,   0.8799537f,  0.3898248f,  0.40580064f,
-                                       0.5844593f,  0.2555684f,  1.0511357f,  0.01878679f,
-                                       0.6558421f,  0.49629608f, 0.7414014f,  1.172883f,
-                                       0.0f,        1.2940779f,  0.8647697f,  0.91786534f};
+        static const float high[16] = {1.067361f,  0.8799537f,  0.3898248f, 0.40580064f,
+                                       0.5844593f, 0.2555684f,  1.0511357f, 0.01878679f,
+                                       0.6558421f, 0.49629608f, 0.7414014f, 1.172883f,
+                                       0.0f,       1.2940779f,  0.8647697f, 0.91786534f};
         memcpy(w, western, sizeof(western));
         memcpy(w + 8, low, sizeof(low));
         memcpy(w + 48, middle, sizeof(middle));
@@ -116,10 +131,14 @@ int32_t curve_envelope(curve_context* context, const criticalPointTable* table,
     int32_t metric = 0;
     for (int i = 0; i < limit; ++i) {
         const curve_point& p = resampled[i];
-        if (p.x > table->max_x[i]) metric += p.x - table->max_x[i];
-        else if (p.x < table->min_x[i]) metric += table->min_x[i] - p.x;
-        if (p.y > table->max_y[i]) metric += p.y - table->max_y[i];
-        else if (p.y < table->min_y[i]) metric += table->min_y[i] - p.y;
+        if (p.x > table->max_x[i])
+            metric += p.x - table->max_x[i];
+        else if (p.x < table->min_x[i])
+            metric += table->min_x[i] - p.x;
+        if (p.y > table->max_y[i])
+            metric += p.y - table->max_y[i];
+        else if (p.y < table->min_y[i])
+            metric += table->min_y[i] - p.y;
     }
     return metric;
 }
@@ -163,21 +182,21 @@ float curve_score_candidate(uint32_t dictionary_type, const criticalPointTable* 
     if (dictionary_type == VQ_DICTIONARY_TYPE_WESTERN) {
         // A user word's priority runs to 255: only the weight's index is kept to the scale.
         const int index = c->priority > 7 ? 7 : c->priority;
-        float s = static_cast<float>(static_cast<double>(c->dtw_value) * -5.5417075);
+        float s = static_cast<float>(static_cast<double>(c->dtw_value) * kWesternDtw);
         s = s + curve_priority_weight(index);
-        if (c->is_predict) s = add(s, -0.19814026);
-        if (c->env_word) s = add(s, 1.9865601);
-        if (c->short_word) s = add(s, 0.23444882);
-        return add(s, length_term(t, c->ideal_length, -0.27564868));
+        if (c->is_predict) s = add(s, kWesternPredict);
+        if (c->env_word) s = add(s, kWesternEnvWord);
+        if (c->short_word) s = add(s, kWesternShortWord);
+        return add(s, length_term(t, c->ideal_length, kWesternLengthError));
     }
     if (dictionary_type == VQ_DICTIONARY_TYPE_PINYIN) {
-        float s = static_cast<float>(static_cast<double>(c->path_factor) * -1.681064);
-        s = add(s, static_cast<double>(c->dtw_value) * -4.6618924);
-        s = add(s, (c->is_predict ? 1.0 : 0.0) * -0.4571422);
-        s = add(s, (c->short_word ? 1.0 : 0.0) * 0.094661854);
-        s = add(s, length_term(t, c->ideal_length, -0.97975475));
-        s = add(s, static_cast<double>(c->start_angle_difference) * -0.43579268);
-        s = add(s, static_cast<double>(c->end_angle_difference) * -1.1347597);
+        float s = static_cast<float>(static_cast<double>(c->path_factor) * kPinyinPathFactor);
+        s = add(s, static_cast<double>(c->dtw_value) * kPinyinDtw);
+        s = add(s, (c->is_predict ? 1.0 : 0.0) * kPinyinPredict);
+        s = add(s, (c->short_word ? 1.0 : 0.0) * kPinyinShortWord);
+        s = add(s, length_term(t, c->ideal_length, kPinyinLengthError));
+        s = add(s, static_cast<double>(c->start_angle_difference) * kPinyinStartAngle);
+        s = add(s, static_cast<double>(c->end_angle_difference) * kPinyinEndAngle);
         return s + curve_priority_weight(kWesternWeights + c->priority);
     }
     return 0.0f;
@@ -219,8 +238,10 @@ int curve_get_page(curve_owner* owner, uint32_t size, result_page* page) {
         ++page->count;
     }
     if (page->spelling_list != nullptr) {
-        if (type == VQ_DICTIONARY_TYPE_PINYIN) *page->spelling_list = heap->hints;
-        else page->spelling_list->count = 0;
+        if (type == VQ_DICTIONARY_TYPE_PINYIN)
+            *page->spelling_list = heap->hints;
+        else
+            page->spelling_list->count = 0;
     }
     return 1;
 }

@@ -41,7 +41,8 @@ int key_string(const curve_layout* layout, const vqunicode_t* text, vqunicode_t*
 
 void index_western(void* data, const vqunicode_t* word, int32_t index) {
     const index_pair* pair = static_cast<const index_pair*>(data);
-    if (index >= 0) curve_user_index_word(pair->source, pair->layout, word, static_cast<uint32_t>(index));
+    if (index >= 0)
+        curve_user_index_word(pair->source, pair->layout, word, static_cast<uint32_t>(index));
 }
 
 void offer_western(curve_user_dict* source, curve_owner* owner, const curve_query* query,
@@ -115,8 +116,8 @@ curve_user_dict* curve_init_user_dict(curve_owner* owner, const curve_layout* la
     source->key_count = layout->key_count;
     const size_t slots = static_cast<size_t>(layout->key_count) * CURVE_BUCKETS;
     source->buckets = static_cast<curve_user_slot*>(nerith_malloc(sizeof(curve_user_slot) * slots));
-    source->entries =
-        static_cast<curve_user_entry*>(nerith_malloc(sizeof(curve_user_entry) * CURVE_USER_FIRST_ROOM));
+    source->entries = static_cast<curve_user_entry*>(
+        nerith_malloc(sizeof(curve_user_entry) * CURVE_USER_FIRST_ROOM));
     if (source->buckets == nullptr || source->entries == nullptr) {
         curve_deinit_user_dict(source);
         return nullptr;
@@ -160,12 +161,13 @@ int curve_user_index_word(curve_user_dict* source, const curve_layout* layout,
     const int32_t at = source->count++;
     const bool long_word = corners >= kLongCorners && n >= kLongKeys;
     source->entries[at].id = id;
-    source->entries[at].packed = length | (long_word ? kLongWord : 0) |
-                                 static_cast<uint32_t>(at + 1) << kNextShift;
+    source->entries[at].packed =
+        length | (long_word ? kLongWord : 0) | static_cast<uint32_t>(at + 1) << kNextShift;
     curve_user_slot& slot = source->buckets[first * CURVE_BUCKETS + corners];
     if (slot.end > slot.first) {
         curve_user_entry& last = source->entries[slot.end - 1];
-        last.packed = (last.packed & ((1u << kNextShift) - 1)) | static_cast<uint32_t>(at) << kNextShift;
+        last.packed = (last.packed & ((1u << kNextShift) - 1)) | static_cast<uint32_t>(at)
+                                                                     << kNextShift;
     } else {
         slot.first = at;
     }
@@ -205,7 +207,8 @@ int curve_user_index_pinyin(curve_user_dict* source, const curve_layout* layout,
 int curve_search_user_dict(curve_user_dict* source, curve_owner* owner, const curve_layout* layout,
                            const curve_query* query, curve_result* heap) {
     if (source == nullptr) return -1;
-    if (source->kind == VQ_DICTIONARY_TYPE_WESTERN) search_western(source, owner, layout, query, heap);
+    if (source->kind == VQ_DICTIONARY_TYPE_WESTERN)
+        search_western(source, owner, layout, query, heap);
     return 0;
 }
 

@@ -53,5 +53,4 @@ int curve_search_user_dict(curve_user_dict* source, curve_owner* owner, const cu
                            const curve_query* query, curve_result* heap);
 // The index of the last character of `string` that belongs to a key (its key character into
 // *key), or -1.
-int curve_last_key_of_word(const curve_layout* layout, const vqunicode_t* string,
-                           vqunicode_t* key);
+int curve_last_key_of_word(const curve_layout* layout, const vqunicode_t* string, vqunicode_t* key);

@@ -88,9 +88,8 @@ curve_context* nerith_curve_init(curve_owner* owner, dictionary_file** files, ui
             curve_init_word_buffer(context->main_source, context->configuration,
                                    context->configuration_size, &position);
         context->results = curve_init_result(CURVE_RESULT_CAPACITY);
-        context->current_layout =
-            curve_get_layout(context->layouts,
-                             static_cast<int32_t>(curve_get_layout_type(context->main_source)));
+        context->current_layout = curve_get_layout(
+            context->layouts, static_cast<int32_t>(curve_get_layout_type(context->main_source)));
         ok = context->results != nullptr && context->current_layout != nullptr;
     }
     if (ok) {
@@ -150,15 +149,16 @@ int nerith_curve_get_suggestions(curve_owner* owner, const word_history* history
     const curve_layout* layout = owner->context->current_layout;
     curve_point ideal[CURVE_IDEAL_POINTS];
     const int m = curve_generate_points(layout, word, ideal, CURVE_IDEAL_POINTS);
-    uint32_t room = curve_get_tl(layout, word) / static_cast<uint32_t>(kSuggestionStep) +
-                    kSuggestionSlack;
+    uint32_t room =
+        curve_get_tl(layout, word) / static_cast<uint32_t>(kSuggestionStep) + kSuggestionSlack;
     if (room > CURVE_MAX_TRACE_POINTS) room = CURVE_MAX_TRACE_POINTS;
     curve_point* resampled = static_cast<curve_point*>(nerith_malloc(sizeof(curve_point) * room));
     curve_trace_point* points =
         static_cast<curve_trace_point*>(nerith_malloc(sizeof(curve_trace_point) * room));
     int result = -1;
     if (resampled != nullptr && points != nullptr) {
-        const int k = curve_insert_points(ideal, m, resampled, static_cast<int>(room), kSuggestionStep);
+        const int k =
+            curve_insert_points(ideal, m, resampled, static_cast<int>(room), kSuggestionStep);
         for (int i = 0; i < k; ++i) points[i] = curve_trace_point{resampled[i].x, resampled[i].y};
         curve_input input;
         memset(&input, 0, sizeof(input));

@@ -40,10 +40,10 @@ struct curve_owner {
     dictionary_handle* handle;  // its dictionary type decides western or pinyin
     curve_context* context;     // set by the module from nerith_curve_init
     // Western.
-    wd_image* image;       // the words of the main index; null: only the word buffer's
-    bitset* dn_marks;      // the module's dn marks, which the search may clear and fill
-    nwud_store* user_dict; // may be null
-    void* module;          // handed to the hooks below
+    wd_image* image;        // the words of the main index; null: only the word buffer's
+    bitset* dn_marks;       // the module's dn marks, which the search may clear and fill
+    nwud_store* user_dict;  // may be null
+    void* module;           // handed to the hooks below
     // Called as a search starts: the module turns its next page to the gesture pages and
     // empties its candidate list. May be null.
     void (*begin_search)(void* module);

@@ -73,8 +73,8 @@ std::vector<std::vector<curve_trace_point>> traces(const curve_layout* layout, c
     for (size_t i = 0; out.size() < kTraces; ++i) {
         const std::string& word = w.english[i % w.english.size()];
         const std::vector<vqunicode_t> units = kvtest::curve_units(word);
-        std::vector<curve_point> t = kvtest::curve_noisy_word_trace(layout, units.data(), kTracePoints,
-                                                                    kTraceNoise, &random);
+        std::vector<curve_point> t = kvtest::curve_noisy_word_trace(
+            layout, units.data(), kTracePoints, kTraceNoise, &random);
         std::vector<curve_trace_point> points;
         for (const curve_point& p : t) points.push_back({p.x, p.y});
         out.push_back(points);
@@ -106,23 +106,26 @@ void measure(const char* name, kvtest::GestureDictionary& dict, const Words& w) 
         const auto end = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         std::string top;
-        for (int k = 0; n > 0 && g_items[0].item.word[k] != 0; ++k) top.push_back(static_cast<char>(g_items[0].item.word[k]));
+        for (int k = 0; n > 0 && g_items[0].item.word[k] != 0; ++k)
+            top.push_back(static_cast<char>(g_items[0].item.word[k]));
         if (top == w.english[i % w.english.size()]) ++first;
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("%s: %zu traces, median %.3f ms, p99 %.3f ms, max %.3f ms, traced word first %d\n", name,
-                ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back(), first);
+    std::printf("%s: %zu traces, median %.3f ms, p99 %.3f ms, max %.3f ms, traced word first %d\n",
+                name, ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back(), first);
 }
 
 }  // namespace
 
-extern "C" __attribute__((noinline)) int64_t fixed_search(curve_owner* owner,
-                                                         const std::vector<curve_trace_point>* trace) {
+extern "C" __attribute__((noinline)) int64_t fixed_search(
+    curve_owner* owner, const std::vector<curve_trace_point>* trace) {
     return search(owner, *trace);
 }
 
 int main(int argc, char** argv) {
-    const char* english = std::getenv("KV_ENGLISH_WORDS") != nullptr ? std::getenv("KV_ENGLISH_WORDS") : kEnglishWords;
+    const char* english = std::getenv("KV_ENGLISH_WORDS") != nullptr
+                              ? std::getenv("KV_ENGLISH_WORDS")
+                              : kEnglishWords;
     Words w;
     if (!load(&w, english)) {
         std::printf("word lists missing (%s, %s): nothing measured\n", kWordList, english);
@@ -131,11 +134,13 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--fixed") == 0) {
         const size_t n = static_cast<size_t>(std::atoi(argv[2]));
         const bool large = argc > 3 && std::strcmp(argv[3], "large") == 0;
-        kvtest::GestureDictionary dict(entries(w, large ? w.all.size() + w.english.size() : kSmall));
+        kvtest::GestureDictionary dict(
+            entries(w, large ? w.all.size() + w.english.size() : kSmall));
         if (!dict.ok()) return 1;
         const auto all = traces(dict.layout(), w);
         int64_t total = 0;
-        for (size_t i = 0; i < n && i < all.size(); ++i) total += fixed_search(dict.owner(), &all[i]);
+        for (size_t i = 0; i < n && i < all.size(); ++i)
+            total += fixed_search(dict.owner(), &all[i]);
         std::printf("%zu searches, %lld items\n", n, static_cast<long long>(total));
         return 0;
     }

@@ -34,7 +34,8 @@ Parts split(const uint8_t* data, size_t size) {
     take(&p.index);
     take(&p.buffer);
     for (; at + 1 < size; at += 2)
-        p.trace.push_back({static_cast<uint16_t>(data[at] * 2), static_cast<uint16_t>(data[at + 1] * 4 / 3)});
+        p.trace.push_back(
+            {static_cast<uint16_t>(data[at] * 2), static_cast<uint16_t>(data[at + 1] * 4 / 3)});
     return p;
 }
 
@@ -44,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Parts parts = split(data, size);
     std::vector<uint8_t> index = kvtest::image_header("gw", "1.000", "1.000");
     index.insert(index.end(), parts.index.begin(), parts.index.end());
-    std::vector<uint8_t> config = kvtest::curve_config_image({kvtest::qwerty_layout()},
-                                                             kvtest::curve_parameter_lines(), parts.buffer);
-    dictionary_file config_file = kvtest::memory_record(config.data(), static_cast<uint32_t>(config.size()),
-                                                        VQ_MEMORY_HOST, VQ_GestureConfigFile);
-    dictionary_file index_file = kvtest::memory_record(index.data(), static_cast<uint32_t>(index.size()),
-                                                       VQ_MEMORY_HOST, VQ_GestureIndexFile);
+    std::vector<uint8_t> config = kvtest::curve_config_image(
+        {kvtest::qwerty_layout()}, kvtest::curve_parameter_lines(), parts.buffer);
+    dictionary_file config_file = kvtest::memory_record(
+        config.data(), static_cast<uint32_t>(config.size()), VQ_MEMORY_HOST, VQ_GestureConfigFile);
+    dictionary_file index_file = kvtest::memory_record(
+        index.data(), static_cast<uint32_t>(index.size()), VQ_MEMORY_HOST, VQ_GestureIndexFile);
     dictionary_file* files[2] = {&config_file, &index_file};
     dictionary_handle handle{};
     handle.dictionary_type = VQ_DICTIONARY_TYPE_WESTERN;

@@ -10,7 +10,8 @@
 int main(int argc, char** argv) {
     if (argc < 2) return 1;
     kvtest::LoadedCurveConfig config(kvtest::qwerty_config_image());
-    const std::vector<std::string> words = {"cat", "cart", "hello", "help", "there", "three", "word"};
+    const std::vector<std::string> words = {"cat",   "cart",  "hello", "help",
+                                            "there", "three", "word"};
     const kvtest::WesternIndexSpec spec = kvtest::western_index_spec(config.layout(), words);
     std::vector<uint8_t> index = kvtest::western_index_bytes(spec);
     index.erase(index.begin(), index.begin() + 32);
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> buffer = kvtest::western_word_buffer(spec, buffered);
     for (const char* traced : {"hello", "there", "cat"}) {
         std::vector<uint8_t> seed;
-        for (const std::vector<uint8_t>* part : {static_cast<const std::vector<uint8_t>*>(&index), &buffer}) {
+        for (const std::vector<uint8_t>* part :
+             {static_cast<const std::vector<uint8_t>*>(&index), &buffer}) {
             seed.push_back(static_cast<uint8_t>(part->size()));
             seed.push_back(static_cast<uint8_t>(part->size() >> 8));
             seed.insert(seed.end(), part->begin(), part->end());

@@ -1,12 +1,13 @@
 // The main-dictionary word source: the bucket bisections, the index and word-buffer checks, and
 // what a query takes from the index, the word buffer and the image.
+#include "gesture/curve_main_dict.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "dictionary/wchar_utils.h"
-#include "gesture/curve_main_dict.h"
 #include "gesture/curve_pinyin.h"
 #include "gesture/curve_result.h"
 #include "support/dictionary/image_fixture.h"
@@ -40,7 +41,8 @@ struct Heap {
         std::vector<std::string> out;
         for (int32_t i = 0; i < heap->count; ++i) {
             std::string w;
-            for (const vqunicode_t* p = heap->records[i].word; *p != 0; ++p) w.push_back(static_cast<char>(*p));
+            for (const vqunicode_t* p = heap->records[i].word; *p != 0; ++p)
+                w.push_back(static_cast<char>(*p));
             out.push_back(w + (heap->records[i].is_predict ? "*" : ""));
         }
         std::sort(out.begin(), out.end());
@@ -50,7 +52,9 @@ struct Heap {
 
 std::vector<std::string> search(GestureDictionary& dict, const curve_query& q) {
     Heap h;
-    EXPECT_EQ(curve_search_main_dict(dict.context()->main_source, dict.owner(), dict.layout(), &q, h.heap), 0);
+    EXPECT_EQ(curve_search_main_dict(dict.context()->main_source, dict.owner(), dict.layout(), &q,
+                                     h.heap),
+              0);
     return h.words();
 }
 
@@ -70,7 +74,8 @@ TEST(GestureMainSource, BucketBisectionsKeepTheLengthRange) {
     };
     for (const Case& c : cases) {
         int32_t p = -1, q = -1;
-        EXPECT_EQ(curve_bucket_range(lengths, 6, c.low, c.high, &p, &q), c.found) << c.low << ".." << c.high;
+        EXPECT_EQ(curve_bucket_range(lengths, 6, c.low, c.high, &p, &q), c.found)
+            << c.low << ".." << c.high;
         if (c.found) {
             EXPECT_EQ(p, c.p) << c.low;
             EXPECT_EQ(q, c.q) << c.high;
@@ -84,7 +89,8 @@ TEST(GestureMainSource, EndKeysBucketsAndPriorities) {
     GestureDictionary dict({{"cat", 3}, {"cut", 8}, {"cart", 5}, {"coat", 2}, {"dog", 4}}, options);
     ASSERT_TRUE(dict.ok());
     // Priority 8 lies outside 0..7: "cut" is never taken.
-    EXPECT_EQ(search(dict, open_query("c", "t")), (std::vector<std::string>{"cart", "cat", "coat"}));
+    EXPECT_EQ(search(dict, open_query("c", "t")),
+              (std::vector<std::string>{"cart", "cat", "coat"}));
     // Start keys decide by the word's group letter, end keys by its row.
     EXPECT_EQ(search(dict, open_query("d", "t")), std::vector<std::string>{});
     EXPECT_EQ(search(dict, open_query("cd", "g")), std::vector<std::string>{"dog"});
@@ -102,7 +108,8 @@ TEST(GestureMainSource, EmptyEndKeysGiveOnlyPredictions) {
     GestureDictionaryOptions options;
     options.predictions = {"there", "three"};
     options.buffered = {"then"};
-    GestureDictionary dict({{"the", 5}, {"then", 4}, {"there", 6}, {"three", 3}, {"sea", 2}}, options);
+    GestureDictionary dict({{"the", 5}, {"then", 4}, {"there", 6}, {"three", 3}, {"sea", 2}},
+                           options);
     ASSERT_TRUE(dict.ok());
     curve_query q = open_query("t", "");
     q.need_predict = 1;
@@ -119,12 +126,14 @@ TEST(GestureMainSource, BufferedWordsComeFromTheBufferOnce) {
     ASSERT_TRUE(plain.ok());
     kvtest::WesternIndexSpec spec = kvtest::western_index_spec(plain.layout(), plain.words_by_dn());
     std::vector<uint8_t> buffer = kvtest::western_word_buffer(spec, {{0, "cat#Cat"}});
-    std::vector<uint8_t> config = kvtest::curve_config_image({kvtest::qwerty_layout()},
-                                                             kvtest::curve_parameter_lines(), buffer);
+    std::vector<uint8_t> config = kvtest::curve_config_image(
+        {kvtest::qwerty_layout()}, kvtest::curve_parameter_lines(), buffer);
     kvtest::LoadedCurveConfig loaded(config);
     curve_main_dict* source = plain.context()->main_source;
     uint32_t position = loaded.config().word_buffer_position;
-    ASSERT_EQ(curve_init_word_buffer(source, config.data(), static_cast<uint32_t>(config.size()), &position), 1);
+    ASSERT_EQ(curve_init_word_buffer(source, config.data(), static_cast<uint32_t>(config.size()),
+                                     &position),
+              1);
     EXPECT_EQ(position, config.size());
     EXPECT_EQ(search(plain, open_query("c", "t")), (std::vector<std::string>{"Cat", "cot"}));
 }
@@ -132,7 +141,8 @@ TEST(GestureMainSource, BufferedWordsComeFromTheBufferOnce) {
 TEST(GestureMainSource, DamagedIndexesAndBuffersAreRefused) {
     GestureDictionary plain({{"cat", 3}, {"cot", 3}, {"dog", 1}});
     ASSERT_TRUE(plain.ok());
-    const kvtest::WesternIndexSpec spec = kvtest::western_index_spec(plain.layout(), plain.words_by_dn());
+    const kvtest::WesternIndexSpec spec =
+        kvtest::western_index_spec(plain.layout(), plain.words_by_dn());
     const std::vector<uint8_t> good = kvtest::western_index_bytes(spec);
     const size_t groups = spec.group_letters.size();
     const size_t rows_at = 44 + 6 * groups;
@@ -184,7 +194,9 @@ TEST(GestureMainSource, DamagedIndexesAndBuffersAreRefused) {
         std::vector<uint8_t> bad = buffer;
         put(&bad, c.at, c.value);
         uint32_t position = 0;
-        EXPECT_EQ(curve_init_word_buffer(source, bad.data(), static_cast<uint32_t>(bad.size()), &position), -1)
+        EXPECT_EQ(curve_init_word_buffer(source, bad.data(), static_cast<uint32_t>(bad.size()),
+                                         &position),
+                  -1)
             << c.name;
         EXPECT_EQ(position, 0u);
     }
@@ -216,19 +228,25 @@ TEST(GestureRecordBuilder, RefusesWhatARecordCannotHold) {
     Heap h;
     curve_query q = open_query("a", "a");
     q.minimum_keys = 3;
-    EXPECT_EQ(add_curve_result(&q, h.heap, kvtest::curve_units("ab").data(), 1, 10, 1, 2, 0, 0, 0), 0);
-    EXPECT_EQ(add_curve_result(&q, h.heap, kvtest::curve_units("abc").data(), 1, 10, 1, 2, 0, 0, 0), 1);
+    EXPECT_EQ(add_curve_result(&q, h.heap, kvtest::curve_units("ab").data(), 1, 10, 1, 2, 0, 0, 0),
+              0);
+    EXPECT_EQ(add_curve_result(&q, h.heap, kvtest::curve_units("abc").data(), 1, 10, 1, 2, 0, 0, 0),
+              1);
     // 63 units fit a result word, 64 do not.
     for (int units : {63, 64}) {
         const std::string word = "abc#" + std::string(units, 'x');
-        EXPECT_EQ(add_curve_result(&q, h.heap, kvtest::curve_units(word).data(), 2, 10, 1, 2, 0, 0, 0),
-                  units == 63 ? 1 : 0);
+        EXPECT_EQ(
+            add_curve_result(&q, h.heap, kvtest::curve_units(word).data(), 2, 10, 1, 2, 0, 0, 0),
+            units == 63 ? 1 : 0);
     }
     // A prediction whose length lies outside the range.
     q.low_length = 50;
-    EXPECT_EQ(add_curve_result(&q, h.heap, kvtest::curve_units("abcd").data(), 3, 10, 1, 2, 1, 0, 0), 0);
+    EXPECT_EQ(
+        add_curve_result(&q, h.heap, kvtest::curve_units("abcd").data(), 3, 10, 1, 2, 1, 0, 0), 0);
     EXPECT_EQ(h.heap->count, 2);
-    EXPECT_EQ(wchar_len(h.heap->records[0].key_string) == 3 || wchar_len(h.heap->records[1].key_string) == 3, true);
+    EXPECT_EQ(wchar_len(h.heap->records[0].key_string) == 3 ||
+                  wchar_len(h.heap->records[1].key_string) == 3,
+              true);
 }
 
 TEST(GesturePinyin, InitialsAbbreviations) {
@@ -245,14 +263,17 @@ TEST(GesturePinyin, InitialsAbbreviations) {
     };
     for (const Case& c : cases) {
         vqunicode_t out[CURVE_JIANPIN_ROOM];
-        const int n = generate_jianpin(kvtest::curve_units(c.reading).data(), c.syllables, out, CURVE_JIANPIN_ROOM);
+        const int n = generate_jianpin(kvtest::curve_units(c.reading).data(), c.syllables, out,
+                                       CURVE_JIANPIN_ROOM);
         ASSERT_EQ(n, static_cast<int>(c.abbreviations.size())) << c.reading;
         const vqunicode_t* p = out;
         for (const std::string& a : c.abbreviations) {
             EXPECT_EQ(std::string(p, p + wchar_len(p)), a);
             p += wchar_len(p) + 1;
         }
-        if (n > 0) EXPECT_EQ(*p, 0);  // the closing terminator
+        if (n > 0) {
+            EXPECT_EQ(*p, 0);  // the closing terminator
+        }
     }
     // Too little room writes nothing.
     vqunicode_t small[6];

@@ -1,12 +1,13 @@
 // The matcher's arithmetic: the ideal-length range, the banded warping distance, the key
 // alignment, the promotion of a full match and the pinyin evidence.
+#include "gesture/curve_match.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 #include <vector>
 
-#include "gesture/curve_match.h"
 #include "gesture/curve_result.h"
 #include "support/gesture/curve_config_builder.h"
 
@@ -36,7 +37,7 @@ TEST(GestureMatch, LengthRangeByRowsAndStraightness) {
     }
     int32_t low = 0, high = 0;
     curve_length_range(450, 4, 0, lo, hi, &low, &high);
-    EXPECT_EQ(low, 216);  // 270 x 0.8
+    EXPECT_EQ(low, 216);    // 270 x 0.8
     EXPECT_EQ(high, 1007);  // 720 x 1.4 in double lies just below 1008
 }
 
@@ -70,8 +71,12 @@ TEST(GestureMatch, BandedDtwMatchesTheWholeMatrix) {
     for (int round = 0; round < 40; ++round) {
         const int n = 1 + round * 7 % 60, k = std::max(1, n + static_cast<int>(random() % 25) - 12);
         std::vector<curve_point> a(n), b(k);
-        for (auto& p : a) p = {static_cast<uint16_t>(coord(random)), static_cast<uint16_t>(coord(random) % 324), 0};
-        for (auto& p : b) p = {static_cast<uint16_t>(coord(random)), static_cast<uint16_t>(coord(random) % 324), 0};
+        for (auto& p : a)
+            p = {static_cast<uint16_t>(coord(random)), static_cast<uint16_t>(coord(random) % 324),
+                 0};
+        for (auto& p : b)
+            p = {static_cast<uint16_t>(coord(random)), static_cast<uint16_t>(coord(random) % 324),
+                 0};
         EXPECT_EQ(curve_dtw(a.data(), n, b.data(), k, w), full_dtw(a, b, w)) << n << " x " << k;
     }
     // Identical paths within the key radius: exactly 0, which becomes -10.
@@ -82,7 +87,8 @@ TEST(GestureMatch, BandedDtwMatchesTheWholeMatrix) {
     EXPECT_NEAR(curve_dtw(longer.data(), 20, same.data(), 3, w), std::log(100000.0), 1e-5);
     // The 1,000th row is never filled.
     std::vector<curve_point> thousand(1000, curve_point{100, 100, 0});
-    EXPECT_NEAR(curve_dtw(thousand.data(), 1000, thousand.data(), 1000, w), std::log(100000.0), 1e-5);
+    EXPECT_NEAR(curve_dtw(thousand.data(), 1000, thousand.data(), 1000, w), std::log(100000.0),
+                1e-5);
 }
 
 struct Table {
@@ -96,9 +102,12 @@ struct Table {
         table->row_count = 0;
         for (int i = 0; i < c; ++i) {
             curve_point p{static_cast<uint16_t>(10 + i), 10, 'q'};
-            ASSERT_EQ(criticalPointTable_add(config.layout(), table, &p,
-                                             i == 0 ? CURVE_POINT_START : (i + 1 == c ? CURVE_POINT_END : CURVE_POINT_TURN),
-                                             i, 0, 1.0f), 0);
+            ASSERT_EQ(
+                criticalPointTable_add(
+                    config.layout(), table, &p,
+                    i == 0 ? CURVE_POINT_START : (i + 1 == c ? CURVE_POINT_END : CURVE_POINT_TURN),
+                    i, 0, 1.0f),
+                0);
             for (int k = 0; k < table->key_count; ++k) {
                 table->points[i].dist[k] = far;
                 table->points[i].near[k] = near;
@@ -115,8 +124,8 @@ TEST(GestureMatch, OneKeyPathFactor) {
     for (int c : {1, 2, 3, 6}) {
         t.fill(c, 60.0f, 30);
         t.table->points[0].dist[3] = 12.5f;
-        const float expected = c == 1 ? 12.5f
-                                      : (3 * 12.5f + (c - 2) * 1.5f * 30.0f) / (3 + 0.5f * (c - 2) + 2);
+        const float expected =
+            c == 1 ? 12.5f : (3 * 12.5f + (c - 2) * 1.5f * 30.0f) / (3 + 0.5f * (c - 2) + 2);
         EXPECT_FLOAT_EQ(curve_path_factor(t.table, t.config.layout(), key, 1, a), expected) << c;
     }
     // No misses allowed: a failed alignment.
@@ -164,7 +173,9 @@ TEST(GestureMatch, AFullMatchIsPromotedBelowPointTwo) {
         heap->count = static_cast<int32_t>(c.records.size());
         curve_promote_full_match(heap);
         EXPECT_EQ(heap->records[0].dn, c.swapped ? 1u : 0u);
-        if (c.records.size() == 3) EXPECT_EQ(heap->records[2].dn, 2u);  // the third stays
+        if (c.records.size() == 3) {
+            EXPECT_EQ(heap->records[2].dn, 2u);  // the third stays
+        }
         heap->count = 0;
         curve_deinit_result(heap);
     }

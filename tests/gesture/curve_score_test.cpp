@@ -1,12 +1,13 @@
 // Ranking: the judge's cut of a predicted word, the envelope bound, the fixed scores worked by
 // hand, and the priority weights.
+#include "gesture/curve_score.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
 #include "dictionary/wchar_utils.h"
-#include "gesture/curve_score.h"
 #include "gesture/nerith_curve.h"
 #include "support/gesture/gesture_dictionary.h"
 
@@ -47,10 +48,10 @@ TEST(GestureJudge, PredictionsAreCutAtTheLastTracedKey) {
         int kept;
         const char* cut;
     } cases[] = {
-        {"thexe", 0, ""},          // 5 units: len - 2 = 3
-        {"thexes", 1, "thexe"},    // 6 units: only position 4
-        {"thexxs", 0, ""},         // no "e" at position 4
-        {"theeees", 1, "theee"},   // a run counts by its lowest position (4)
+        {"thexe", 0, ""},         // 5 units: len - 2 = 3
+        {"thexes", 1, "thexe"},   // 6 units: only position 4
+        {"thexxs", 0, ""},        // no "e" at position 4
+        {"theeees", 1, "theee"},  // a run counts by its lowest position (4)
     };
     for (const Case& c : cases) {
         std::string cut;

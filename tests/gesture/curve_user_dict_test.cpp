@@ -1,11 +1,12 @@
 // The gesture index of user words: what is indexed, under which slot, how it grows, and what a
 // query takes from it.
+#include "gesture/curve_user_dict.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "gesture/curve_user_dict.h"
 #include "gesture/nerith_curve.h"
 #include "support/gesture/curve_config_builder.h"
 #include "support/gesture/gesture_dictionary.h"
@@ -86,7 +87,9 @@ TEST(GestureUserSource, GrowsByAHundredAndStopsWhereTheNextFieldEnds) {
     int e = curve_get_expect_count(s.config.layout(), curve_units("word").data(), nullptr, 0);
     const curve_user_slot& slot = s.source->buckets[w * CURVE_BUCKETS + e];
     int32_t steps = 0;
-    for (int32_t i = slot.first; i < slot.end; i = static_cast<int32_t>(s.source->entries[i].packed >> 15)) ++steps;
+    for (int32_t i = slot.first; i < slot.end;
+         i = static_cast<int32_t>(s.source->entries[i].packed >> 15))
+        ++steps;
     EXPECT_EQ(steps, CURVE_USER_MAX_ENTRIES);
 }
 
@@ -99,7 +102,8 @@ TEST(GestureUserSource, LongWordsAreAlsoPredictions) {
     ASSERT_EQ(source->count, 1);
     EXPECT_NE(source->entries[0].packed & (1u << 14), 0u);
     // A trace of its beginning, long enough to be predicted from.
-    const std::vector<std::string> page = dict.search(kvtest::curve_word_trace(dict.layout(), "qpqpq"), 30, 1);
+    const std::vector<std::string> page =
+        dict.search(kvtest::curve_word_trace(dict.layout(), "qpqpq"), 30, 1);
     EXPECT_NE(std::find(page.begin(), page.end(), "qpqpqpqp"), page.end());
 }
 

@@ -22,7 +22,8 @@ std::string ascii_of(const vqunicode_t* units) {
 GestureDictionary::GestureDictionary(const std::vector<WordEntry>& words,
                                      const GestureDictionaryOptions& options) {
     image_ = build_image(words);
-    open_ = std::make_unique<OpenImage>(image_.image, std::vector<std::vector<uint8_t>>{image_.values});
+    open_ =
+        std::make_unique<OpenImage>(image_.image, std::vector<std::vector<uint8_t>>{image_.values});
     // The layout is needed for the index, so it is read from a first configuration image.
     const std::vector<uint8_t> plain = qwerty_config_image();
     LoadedCurveConfig loaded(plain);
@@ -36,9 +37,9 @@ GestureDictionary::GestureDictionary(const std::vector<WordEntry>& words,
                                                  w) != options.buffered.end();
         if (buffer) buffered.push_back({dn, w, predict});
     }
-    config_ = curve_config_image({qwerty_layout()}, curve_parameter_lines(),
-                                 buffered.empty() ? std::vector<uint8_t>{}
-                                                  : western_word_buffer(spec, buffered));
+    config_ = curve_config_image(
+        {qwerty_layout()}, curve_parameter_lines(),
+        buffered.empty() ? std::vector<uint8_t>{} : western_word_buffer(spec, buffered));
     index_ = western_index_bytes(spec);
     config_file_ = memory_record(config_.data(), static_cast<uint32_t>(config_.size()),
                                  VQ_MEMORY_HOST, VQ_GestureConfigFile);

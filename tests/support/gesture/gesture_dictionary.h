@@ -40,9 +40,8 @@ public:
     UserDictionary* user() { return user_.get(); }
 
     // One search; the page's words in order.
-    std::vector<std::string> search(const std::vector<curve_trace_point>& trace,
-                                    uint16_t size = 30, uint32_t need_predict = 0,
-                                    uint32_t options = 0);
+    std::vector<std::string> search(const std::vector<curve_trace_point>& trace, uint16_t size = 30,
+                                    uint32_t need_predict = 0, uint32_t options = 0);
     std::vector<std::string> next_page(uint32_t size);
     std::vector<std::string> suggestions(const std::string& word, uint32_t size = 30);
     // The items of the last page read.

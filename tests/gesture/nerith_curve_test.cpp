@@ -1,5 +1,7 @@
 // The gesture search over a western dictionary of a few hundred words: every word's own trace
 // finds it, and the front's pages, suggestions and user words.
+#include "gesture/nerith_curve.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "gesture/curve_result.h"
 #include "support/dictionary/image_fixture.h"
 #include "support/gesture/curve_config_builder.h"
-#include "gesture/nerith_curve.h"
 #include "support/gesture/gesture_dictionary.h"
 
 namespace {
@@ -39,7 +40,7 @@ const char* const kWords =
     "met painter perhaps play terrible wonder absolutely because merely though used years often "
     "bad heard indeed past youth behind boy certainly feel half having mad whole yourself ah "
     "forget mind place suppose air sense stood took almost does find joy matter music rose sure "
-    "answer ask book cannot "    ;
+    "answer ask book cannot ";
 
 std::vector<std::string> fixture_words() {
     std::istringstream in(kWords);
@@ -51,8 +52,7 @@ std::vector<std::string> fixture_words() {
 // One priority for all: the trace alone decides.
 std::vector<WordEntry> ranked(const std::vector<std::string>& words) {
     std::vector<WordEntry> out;
-    for (size_t i = 0; i < words.size(); ++i)
-        out.push_back({words[i], 4});
+    for (size_t i = 0; i < words.size(); ++i) out.push_back({words[i], 4});
     return out;
 }
 
@@ -74,11 +74,14 @@ double segment_distance(double px, double py, const curve_point& a, const curve_
 // Every key centre of a lies within half a key of b's ideal path ("our" runs along "or").
 bool along(const curve_layout* layout, const std::string& a, const std::string& b) {
     curve_point pa[CURVE_IDEAL_POINTS], pb[CURVE_IDEAL_POINTS];
-    const int na = curve_generate_points(layout, kvtest::curve_units(a).data(), pa, CURVE_IDEAL_POINTS);
-    const int nb = curve_generate_points(layout, kvtest::curve_units(b).data(), pb, CURVE_IDEAL_POINTS);
+    const int na =
+        curve_generate_points(layout, kvtest::curve_units(a).data(), pa, CURVE_IDEAL_POINTS);
+    const int nb =
+        curve_generate_points(layout, kvtest::curve_units(b).data(), pb, CURVE_IDEAL_POINTS);
     for (int i = 0; i < na; ++i) {
         double best = 1e9;
-        for (int j = 0; j + 1 < nb; ++j) best = std::min(best, segment_distance(pa[i].x, pa[i].y, pb[j], pb[j + 1]));
+        for (int j = 0; j + 1 < nb; ++j)
+            best = std::min(best, segment_distance(pa[i].x, pa[i].y, pb[j], pb[j + 1]));
         if (best > kvtest::kQwertyKeyWidth / 2) return false;
     }
     return true;
@@ -93,13 +96,15 @@ TEST(GestureSearch, EveryWordsIdealTraceFindsItFirst) {
     for (const std::string& w : words) ++same_keys[union_keys(dict.layout(), w)];
     std::vector<std::string> missed;
     for (const std::string& w : words) {
-        const std::vector<std::string> page = dict.search(kvtest::curve_word_trace(dict.layout(), w));
-        const bool shared = same_keys[union_keys(dict.layout(), w)] > 1 ||
-                            (!page.empty() && along(dict.layout(), w, page[0]) &&
-                             along(dict.layout(), page[0], w));
+        const std::vector<std::string> page =
+            dict.search(kvtest::curve_word_trace(dict.layout(), w));
+        const bool shared =
+            same_keys[union_keys(dict.layout(), w)] > 1 ||
+            (!page.empty() && along(dict.layout(), w, page[0]) && along(dict.layout(), page[0], w));
         const bool found = shared ? std::find(page.begin(), page.end(), w) != page.end()
                                   : !page.empty() && page[0] == w;
-        if (!found) missed.push_back(w + (page.empty() ? std::string(" -> (none)") : " -> " + page[0]));
+        if (!found)
+            missed.push_back(w + (page.empty() ? std::string(" -> (none)") : " -> " + page[0]));
     }
     EXPECT_TRUE(missed.empty()) << missed.size() << " missed: " << ::testing::PrintToString(missed);
 }
@@ -110,7 +115,8 @@ TEST(GestureSearch, UserWordsCarryTheirUserDn) {
     GestureDictionary dict(ranked(fixture_words()), options);
     ASSERT_TRUE(dict.ok());
     for (const char* word : {"gesture", "swipe"}) {
-        const std::vector<std::string> page = dict.search(kvtest::curve_word_trace(dict.layout(), word));
+        const std::vector<std::string> page =
+            dict.search(kvtest::curve_word_trace(dict.layout(), word));
         ASSERT_FALSE(page.empty()) << word;
         EXPECT_EQ(page[0], word);
         const result_item& item = dict.items()[0];
@@ -124,7 +130,8 @@ TEST(GestureSearch, UserWordsCarryTheirUserDn) {
 TEST(GestureSearch, PagesDrainTheHeapThenAreEmpty) {
     GestureDictionary dict(ranked(fixture_words()));
     ASSERT_TRUE(dict.ok());
-    const std::vector<std::string> first = dict.search(kvtest::curve_word_trace(dict.layout(), "there"), 3);
+    const std::vector<std::string> first =
+        dict.search(kvtest::curve_word_trace(dict.layout(), "there"), 3);
     ASSERT_EQ(first.size(), 3u);
     const int32_t left = dict.context()->results->count;
     ASSERT_GT(left, 3);
@@ -153,9 +160,12 @@ TEST(GestureSearch, SuggestionsTakeSixtyThreeUnitsAndRefuseSixtyFour) {
         result_page page{};
         page.items = items;
         page.count = 77;
-        const int result = nerith_curve_get_suggestions(dict.owner(), nullptr, word.data(), 8, &page);
+        const int result =
+            nerith_curve_get_suggestions(dict.owner(), nullptr, word.data(), 8, &page);
         EXPECT_EQ(result, units == 63 ? 0 : -1);
-        if (units == 64) EXPECT_EQ(page.count, 77);
+        if (units == 64) {
+            EXPECT_EQ(page.count, 77);
+        }
     }
 }
 
@@ -178,7 +188,9 @@ TEST(GestureSearch, OtherDictionaryTypesAreRefused) {
     EXPECT_EQ(nerith_curve_search(&other, &input, &page), -1);
     EXPECT_EQ(page.count, 9);
     EXPECT_EQ(nerith_curve_retrieve_next_page(&other, 4, &page), -1);
-    EXPECT_EQ(nerith_curve_get_suggestions(&other, nullptr, kvtest::curve_units("the").data(), 4, &page), -1);
+    EXPECT_EQ(
+        nerith_curve_get_suggestions(&other, nullptr, kvtest::curve_units("the").data(), 4, &page),
+        -1);
 }
 
 TEST(GestureSearch, InitRefusesAContextThatCouldNotSearch) {
@@ -189,14 +201,14 @@ TEST(GestureSearch, InitRefusesAContextThatCouldNotSearch) {
     EXPECT_EQ(nerith_curve_init(&owner, nullptr, 0), nullptr);
     std::vector<uint8_t> broken = kvtest::qwerty_config_image();
     broken.resize(broken.size() / 2);
-    dictionary_file file = kvtest::memory_record(broken.data(), static_cast<uint32_t>(broken.size()),
-                                                 VQ_MEMORY_HOST, VQ_GestureConfigFile);
+    dictionary_file file = kvtest::memory_record(
+        broken.data(), static_cast<uint32_t>(broken.size()), VQ_MEMORY_HOST, VQ_GestureConfigFile);
     dictionary_file* files[1] = {&file};
     EXPECT_EQ(nerith_curve_init(&owner, files, 1), nullptr);
     // Without an index the context works and finds nothing.
     std::vector<uint8_t> config = kvtest::qwerty_config_image();
-    file = kvtest::memory_record(config.data(), static_cast<uint32_t>(config.size()), VQ_MEMORY_HOST,
-                                 VQ_GestureConfigFile);
+    file = kvtest::memory_record(config.data(), static_cast<uint32_t>(config.size()),
+                                 VQ_MEMORY_HOST, VQ_GestureConfigFile);
     owner.context = nerith_curve_init(&owner, files, 1);
     ASSERT_NE(owner.context, nullptr);
     EXPECT_EQ(owner.context->main_source, nullptr);
