@@ -362,45 +362,30 @@ curve_main_dict* open_western(dictionary_file* file) {
 
 }  // namespace
 
+// Bisects [lo, hi] for `bound`, stopping at the first probe equal to it: true when found;
+// *probe is the last index probed.
+static bool bisect(const uint16_t* lengths, int32_t lo, int32_t hi, int32_t bound, int32_t* probe) {
+    *probe = lo;
+    while (lo <= hi) {
+        *probe = (lo + hi) / 2;
+        if (lengths[*probe] == bound) return true;
+        if (lengths[*probe] < bound)
+            lo = *probe + 1;
+        else
+            hi = *probe - 1;
+    }
+    return false;
+}
+
 bool curve_bucket_range(const uint16_t* lengths, int32_t count, int32_t low, int32_t high,
                         int32_t* p_out, int32_t* q_out) {
     if (count <= 0) return false;
     const int32_t c = count - 1;
-    int32_t lo = 0;
-    int32_t hi = c;
-    int32_t probe = 0;
-    bool found = false;
-    while (lo <= hi) {
-        probe = (lo + hi) / 2;
-        if (lengths[probe] == low) {
-            found = true;
-            break;
-        }
-        if (lengths[probe] < low)
-            lo = probe + 1;
-        else
-            hi = probe - 1;
-    }
-    int32_t p = probe;
-    if (!found && lengths[p] < low && p < c) ++p;
+    int32_t p;
+    if (!bisect(lengths, 0, c, low, &p) && lengths[p] < low && p < c) ++p;
     if (lengths[p] < low) return false;
-    lo = p;
-    hi = c;
-    found = false;
-    probe = (p + c) / 2;
-    while (lo <= hi) {
-        probe = (lo + hi) / 2;
-        if (lengths[probe] == high) {
-            found = true;
-            break;
-        }
-        if (lengths[probe] < high)
-            lo = probe + 1;
-        else
-            hi = probe - 1;
-    }
-    int32_t q = probe;
-    if (!found && lengths[q] > high && q > 0) --q;
+    int32_t q;
+    if (!bisect(lengths, p, c, high, &q) && lengths[q] > high && q > 0) --q;
     if (lengths[q] > high || q < p) return false;
     *p_out = p;
     *q_out = q;
