@@ -9,9 +9,15 @@
 #include "dictionary/trie/wd_image.h"
 #include "dictionary/trie/wd_search.h"
 #include "dictionary/wchar_utils.h"
+#include "gesture/curve_index_io.h"
 #include "gesture/curve_result.h"
 #include "gesture/curve_trace.h"
 #include "gesture/nerith_curve.h"
+
+using curve_io::entry_at;
+using curve_io::le32;
+using curve_io::read_array;
+using curve_io::read_u32;
 
 namespace {
 
@@ -20,43 +26,6 @@ constexpr int32_t kFirstListRoom = 4096;
 constexpr int32_t kListGrowth = 100;
 constexpr uint32_t kPriorityField = 1;
 constexpr uint32_t kImageTag = 2;
-
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint32_t entry_at(const uint8_t* array, int32_t i) {
-    return le32(array + 4 * static_cast<size_t>(i));
-}
-
-bool read_u32(image_store* store, uint64_t offset, uint32_t* out) {
-    uint8_t raw[4];
-    if (offset + 4 > store->file->size) return false;
-    if (store->read(raw, 4, static_cast<uint32_t>(offset), store) != 4) return false;
-    *out = le32(raw);
-    return true;
-}
-
-// `count` u32 (or u16 when `half`) at offset into out, little-endian.
-bool read_array(image_store* store, uint64_t offset, int32_t count, bool half, void* out) {
-    const uint64_t bytes = static_cast<uint64_t>(count) * (half ? 2 : 4);
-    if (offset + bytes > store->file->size) return false;
-    if (bytes == 0) return true;
-    uint8_t* raw = static_cast<uint8_t*>(out);
-    if (store->read(raw, static_cast<uint32_t>(bytes), static_cast<uint32_t>(offset), store) !=
-        static_cast<int>(bytes))
-        return false;
-    for (int32_t i = 0; i < count; ++i) {
-        if (half) {
-            const uint8_t* p = raw + 2 * i;
-            static_cast<uint16_t*>(out)[i] = static_cast<uint16_t>(p[0] | p[1] << 8);
-        } else {
-            static_cast<uint32_t*>(out)[i] = le32(raw + 4 * i);
-        }
-    }
-    return true;
-}
 
 struct found_entry {
     uint32_t dn;
@@ -401,6 +370,7 @@ int curve_dn_compare(const void* a, const void* b) {
 curve_main_dict* curve_init_main_dict(uint32_t dictionary_type, dictionary_file* file) {
     if (file == nullptr) return nullptr;
     if (dictionary_type == CURVE_MAIN_WESTERN) return open_western(file);
+    if (dictionary_type == CURVE_MAIN_PINYIN) return curve_open_pinyin_index(file);
     return nullptr;
 }
 
@@ -420,6 +390,8 @@ int curve_deinit_main_dict(curve_main_dict* source) {
 
 int curve_init_word_buffer(curve_main_dict* source, const uint8_t* bytes, uint32_t size,
                            uint32_t* position) {
+    if (source != nullptr && source->kind == CURVE_MAIN_PINYIN && bytes != nullptr)
+        return curve_pinyin_word_buffer(source, bytes, size, position);
     if (source == nullptr || source->kind != CURVE_MAIN_WESTERN || bytes == nullptr) return -1;
     const uint64_t p = (static_cast<uint64_t>(*position) + 3) & ~3ull;
     if (p + 8 > size) return -1;
@@ -456,8 +428,16 @@ uint32_t curve_get_layout_type(const curve_main_dict* source) {
 
 int curve_search_main_dict(curve_main_dict* source, curve_owner* owner, const curve_layout* layout,
                            const curve_query* query, curve_result* heap) {
-    if (source == nullptr || source->kind != CURVE_MAIN_WESTERN) return -1;
+    if (source == nullptr) return -1;
+    if (source->kind == CURVE_MAIN_PINYIN)
+        return curve_search_pinyin_dict(source, owner, layout, query, heap);
+    if (source->kind != CURVE_MAIN_WESTERN) return -1;
     return search_western(source, owner, layout, query, heap);
+}
+
+int curve_word_iter_next(curve_main_dict* source, curve_owner* owner, curve_candidate* candidate) {
+    if (source == nullptr || source->kind != CURVE_MAIN_PINYIN) return 0;
+    return curve_iter_next_py(source, owner, candidate);
 }
 
 int add_curve_result(const curve_query* query, curve_result* heap, const vqunicode_t* text,

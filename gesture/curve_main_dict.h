@@ -8,6 +8,7 @@
 #include "dictionary/dictionary_records.h"
 #include "gesture/curve_query.h"
 
+struct curve_candidate;
 struct curve_owner;
 struct curve_result;
 struct image_store;
@@ -40,6 +41,12 @@ struct curve_main_dict {
     const uint8_t* text_offsets;
     const uint8_t* text_area;
     image_store* store;
+    // Pinyin: the ideal lengths (D signed 16-bit values; the entries are at data_position) and
+    // the query's stroke filter, taken at each search for the phrases read.
+    uint32_t lengths_position;
+    uint32_t stroke_low;
+    uint32_t stroke_high;
+    int32_t stroke_count;
     // Working room of the searches, kept from one search to the next.
     uint32_t* bucket;  // one bucket's data entries
     int32_t bucket_capacity;
@@ -58,6 +65,9 @@ int curve_deinit_main_dict(curve_main_dict* source);
 int curve_init_word_buffer(curve_main_dict* source, const uint8_t* bytes, uint32_t size,
                            uint32_t* position);
 uint32_t curve_get_layout_type(const curve_main_dict* source);
+// Loads the candidate's next phrase of its pinyin node (word, dn, length, priority): 1, or 0 when
+// the node has no further phrase or the source is not a pinyin one.
+int curve_word_iter_next(curve_main_dict* source, curve_owner* owner, curve_candidate* candidate);
 // Offers the source's words for the query: 0, or -1 when the working room cannot be had or for
 // another kind.
 int curve_search_main_dict(curve_main_dict* source, curve_owner* owner, const curve_layout* layout,
@@ -68,6 +78,15 @@ int curve_search_main_dict(curve_main_dict* source, curve_owner* owner, const cu
 bool curve_bucket_range(const uint16_t* lengths, int32_t count, int32_t low, int32_t high,
                         int32_t* p, int32_t* q);
 int curve_dn_compare(const void* a, const void* b);
+
+// The pinyin form (curve_pinyin_dict.cpp).
+curve_main_dict* curve_open_pinyin_index(dictionary_file* file);
+int curve_pinyin_word_buffer(curve_main_dict* source, const uint8_t* bytes, uint32_t size,
+                             uint32_t* position);
+int curve_search_pinyin_dict(curve_main_dict* source, curve_owner* owner,
+                             const curve_layout* layout, const curve_query* query,
+                             curve_result* heap);
+int curve_iter_next_py(curve_main_dict* source, curve_owner* owner, curve_candidate* candidate);
 
 // Offers one word ("keys#shown" or just the word): 1 when it entered the heap, else 0. Refused
 // when its keys are fewer than the query's minimum, its shown word is longer than a record word,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "dictionary/chinese/ncd_reading.h"
 #include "dictionary/item_utils.h"
 #include "dictionary/trie/bitset.h"
 #include "dictionary/wchar_utils.h"
@@ -98,8 +99,17 @@ void fill_item(curve_owner* owner, const curve_candidate& c, result_item* item) 
         for (; n < VQ_WORD_SIZE - 1 && c.word[n] != 0; ++n) item->item.word[n] = c.word[n];
     }
     item->source = owner->handle;
-    if (!western && c.key_string != nullptr)
-        curve_evidence_from_reading(c.key_string, item->evidence, VQ_EVIDENCE_SIZE);
+    if (!western) {
+        // An image phrase is spelled from its position; a user word keeps its key string.
+        vqunicode_t reading[VQ_EVIDENCE_SIZE];
+        const vqunicode_t* spelled = c.key_string;
+        if (!c.user_word && owner->pinyin_store != nullptr &&
+            ncd_getpy_by_pos(owner->pinyin_context, owner->pinyin_store, c.dn, reading,
+                             VQ_EVIDENCE_SIZE, 1) > 0)
+            spelled = reading;
+        if (spelled != nullptr)
+            curve_evidence_from_reading(spelled, item->evidence, VQ_EVIDENCE_SIZE);
+    }
     item->evidence_count = calculate_evidence_count(item->evidence);
 }
 
@@ -236,6 +246,12 @@ int curve_get_page(curve_owner* owner, uint32_t size, result_page* page) {
         if (curve_result_pop(heap, &c, VQ_WORD_SIZE, CURVE_TEXT_BYTES) != 0) break;
         fill_item(owner, c, &page->items[page->count]);
         ++page->count;
+        // The next homophone of the same reading goes back in, ranked by its own priority.
+        if (type == VQ_DICTIONARY_TYPE_PINYIN && !c.user_word &&
+            curve_word_iter_next(owner->context->main_source, owner, &c) == 1) {
+            c.score = curve_score_candidate(type, owner->context->critical_points, &c);
+            curve_result_push(heap, &c);
+        }
     }
     if (page->spelling_list != nullptr) {
         if (type == VQ_DICTIONARY_TYPE_PINYIN)

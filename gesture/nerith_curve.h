@@ -15,6 +15,8 @@ struct curve_main_dict;
 struct curve_parameter;
 struct curve_result;
 struct curve_user_dict;
+struct image_store;
+struct ncd_image_context;
 struct nwud_store;
 struct wd_image;
 
@@ -43,7 +45,10 @@ struct curve_owner {
     wd_image* image;        // the words of the main index; null: only the word buffer's
     bitset* dn_marks;       // the module's dn marks, which the search may clear and fill
     nwud_store* user_dict;  // may be null
-    void* module;           // handed to the hooks below
+    // Pinyin: the pinyin image the word index points into.
+    const ncd_image_context* pinyin_context;
+    image_store* pinyin_store;
+    void* module;  // handed to the hooks below
     // Called as a search starts: the module turns its next page to the gesture pages and
     // empties its candidate list. May be null.
     void (*begin_search)(void* module);

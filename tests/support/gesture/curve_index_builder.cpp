@@ -104,4 +104,44 @@ std::vector<uint8_t> western_word_buffer(const WesternIndexSpec& spec,
     return out;
 }
 
+std::vector<uint8_t> pinyin_index_bytes(const curve_layout* layout,
+                                        const std::vector<PinyinIndexEntry>& entries) {
+    const uint32_t rows = static_cast<uint32_t>(curve_get_key_number(layout));
+    std::vector<std::vector<std::vector<std::pair<int16_t, uint32_t>>>> buckets(
+        rows, std::vector<std::vector<std::pair<int16_t, uint32_t>>>(kBuckets));
+    for (const PinyinIndexEntry& e : entries) {
+        const std::vector<vqunicode_t> text = curve_units(e.key_string);
+        vqunicode_t keys[256];
+        const int n = curve_union_key(layout, text.data(), keys, 256);
+        if (n < 1) continue;
+        const int corners =
+            std::min(std::max(curve_get_expect_count(layout, keys, nullptr, 0), 0), kBuckets - 1);
+        const int32_t row = curve_index_by_key(layout, keys[n - 1]);
+        const int16_t length =
+            static_cast<int16_t>(std::min<uint32_t>(curve_get_tl(layout, keys), 32767));
+        buckets[row][corners].push_back({length, e.node << 1 | (e.abbreviation ? 1 : 0)});
+    }
+    std::vector<uint8_t> out = image_header("gp", "1.000", "1.000");
+    put32(&out, rows);
+    for (uint32_t r = 0; r < rows; ++r) {
+        curve_point centre;
+        curve_key_by_index(&centre, layout, static_cast<int32_t>(r));
+        put16(&out, centre.key);
+    }
+    put32(&out, rows);
+    std::vector<std::pair<int16_t, uint32_t>> data;
+    for (auto& row : buckets) {
+        for (auto& bucket : row) {
+            std::stable_sort(bucket.begin(), bucket.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            put32(&out, static_cast<uint32_t>(data.size()));
+            data.insert(data.end(), bucket.begin(), bucket.end());
+        }
+    }
+    put32(&out, static_cast<uint32_t>(data.size()));
+    for (const auto& d : data) put16(&out, static_cast<uint16_t>(d.first));
+    for (const auto& d : data) put32(&out, d.second);
+    return out;
+}
+
 }  // namespace kvtest

@@ -41,6 +41,17 @@ struct CurveBufferWord {
 std::vector<uint8_t> western_word_buffer(const WesternIndexSpec& spec,
                                          std::vector<CurveBufferWord> words);
 
+struct PinyinIndexEntry {
+    uint32_t node;           // image position of a pinyin node
+    std::string key_string;  // its reading ("zhong`guo`") or an abbreviation of it
+    bool abbreviation = false;
+};
+
+// The pinyin index: one group per layout key (its character), and each entry in the bucket of
+// its key string's last key and corner count.
+std::vector<uint8_t> pinyin_index_bytes(const curve_layout* layout,
+                                        const std::vector<PinyinIndexEntry>& entries);
+
 // The union keys of a UTF-8 ASCII word, as UTF-16.
 std::vector<vqunicode_t> curve_units(const std::string& text);
 

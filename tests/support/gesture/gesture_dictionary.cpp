@@ -109,16 +109,4 @@ std::vector<std::string> GestureDictionary::suggestions(const std::string& word,
     return read_page(page.count);
 }
 
-std::vector<curve_trace_point> curve_word_trace(const curve_layout* layout, const std::string& word,
-                                                float step) {
-    const std::vector<vqunicode_t> units = curve_units(word);
-    curve_point ideal[CURVE_IDEAL_POINTS];
-    const int m = curve_generate_points(layout, units.data(), ideal, CURVE_IDEAL_POINTS);
-    std::vector<curve_point> dense(1000);
-    const int k = curve_insert_points(ideal, m, dense.data(), 1000, step);
-    std::vector<curve_trace_point> out;
-    for (int i = 0; i < k; ++i) out.push_back({dense[i].x, dense[i].y});
-    return out;
-}
-
 }  // namespace kvtest

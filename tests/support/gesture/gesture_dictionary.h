@@ -12,6 +12,7 @@
 #include "dictionary/dictionary_records.h"
 #include "gesture/nerith_curve.h"
 #include "support/gesture/curve_index_builder.h"
+#include "support/gesture/curve_trace_builder.h"
 #include "support/trie/trie_image_builder.h"
 #include "support/trie/user_image_builder.h"
 
@@ -62,9 +63,5 @@ private:
     curve_owner owner_{};
     std::vector<result_item> items_;
 };
-
-// The ideal trace of a word as gesture points (its keys' centres, densified at `step`).
-std::vector<curve_trace_point> curve_word_trace(const curve_layout* layout, const std::string& word,
-                                                float step = 20.0f);
 
 }  // namespace kvtest
