@@ -155,19 +155,19 @@ curve_search=(gesture/curve_geometry.cpp gesture/curve_result.cpp gesture/curve_
               gesture/curve_score.cpp gesture/nerith_curve.cpp dictionary/wchar_utils.cpp
               dictionary/sort_search.cpp dictionary/item_utils.cpp dictionary/vq_ram.cpp
               dictionary/trie/nwud_node.cpp dictionary/trie/nwud_store.cpp
-              dictionary/trie/nwud_search.cpp dictionary/chinese/nbd_stroke_code.cpp)
+              dictionary/trie/nwud_search.cpp gesture/curve_pinyin_dict.cpp)
 curve_search_support=(tests/support/gesture/curve_config_builder.cpp
                       tests/support/gesture/curve_index_builder.cpp
                       tests/support/dictionary/image_fixture.cpp)
 "$cxx" "${flags[@]}" -ffp-contract=off -fno-fast-math "${sanitize[@]}" \
   tests/fuzz/curve_search_seeds.cpp "${curve_search_support[@]}" "${curve_search[@]}" \
-  "${frame[@]}" "${trie[@]}" -o "$out/curve_search_seeds"
+  "${frame[@]}" "${trie[@]}" "${chinese[@]}" -o "$out/curve_search_seeds"
 rm -rf "$out/curve_search_seeds_dir" "$out/curve_search_corpus"
 mkdir -p "$out/curve_search_seeds_dir" "$out/curve_search_corpus"
 "$out/curve_search_seeds" "$out/curve_search_seeds_dir"
 "$cxx" "${flags[@]}" -ffp-contract=off -fno-fast-math -fsanitize=fuzzer "${sanitize[@]}" \
   tests/fuzz/curve_search_fuzz.cpp "${curve_search_support[@]}" "${curve_search[@]}" \
-  "${frame[@]}" "${trie[@]}" -o "$out/curve_search_fuzz"
+  "${frame[@]}" "${trie[@]}" "${chinese[@]}" -o "$out/curve_search_fuzz"
 "$out/curve_search_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$out/curve_search_" "$out/curve_search_corpus" \
   "$out/curve_search_seeds_dir"

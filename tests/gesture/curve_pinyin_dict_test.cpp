@@ -55,12 +55,16 @@ public:
     const curve_layout* layout() const { return owner_.context->current_layout; }
     curve_owner* owner() { return &owner_; }
 
-    std::vector<result_item> search(const char* traced, uint16_t size) {
+    std::vector<result_item> search(const char* traced, uint16_t size,
+                                    const chinese_info* chinese = nullptr,
+                                    filter_spelling_list* hints = nullptr) {
         const std::vector<curve_trace_point> trace = kvtest::curve_word_trace(layout(), traced);
         curve_input input{};
         input.points = trace.data();
         input.point_count = static_cast<uint32_t>(trace.size());
         input.request_size = size;
+        input.chinese = chinese;
+        hints_ = hints;
         return run(
             [&](result_page* page) { return nerith_curve_search(&owner_, &input, page) == 0; },
             size);
@@ -79,6 +83,7 @@ private:
         std::vector<result_item> items(size);
         result_page page{};
         page.items = items.data();
+        page.spelling_list = hints_;
         if (!call(&page)) return {};
         items.resize(page.count);
         return items;
@@ -92,6 +97,7 @@ private:
     dictionary_file index_file_{};
     dictionary_handle handle_{};
     curve_owner owner_{};
+    filter_spelling_list* hints_ = nullptr;
 };
 
 std::u16string word_of(const result_item& item) {
@@ -125,6 +131,46 @@ TEST(GesturePinyinSource, ANodeOffersAtMostAHundredPhrases) {
         page = g.next(30);
     }
     EXPECT_EQ(phrases, 100);
+}
+
+std::u16string hint(const filter_spelling_list& hints, int i) {
+    const vqunicode_t* s = hints.entries[i].spelling;
+    return std::u16string(
+        s, s + std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(s)));
+}
+
+TEST(GesturePinyinSource, SyllableHintsFromTheFilterOrTheCandidates) {
+    PinyinGesture g;
+    ASSERT_TRUE(g.ok());
+    filter_spelling_list hints{};
+    g.search("zhongguo", 10, nullptr, &hints);
+    ASSERT_GE(hints.count, 1);
+    EXPECT_EQ(hint(hints, 0), u"zhong");
+    EXPECT_EQ(hints.entries[0].exact, 1);
+    // A filter string is the only hint.
+    chinese_info chinese{};
+    const std::u16string filter = u"zhong";
+    std::copy(filter.begin(), filter.end(), chinese.filter);
+    hints = filter_spelling_list{};
+    g.search("zhongguo", 10, &chinese, &hints);
+    EXPECT_EQ(hints.count, 1);
+    EXPECT_EQ(hint(hints, 0), u"zhong");
+    // A filter no first syllable equals leaves no candidate and no hint.
+    const std::u16string seven = u"zhongxx";
+    std::copy(seven.begin(), seven.end(), chinese.filter);
+    hints = filter_spelling_list{};
+    EXPECT_TRUE(g.search("zhongguo", 10, &chinese, &hints).empty());
+    EXPECT_EQ(hints.count, 0);
+}
+
+TEST(GesturePinyinSource, StrokesPastSixteenAreNotShiftedOut) {
+    PinyinGesture g;
+    ASSERT_TRUE(g.ok());
+    chinese_info chinese{};
+    chinese.bihua_input_codes_size = 20;
+    for (int i = 0; i < 20; ++i) chinese.bihua_input_codes[i] = 0x31D0;
+    g.search("zhongguo", 10, &chinese);  // the sanitizer build checks every shift
+    EXPECT_EQ(g.owner()->context->main_source->stroke_count, 16);
 }
 
 }  // namespace
