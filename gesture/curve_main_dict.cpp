@@ -69,15 +69,6 @@ int32_t group_of(const curve_main_dict* source, uint32_t dn) {
     return found;
 }
 
-bool ensure_bucket(curve_main_dict* source, int32_t count) {
-    if (count <= source->bucket_capacity) return true;
-    void* grown = nerith_realloc(source->bucket, sizeof(uint32_t) * count);
-    if (grown == nullptr) return false;
-    source->bucket = static_cast<uint32_t*>(grown);
-    source->bucket_capacity = count;
-    return true;
-}
-
 bool ensure_texts(curve_main_dict* source, uint32_t bytes) {
     if (bytes <= source->texts_capacity) return true;
     void* grown = nerith_realloc(source->texts, bytes);
@@ -132,51 +123,32 @@ int32_t buffer_find(const curve_main_dict* source, uint32_t dn) {
 // Collects the entries of the buckets the query's end keys and corner range select.
 bool scan_buckets(curve_main_dict* source, curve_owner* owner, const curve_layout* layout,
                   const curve_query* query, found_list* list) {
-    const int32_t lo = query->low_turns > 0 ? query->low_turns : 0;
-    const int32_t hi =
-        query->high_turns < CURVE_BUCKETS - 1 ? query->high_turns : CURVE_BUCKETS - 1;
-    for (int e = 0; e < CURVE_END_KEYS && query->end_keys[e] != 0; ++e) {
-        const int32_t r = curve_index_by_key(layout, query->end_keys[e]);
-        if (r < 0 || r >= source->rows) continue;
-        for (int32_t b = lo; b <= hi; ++b) {
-            const uint32_t* row = source->row_table + CURVE_BUCKETS * r;
-            const uint32_t start = row[b];
-            uint32_t end;
-            if (b < CURVE_BUCKETS - 1)
-                end = row[b + 1];
-            else if (r + 1 < source->rows)
-                end = row[CURVE_BUCKETS];
-            else
-                end = static_cast<uint32_t>(source->data_count);
-            if (end <= start) continue;
-            const int32_t count = static_cast<int32_t>(end - start);
-            if (!ensure_bucket(source, count * 2)) return false;
-            uint32_t* entries = source->bucket;
-            if (!read_array(source->store, source->data_position + 4ull * start, count, false,
-                            entries))
+    return curve_for_each_bucket(source, layout, query, [&](uint32_t start, int32_t count) {
+        // The entries, then their lengths as u16 after them.
+        if (!curve_reserve_bucket(source, count * 2)) return false;
+        uint32_t* entries = source->bucket;
+        if (!read_array(source->store, source->data_position + 4ull * start, count, false, entries))
+            return true;
+        uint16_t* lengths = reinterpret_cast<uint16_t*>(entries + count);
+        for (int32_t i = 0; i < count; ++i) lengths[i] = entries[i] & 0xFFF;
+        int32_t p;
+        int32_t q;
+        if (!curve_bucket_range(lengths, count, query->low_length, query->high_length, &p, &q))
+            return true;
+        for (int32_t i = p; i <= q; ++i) {
+            const uint32_t dn = entries[i] >> 12;
+            const int32_t g = group_of(source, dn);
+            if (g < 0) continue;
+            const vqunicode_t first = curve_alpha_to_key(layout, source->group_letters[g]);
+            if (first == 0 || !curve_key_listed(query->start_keys, CURVE_START_KEYS, first))
                 continue;
-            uint16_t* lengths = reinterpret_cast<uint16_t*>(entries + count);
-            for (int32_t i = 0; i < count; ++i) lengths[i] = entries[i] & 0xFFF;
-            int32_t p;
-            int32_t q;
-            if (!curve_bucket_range(lengths, count, query->low_length, query->high_length, &p, &q))
-                continue;
-            for (int32_t i = p; i <= q; ++i) {
-                const uint32_t dn = entries[i] >> 12;
-                const int32_t g = group_of(source, dn);
-                if (g < 0) continue;
-                const vqunicode_t first = curve_alpha_to_key(layout, source->group_letters[g]);
-                if (first == 0 || !curve_key_listed(query->start_keys, CURVE_START_KEYS, first))
-                    continue;
-                bool ok;
-                const uint8_t priority = priority_of(owner, dn, &ok);
-                if (!ok || priority < query->low_priority || priority > query->high_priority)
-                    continue;
-                if (!list_add(list, dn, lengths[i])) return false;
-            }
+            bool ok;
+            const uint8_t priority = priority_of(owner, dn, &ok);
+            if (!ok || priority < query->low_priority || priority > query->high_priority) continue;
+            if (!list_add(list, dn, lengths[i])) return false;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 // Fetches the words of the (dn-sorted) entries from the image in batches and offers them.
@@ -184,7 +156,7 @@ bool fetch_from_image(curve_main_dict* source, curve_owner* owner, const curve_q
                       curve_result* heap, found_list* list) {
     if (owner->image == nullptr || list->count == 0) return true;
     uint32_t* dns = source->bucket;  // free again: the scan is over
-    if (!ensure_bucket(source, list->count)) return false;
+    if (!curve_reserve_bucket(source, list->count)) return false;
     dns = source->bucket;
     for (int32_t i = 0; i < list->count; ++i) dns[i] = list->entries[i].dn;
     const uint32_t per_entry = list->count > 4 ? 25 : CURVE_TEXT_BYTES;
@@ -344,6 +316,15 @@ static bool bisect(const uint16_t* lengths, int32_t lo, int32_t hi, int32_t boun
             hi = *probe - 1;
     }
     return false;
+}
+
+bool curve_reserve_bucket(curve_main_dict* source, int32_t words) {
+    if (words <= source->bucket_capacity) return true;
+    void* grown = nerith_realloc(source->bucket, sizeof(uint32_t) * words);
+    if (grown == nullptr) return false;
+    source->bucket = static_cast<uint32_t*>(grown);
+    source->bucket_capacity = words;
+    return true;
 }
 
 bool curve_bucket_range(const uint16_t* lengths, int32_t count, int32_t low, int32_t high,

@@ -78,6 +78,34 @@ int curve_search_main_dict(curve_main_dict* source, curve_owner* owner, const cu
 bool curve_bucket_range(const uint16_t* lengths, int32_t count, int32_t low, int32_t high,
                         int32_t* p, int32_t* q);
 int curve_dn_compare(const void* a, const void* b);
+// Room for `words` u32 in the source's bucket buffer: false when memory runs out.
+bool curve_reserve_bucket(curve_main_dict* source, int32_t words);
+
+// Calls visit(start, count) for every non-empty bucket of the rows of the query's end keys
+// within its corner range; false as soon as visit answers false.
+template <typename Visit>
+bool curve_for_each_bucket(const curve_main_dict* source, const curve_layout* layout,
+                           const curve_query* query, Visit visit) {
+    const int32_t lo = query->low_turns > 0 ? query->low_turns : 0;
+    const int32_t hi =
+        query->high_turns < CURVE_BUCKETS - 1 ? query->high_turns : CURVE_BUCKETS - 1;
+    for (int e = 0; e < CURVE_END_KEYS && query->end_keys[e] != 0; ++e) {
+        const int32_t r = curve_index_by_key(layout, query->end_keys[e]);
+        if (r < 0 || r >= source->rows) continue;
+        const uint32_t* row = source->row_table + CURVE_BUCKETS * r;
+        for (int32_t b = lo; b <= hi; ++b) {
+            uint32_t end;
+            if (b < CURVE_BUCKETS - 1)
+                end = row[b + 1];
+            else if (r + 1 < source->rows)
+                end = row[CURVE_BUCKETS];
+            else
+                end = static_cast<uint32_t>(source->data_count);
+            if (end > row[b] && !visit(row[b], static_cast<int32_t>(end - row[b]))) return false;
+        }
+    }
+    return true;
+}
 
 // The pinyin form (curve_pinyin_dict.cpp).
 curve_main_dict* curve_open_pinyin_index(dictionary_file* file);

@@ -57,15 +57,6 @@ bool list_add(pinyin_list* list, const pinyin_entry& e) {
     return true;
 }
 
-bool ensure_bucket(curve_main_dict* source, int32_t words) {
-    if (words <= source->bucket_capacity) return true;
-    void* grown = nerith_realloc(source->bucket, sizeof(uint32_t) * words);
-    if (grown == nullptr) return false;
-    source->bucket = static_cast<uint32_t*>(grown);
-    source->bucket_capacity = words;
-    return true;
-}
-
 // The filter test: a reading of two syllables or more whose first one is the filter.
 bool passes_filter(const curve_query* query, const vqunicode_t* reading) {
     if (query->chinese == nullptr || query->chinese->filter[0] == 0) return true;
@@ -76,54 +67,36 @@ bool passes_filter(const curve_query* query, const vqunicode_t* reading) {
 
 bool scan_buckets(curve_main_dict* source, curve_owner* owner, const curve_layout* layout,
                   const curve_query* query, pinyin_list* list) {
-    const int32_t lo = query->low_turns > 0 ? query->low_turns : 0;
-    const int32_t hi =
-        query->high_turns < CURVE_BUCKETS - 1 ? query->high_turns : CURVE_BUCKETS - 1;
-    for (int e = 0; e < CURVE_END_KEYS && query->end_keys[e] != 0; ++e) {
-        const int32_t r = curve_index_by_key(layout, query->end_keys[e]);
-        if (r < 0 || r >= source->rows) continue;
-        for (int32_t b = lo; b <= hi; ++b) {
-            const uint32_t* row = source->row_table + CURVE_BUCKETS * r;
-            const uint32_t start = row[b];
-            uint32_t end;
-            if (b < CURVE_BUCKETS - 1)
-                end = row[b + 1];
-            else if (r + 1 < source->rows)
-                end = row[CURVE_BUCKETS];
-            else
-                end = static_cast<uint32_t>(source->data_count);
-            if (end <= start) continue;
-            const int32_t count = static_cast<int32_t>(end - start);
-            // Entries, then the lengths as u16 after them.
-            if (!ensure_bucket(source, count * 2)) return false;
-            uint32_t* entries = source->bucket;
-            uint16_t* lengths = reinterpret_cast<uint16_t*>(entries + count);
-            if (!read_array(source->store, source->data_position + 4ull * start, count, false,
-                            entries) ||
-                !read_array(source->store, source->lengths_position + 2ull * start, count, true,
-                            lengths))
-                continue;
-            // Signed lengths: a negative one is below every range.
-            for (int32_t i = 0; i < count; ++i) {
-                if (lengths[i] & 0x8000) lengths[i] = 0;
-            }
-            int32_t p;
-            int32_t q;
-            if (!curve_bucket_range(lengths, count, query->low_length, query->high_length, &p, &q))
-                continue;
-            for (int32_t i = p; i <= q; ++i) {
-                const uint32_t node = entries[i] >> 1;
-                const uint8_t abbreviation = entries[i] & 1;
-                if (abbreviation && (query->options & CURVE_OPTION_NO_ABBREVIATIONS)) continue;
-                const vqunicode_t first = curve_alpha_to_key(
-                    layout, ncd_getfy_by_pos(owner->pinyin_context, owner->pinyin_store, node));
-                if (first == 0 || !curve_key_listed(query->start_keys, CURVE_START_KEYS, first))
-                    continue;
-                if (!list_add(list, {node, lengths[i], 0, abbreviation})) return false;
-            }
+    return curve_for_each_bucket(source, layout, query, [&](uint32_t start, int32_t count) {
+        // The entries, then their lengths as u16 after them.
+        if (!curve_reserve_bucket(source, count * 2)) return false;
+        uint32_t* entries = source->bucket;
+        uint16_t* lengths = reinterpret_cast<uint16_t*>(entries + count);
+        if (!read_array(source->store, source->data_position + 4ull * start, count, false,
+                        entries) ||
+            !read_array(source->store, source->lengths_position + 2ull * start, count, true,
+                        lengths))
+            return true;
+        // Signed lengths: a negative one is below every range.
+        for (int32_t i = 0; i < count; ++i) {
+            if (lengths[i] & 0x8000) lengths[i] = 0;
         }
-    }
-    return true;
+        int32_t p;
+        int32_t q;
+        if (!curve_bucket_range(lengths, count, query->low_length, query->high_length, &p, &q))
+            return true;
+        for (int32_t i = p; i <= q; ++i) {
+            const uint32_t node = entries[i] >> 1;
+            const uint8_t abbreviation = entries[i] & 1;
+            if (abbreviation && (query->options & CURVE_OPTION_NO_ABBREVIATIONS)) continue;
+            const vqunicode_t first = curve_alpha_to_key(
+                layout, ncd_getfy_by_pos(owner->pinyin_context, owner->pinyin_store, node));
+            if (first == 0 || !curve_key_listed(query->start_keys, CURVE_START_KEYS, first))
+                continue;
+            if (!list_add(list, {node, lengths[i], 0, abbreviation})) return false;
+        }
+        return true;
+    });
 }
 
 bool add_predictions(const curve_main_dict* source, const curve_layout* layout,
