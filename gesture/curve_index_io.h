@@ -5,8 +5,31 @@
 #include <cstdint>
 
 #include "dictionary/image_store.h"
+#include "dictionary/nerith_memory.h"
 
 namespace curve_io {
+
+constexpr uint32_t kIndexStart = 32;  // after the image header
+constexpr uint32_t kImageTag = 2;     // the tag of a word offered from the main dictionary
+
+// The working list of one search: room for 4,096 entries, grown by 100.
+template <typename T>
+struct found_list {
+    T* entries = static_cast<T*>(nerith_malloc(sizeof(T) * 4096));
+    int32_t count = 0;
+    int32_t capacity = entries == nullptr ? 0 : 4096;
+    ~found_list() { nerith_free(entries); }
+    bool add(const T& entry) {
+        if (count == capacity) {
+            void* grown = nerith_realloc(entries, sizeof(T) * (capacity + 100));
+            if (grown == nullptr) return false;
+            entries = static_cast<T*>(grown);
+            capacity += 100;
+        }
+        entries[count++] = entry;
+        return true;
+    }
+};
 
 inline uint32_t le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |

@@ -15,40 +15,22 @@
 #include "gesture/nerith_curve.h"
 
 using curve_io::entry_at;
+using curve_io::kImageTag;
+using curve_io::kIndexStart;
 using curve_io::le32;
 using curve_io::read_array;
 using curve_io::read_u32;
 
 namespace {
 
-constexpr uint32_t kIndexStart = 32;
-constexpr int32_t kFirstListRoom = 4096;
-constexpr int32_t kListGrowth = 100;
 constexpr uint32_t kPriorityField = 1;
-constexpr uint32_t kImageTag = 2;
 
 struct found_entry {
     uint32_t dn;
     uint32_t length;
 };
 
-struct found_list {
-    found_entry* entries;
-    int32_t count;
-    int32_t capacity;
-};
-
-bool list_add(found_list* list, uint32_t dn, uint32_t length) {
-    if (list->count == list->capacity) {
-        const int32_t capacity = list->capacity + kListGrowth;
-        void* grown = nerith_realloc(list->entries, sizeof(found_entry) * capacity);
-        if (grown == nullptr) return false;
-        list->entries = static_cast<found_entry*>(grown);
-        list->capacity = capacity;
-    }
-    list->entries[list->count++] = {dn, length};
-    return true;
-}
+using found_list = curve_io::found_list<found_entry>;
 
 // The group of dn: the last whose first dn is at most dn (of equal ones the first); -1 when
 // dn lies before the first group.
@@ -145,7 +127,7 @@ bool scan_buckets(curve_main_dict* source, curve_owner* owner, const curve_layou
             bool ok;
             const uint8_t priority = priority_of(owner, dn, &ok);
             if (!ok || priority < query->low_priority || priority > query->high_priority) continue;
-            if (!list_add(list, dn, lengths[i])) return false;
+            if (!list->add({dn, lengths[i]})) return false;
         }
         return true;
     });
@@ -213,8 +195,7 @@ void offer_predictions(const curve_main_dict* source, curve_owner* owner,
 
 int search_western(curve_main_dict* source, curve_owner* owner, const curve_layout* layout,
                    const curve_query* query, curve_result* heap) {
-    found_list list{static_cast<found_entry*>(nerith_malloc(sizeof(found_entry) * kFirstListRoom)),
-                    0, kFirstListRoom};
+    found_list list;
     if (list.entries == nullptr) {
         curve_trace("curve_search_western_dict: no memory\n");
         return -1;
@@ -245,7 +226,6 @@ int search_western(curve_main_dict* source, curve_owner* owner, const curve_layo
         if (!fetch_from_image(source, owner, query, heap, &list)) result = -1;
     }
     offer_predictions(source, owner, layout, query, heap);
-    nerith_free(list.entries);
     return result;
 }
 

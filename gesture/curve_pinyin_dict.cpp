@@ -18,16 +18,14 @@
 #include "gesture/nerith_curve.h"
 
 using curve_io::entry_at;
+using curve_io::kImageTag;
+using curve_io::kIndexStart;
 using curve_io::le32;
 using curve_io::read_array;
 using curve_io::read_u32;
 
 namespace {
 
-constexpr uint32_t kIndexStart = 32;
-constexpr int32_t kFirstListRoom = 4096;
-constexpr int32_t kListGrowth = 100;
-constexpr uint32_t kImageTag = 2;
 constexpr int kMaxPhrases = 100;
 constexpr uint8_t kBeforeFirstPhrase = 255;
 constexpr int kReadingRoom = 128;
@@ -39,23 +37,7 @@ struct pinyin_entry {
     uint8_t abbreviation;
 };
 
-struct pinyin_list {
-    pinyin_entry* entries;
-    int32_t count;
-    int32_t capacity;
-};
-
-bool list_add(pinyin_list* list, const pinyin_entry& e) {
-    if (list->count == list->capacity) {
-        const int32_t capacity = list->capacity + kListGrowth;
-        void* grown = nerith_realloc(list->entries, sizeof(pinyin_entry) * capacity);
-        if (grown == nullptr) return false;
-        list->entries = static_cast<pinyin_entry*>(grown);
-        list->capacity = capacity;
-    }
-    list->entries[list->count++] = e;
-    return true;
-}
+using pinyin_list = curve_io::found_list<pinyin_entry>;
 
 // The filter test: a reading of two syllables or more whose first one is the filter.
 bool passes_filter(const curve_query* query, const vqunicode_t* reading) {
@@ -93,7 +75,7 @@ bool scan_buckets(curve_main_dict* source, curve_owner* owner, const curve_layou
                 layout, ncd_getfy_by_pos(owner->pinyin_context, owner->pinyin_store, node));
             if (first == 0 || !curve_key_listed(query->start_keys, CURVE_START_KEYS, first))
                 continue;
-            if (!list_add(list, {node, lengths[i], 0, abbreviation})) return false;
+            if (!list->add({node, lengths[i], 0, abbreviation})) return false;
         }
         return true;
     });
@@ -113,7 +95,7 @@ bool add_predictions(const curve_main_dict* source, const curve_layout* layout,
                            ? static_cast<int32_t>(entry_at(source->group_starts, g + 1))
                            : source->word_count;
     for (int32_t i = from; i < to; ++i) {
-        if (!list_add(list, {entry_at(source->word_entries, i) >> 1, 0, 1, 0})) return false;
+        if (!list->add({entry_at(source->word_entries, i) >> 1, 0, 1, 0})) return false;
     }
     return true;
 }
@@ -255,9 +237,7 @@ int curve_search_pinyin_dict(curve_main_dict* source, curve_owner* owner,
                              const curve_layout* layout, const curve_query* query,
                              curve_result* heap) {
     if (owner->pinyin_context == nullptr || owner->pinyin_store == nullptr) return 0;
-    pinyin_list list{
-        static_cast<pinyin_entry*>(nerith_malloc(sizeof(pinyin_entry) * kFirstListRoom)), 0,
-        kFirstListRoom};
+    pinyin_list list;
     if (list.entries == nullptr) {
         curve_trace("curve_search_py_dict: no memory\n");
         return -1;
@@ -270,7 +250,6 @@ int curve_search_pinyin_dict(curve_main_dict* source, curve_owner* owner,
         !add_predictions(source, layout, query, &list))
         result = -1;
     for (int32_t i = 0; i < list.count; ++i) offer(source, owner, query, heap, list.entries[i]);
-    nerith_free(list.entries);
     return result;
 }
 
