@@ -237,8 +237,6 @@ curve_main_dict* open_western(dictionary_file* file) {
     source->store = store_open(file, kIndexStart, 1);
     bool ok = source->store != nullptr;
     uint32_t n = 0;
-    uint32_t m = 0;
-    uint32_t d = 0;
     uint64_t at = kIndexStart;
     ok = ok && read_u32(source->store, at, &source->layout) && read_u32(source->store, at + 4, &n);
     ok = ok && n <= (file->size - at) / 6;
@@ -256,24 +254,7 @@ curve_main_dict* open_western(dictionary_file* file) {
         }
     }
     at += 8 + 6ull * n;
-    ok = ok && read_u32(source->store, at, &m) && m <= (file->size - at) / 64;
-    if (ok) {
-        source->rows = static_cast<int32_t>(m);
-        source->row_table = static_cast<uint32_t*>(nerith_malloc(64ull * m + 4));
-        ok = source->row_table != nullptr &&
-             read_array(source->store, at + 4, source->rows * CURVE_BUCKETS, false,
-                        source->row_table);
-    }
-    at += 4 + 64ull * m;
-    ok = ok && read_u32(source->store, at, &d) && d <= (file->size - at - 4) / 4;
-    if (ok) {
-        source->data_count = static_cast<int32_t>(d);
-        source->data_position = static_cast<uint32_t>(at + 4);
-        for (uint32_t i = 0; ok && i < m * CURVE_BUCKETS; ++i) {
-            ok = source->row_table[i] <= d &&
-                 (i == 0 || source->row_table[i - 1] <= source->row_table[i]);
-        }
-    }
+    ok = ok && curve_read_rows(source, at, 4);
     if (!ok) {
         curve_deinit_main_dict(source);
         return nullptr;
@@ -296,6 +277,27 @@ static bool bisect(const uint16_t* lengths, int32_t lo, int32_t hi, int32_t boun
             hi = *probe - 1;
     }
     return false;
+}
+
+bool curve_read_rows(curve_main_dict* source, uint64_t at, uint32_t entry_bytes) {
+    const uint32_t size = source->store->file->size;
+    uint32_t m = 0;
+    uint32_t d = 0;
+    if (!read_u32(source->store, at, &m) || m > (size - at) / 64) return false;
+    source->rows = static_cast<int32_t>(m);
+    source->row_table = static_cast<uint32_t*>(nerith_malloc(64ull * m + 4));
+    if (source->row_table == nullptr ||
+        !read_array(source->store, at + 4, source->rows * CURVE_BUCKETS, false, source->row_table))
+        return false;
+    at += 4 + 64ull * m;
+    if (!read_u32(source->store, at, &d) || d > (size - at - 4) / entry_bytes) return false;
+    for (uint32_t i = 0; i < m * CURVE_BUCKETS; ++i) {
+        if (source->row_table[i] > d || (i > 0 && source->row_table[i - 1] > source->row_table[i]))
+            return false;
+    }
+    source->data_count = static_cast<int32_t>(d);
+    source->data_position = static_cast<uint32_t>(at + 4);
+    return true;
 }
 
 bool curve_reserve_bucket(curve_main_dict* source, int32_t words) {

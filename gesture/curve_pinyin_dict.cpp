@@ -176,8 +176,6 @@ curve_main_dict* curve_open_pinyin_index(dictionary_file* file) {
     source->store = store_open(file, kIndexStart, 1);
     bool ok = source->store != nullptr;
     uint32_t n = 0;
-    uint32_t m = 0;
-    uint32_t d = 0;
     uint64_t at = kIndexStart;
     ok = ok && read_u32(source->store, at, &n) && n <= (file->size - at) / 2;
     if (ok) {
@@ -187,24 +185,10 @@ curve_main_dict* curve_open_pinyin_index(dictionary_file* file) {
              read_array(source->store, at + 4, source->groups, true, source->group_letters);
     }
     at += 4 + 2ull * n;
-    ok = ok && read_u32(source->store, at, &m) && m <= (file->size - at) / 64;
+    ok = ok && curve_read_rows(source, at, 6);
     if (ok) {
-        source->rows = static_cast<int32_t>(m);
-        source->row_table = static_cast<uint32_t*>(nerith_malloc(64ull * m + 4));
-        ok = source->row_table != nullptr &&
-             read_array(source->store, at + 4, source->rows * CURVE_BUCKETS, false,
-                        source->row_table);
-    }
-    at += 4 + 64ull * m;
-    ok = ok && read_u32(source->store, at, &d) && d <= (file->size - at - 4) / 6;
-    if (ok) {
-        source->data_count = static_cast<int32_t>(d);
-        source->lengths_position = static_cast<uint32_t>(at + 4);
-        source->data_position = static_cast<uint32_t>(at + 4 + 2ull * d);
-        for (uint32_t i = 0; ok && i < m * CURVE_BUCKETS; ++i) {
-            ok = source->row_table[i] <= d &&
-                 (i == 0 || source->row_table[i - 1] <= source->row_table[i]);
-        }
+        source->lengths_position = source->data_position;
+        source->data_position += 2u * static_cast<uint32_t>(source->data_count);
     }
     if (!ok) {
         curve_deinit_main_dict(source);
