@@ -120,8 +120,10 @@ float curve_priority_weight(int index) {
     return weights().w[index];
 }
 
-int32_t curve_envelope(curve_context* context, const criticalPointTable* table,
-                       const vqunicode_t* key_string, uint32_t ideal_length) {
+// The envelope metric, or any value not below `bound` once the sum reaches it: a word whose
+// metric is not below a full heap's root is refused whatever its exact value.
+static int32_t bounded_envelope(curve_context* context, const criticalPointTable* table,
+                                const vqunicode_t* key_string, uint32_t ideal_length, float bound) {
     const curve_layout* layout = context->current_layout;
     curve_point ideal[CURVE_IDEAL_POINTS];
     const int m = curve_generate_points(layout, key_string, ideal, CURVE_IDEAL_POINTS);
@@ -134,13 +136,12 @@ int32_t curve_envelope(curve_context* context, const criticalPointTable* table,
     const int N = table->point_count;
     float step = N > 1 ? static_cast<float>(ideal_length) / static_cast<float>(N - 1) : 0.0f;
     if (!(step >= kLeastEnvelopeStep)) step = kLeastEnvelopeStep;
-    curve_point resampled[CURVE_MAX_TRACE_POINTS + kEnvelopeSlack];
-    const int room = N + kEnvelopeSlack;
-    const int k = curve_insert_points(ideal, m, resampled, room, step);
-    const int limit = k < N ? k : N;
+    // Resampled into N + 100 points, of which the first N are compared.
+    curve_resampler r;
+    curve_resampler_start(&r, ideal, m, N + kEnvelopeSlack, step);
     int32_t metric = 0;
-    for (int i = 0; i < limit; ++i) {
-        const curve_point& p = resampled[i];
+    curve_point p;
+    for (int i = 0; i < N && curve_resampler_next(&r, &p); ++i) {
         if (p.x > table->max_x[i])
             metric += p.x - table->max_x[i];
         else if (p.x < table->min_x[i])
@@ -149,12 +150,20 @@ int32_t curve_envelope(curve_context* context, const criticalPointTable* table,
             metric += p.y - table->max_y[i];
         else if (p.y < table->min_y[i])
             metric += table->min_y[i] - p.y;
+        if (static_cast<float>(metric) >= bound) break;
     }
     return metric;
 }
 
+int32_t curve_envelope(curve_context* context, const criticalPointTable* table,
+                       const vqunicode_t* key_string, uint32_t ideal_length) {
+    return bounded_envelope(context, table, key_string, ideal_length, INFINITY);
+}
+
 int curve_judge_candidate(curve_context* context, curve_candidate* candidate) {
     const criticalPointTable* table = context->critical_points;
+    const curve_result* heap = context->results;
+    const float bound = curve_result_full(heap) ? curve_result_max_value(heap) : INFINITY;
     if (candidate->is_predict) {
         if (table->count <= 3 || table->used < 1) return 0;
         const vqunicode_t z = table->points[table->used - 1].key;
@@ -170,8 +179,8 @@ int curve_judge_candidate(curve_context* context, curve_candidate* candidate) {
             if (p + 1 >= CURVE_TEXT_BYTES) continue;
             memcpy(cut, keys, sizeof(vqunicode_t) * (p + 1));
             cut[p + 1] = 0;
-            const int32_t metric =
-                curve_envelope(context, table, cut, curve_get_tl(context->current_layout, cut));
+            const int32_t metric = bounded_envelope(
+                context, table, cut, curve_get_tl(context->current_layout, cut), bound);
             if (metric < best_metric) {
                 best_metric = metric;
                 best = p;
@@ -182,7 +191,7 @@ int curve_judge_candidate(curve_context* context, curve_candidate* candidate) {
         candidate->ideal_length = curve_get_tl(context->current_layout, keys) & 0x7FFFFFF;
     }
     candidate->score = static_cast<float>(
-        curve_envelope(context, table, candidate->key_string, candidate->ideal_length));
+        bounded_envelope(context, table, candidate->key_string, candidate->ideal_length, bound));
     return 1;
 }
 
