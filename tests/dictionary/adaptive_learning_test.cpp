@@ -327,6 +327,34 @@ TEST_F(LearningStoreTest, DamagedFollowerCounterCannotStretchTheWalks) {
     EXPECT_LE(search(-1, 3).size(), 7u);
 }
 
+TEST_F(LearningStoreTest, FollowerCounterIsCheckedAgainstThePoolAndTheLinks) {
+    struct Row {
+        const char* what;
+        uint32_t count;
+    };
+    const std::vector<Row> rows = {
+        {"more records than the part holds", (1u << 21) - 2},
+        {"far beyond any link", 0xFFFFFFF0u},
+        {"fewer records than the lists link", 0},
+    };
+    learn_all(3, -1, {10, 11});
+    const std::vector<uint8_t> good = file_.contents();
+    for (const Row& row : rows) {
+        file_.poke(0, good);
+        poke_bits(kFollowerPart, 0, 32, row.count);
+        const size_t size = file_.contents().size();
+        EXPECT_EQ(nerith_adaptive_learning_learn(&store_, 3, -1, 12), -1) << row.what;
+        // A context of its own, in another bucket, reaches no damaged link but the count.
+        if (row.count != 0) {
+            EXPECT_EQ(nerith_adaptive_learning_learn(&store_, 4, -1, 12), -1) << row.what;
+        }
+        EXPECT_EQ(file_.contents().size(), size) << row.what;
+        EXPECT_EQ(vq_ram_read_bits(ram_, kFollowerPart, follower_record_bit(1), 30), 10u)
+            << row.what;
+        EXPECT_EQ(search(-1, 3), std::vector<uint32_t>()) << row.what;
+    }
+}
+
 TEST_F(LearningStoreTest, DamagedKeyCounterCannotStretchTheChainWalk) {
     uint32_t bucket = adaptive_learning_bucket(11, 0);
     std::vector<int32_t> colliding;
