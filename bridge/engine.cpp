@@ -32,6 +32,8 @@ static constexpr uint32_t kCandidatesChanged = 0x10;
 static constexpr uint32_t kFiltersChanged = 0x40;
 // Asking for this item makes the main list fetch its first page.
 static constexpr int kFirstPageProbe = 10;
+// Units a cloud result text may keep between queries; one huge answer is not held for good.
+static constexpr size_t kKeptCloudResultUnits = 256;
 static constexpr int kInputViewShown = 1;
 static constexpr int kInputStarted = 2;
 // Source codes that go with the flags to updateResult.
@@ -129,9 +131,22 @@ Engine::~Engine() {
 }
 
 void Engine::init_engine(JNIEnv*) {
+    // The start-up calls the host, which may shut this engine down meanwhile.
+    m_busy = 1;
     InitOperation init(m_settings, m_storage, m_system_config, m_os);
     m_driver->process_operation(&init);
-    load_external_engine();
+    if (!m_retired) load_external_engine();
+    m_busy = 0;
+    if (m_retired) delete this;
+}
+
+void Engine::retire(Engine* engine) {
+    if (engine == nullptr) return;
+    if (engine->m_busy) {
+        engine->m_retired = 1;
+        return;
+    }
+    delete engine;
 }
 
 void Engine::load_handwrite_engine() {
@@ -182,7 +197,7 @@ void Engine::prune_queued_operations(uint32_t flags) {
 void Engine::process_event() {
     if (m_busy) return;
     m_busy = 1;
-    while (!m_queue.empty()) {
+    while (!m_queue.empty() && !m_retired) {
         keyvane::IOperation* op = m_queue.front();
         m_queue.pop_front();
         const char* type = op->get_type();
@@ -210,9 +225,14 @@ void Engine::process_event() {
             m_driver->process_operation(op);
             const bool grew =
                 text_length(true) > explicit_before || text_length(false) > inline_before;
-            if (grew && m_manual_operation != nullptr) {
+            if (grew && m_manual_operation != nullptr && !m_retired) {
                 m_env->CallVoidMethod(m_host_ref, m_manual_operation);
                 host_call_failed(m_env, "onManualOperation");
+            }
+            // Shut down by the host from a callback: the rest is never processed or reported.
+            if (m_retired) {
+                if (op != m_handwrite_operation && op != m_cloud_result_operation) delete op;
+                break;
             }
             uint32_t flags = static_cast<uint32_t>(m_driver->get_changed_flags()) & kFlagMask;
             if (type == TransactionOperation::type() &&
@@ -235,15 +255,27 @@ void Engine::process_event() {
                 }
             }
             if (type == SettingsChangedOperation::type() &&
-                static_cast<SettingsChangedOperation*>(op)->id == kReinstallSetting) {
+                static_cast<SettingsChangedOperation*>(op)->id == kReinstallSetting &&
+                !m_retired) {
                 unload_external_engine();
                 load_external_engine();
             }
+        }
+        if (op == m_cloud_result_operation && !is_queued(op)) {
+            m_cloud_result_operation->release_large_results(kKeptCloudResultUnits);
         }
         if (op != m_handwrite_operation && op != m_cloud_result_operation) delete op;
         m_last_type = type;
     }
     m_busy = 0;
+    if (m_retired) delete this;
+}
+
+bool Engine::is_queued(const keyvane::IOperation* op) const {
+    for (const keyvane::IOperation* queued : m_queue) {
+        if (queued == op) return true;
+    }
+    return false;
 }
 
 void Engine::cloud_handwrite_update(jobject listener) {
