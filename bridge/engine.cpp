@@ -17,9 +17,7 @@
 #include "core/filter_list.h"
 #include "core/ranged_text.h"
 #include "core/script_api/i_surface.h"
-#ifdef KV_HAVE_SCRIPT_HOST
 #include "script/lua_script_host.h"
-#endif
 
 static const char kTag[] = "jni/ENGINE";
 
@@ -48,14 +46,10 @@ static const char kCloudAppKey[] = "cloud.app_key";
 static const char kCloudDylibDigest[] = "cloud.sha256.libcloudwrite_oem.so";
 static const char kCloudExtlibDigest[] = "cloud.sha256.libcurl_oem.so";
 
-#ifdef KV_HAVE_SCRIPT_HOST
 static IScriptHost* create_lua_script_host(Environment* environment) {
     return new LuaScriptHost(environment);
 }
 static constexpr ScriptHostFactory kScriptHostFactory = &create_lua_script_host;
-#else
-static constexpr ScriptHostFactory kScriptHostFactory = nullptr;
-#endif
 
 JavaVM* Engine::m_jvm = nullptr;
 
