@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang outside the CMake build and runs each for a bounded
-# time (KV_FUZZ_SECONDS, 60 by default). A crash, a sanitizer report or a leak fails the run.
+# time: KV_FUZZ_SECONDS per target (60 by default), up to KV_FUZZ_JOBS targets at once (the
+# number of processors by default). A crash, a sanitizer report, a timeout or a leak fails the
+# run. Each target's log is build/fuzz/<target>.log; the last lines sum up every target.
+#
+# A target is one block at the end of this file:
+#   fuzz_target NAME SOURCES...           builds tests/fuzz/NAME.cpp with SOURCES, then runs it
+#   fuzz_target NAME --seeds PROGRAM SOURCES...
+#                                         PROGRAM (built with the same SOURCES) writes the seed
+#                                         corpus into the directory it is given first
+# Seeds may also be files under tests/fuzz/seeds/NAME/. Targets build and run in the background;
+# the summary waits for all of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${KV_FUZZ_SECONDS:-60}
+fuzz_jobs=${KV_FUZZ_JOBS:-$(nproc)}
 out=build/fuzz
 mkdir -p "$out"
 cxx=${KV_FUZZ_CXX:-clang++}
-flags=(-std=c++17 -g -O1 -fno-omit-frame-pointer -I. -Itests -DKV_WD_STEP_BUDGET=65536)
+flags=(-std=c++17 -g -O1 -fno-omit-frame-pointer -I. -Itests -Iplatform/include
+       -DKV_WD_STEP_BUDGET=65536)
 sanitize=(-fsanitize=address,undefined -fno-sanitize-recover=all)
 
 frame=(dictionary/nerith_memory.cpp dictionary/image_store.cpp dictionary/page_cache.cpp)
@@ -16,15 +28,111 @@ trie=(dictionary/trie/alphabet.cpp dictionary/trie/bitset.cpp dictionary/trie/in
       dictionary/trie/candidate_buffer.cpp dictionary/trie/wd_image.cpp
       dictionary/trie/wd_search.cpp dictionary/trie/wd_retrieve.cpp)
 support=(tests/support/dictionary/memory_host_file.cpp)
+# The whole dictionary engine and its test fixture builders, for targets that reach the API.
+dictionary=(dictionary/dictionary_api.cpp dictionary/dictionary_modules.cpp
+            dictionary/wchar_utils.cpp dictionary/sort_search.cpp dictionary/item_utils.cpp
+            dictionary/image_version.cpp dictionary/vq_ram.cpp dictionary/key_word_table.cpp
+            dictionary/adaptive_learning.cpp dictionary/nst_table.cpp
+            dictionary/v4_user_import.cpp "${frame[@]}" "${trie[@]}")
+dictionary_support=("${support[@]}" tests/support/dictionary/image_fixture.cpp
+                    tests/support/dictionary/ram_image_fixture.cpp
+                    tests/support/dictionary/st_image_fixture.cpp
+                    tests/support/dictionary/v4_user_fixture.cpp)
+platform=(platform/android_log.cpp platform/log_capture.cpp)
+
+# Builds and runs one target; its last log line is "fuzz-result NAME ok|fault|build-failed N"
+# with N the inputs run.
+fuzz_build_and_run() {
+  local name=$1; shift
+  local seeder=""
+  if [ "${1:-}" = "--seeds" ]; then seeder=$2; shift 2; fi
+  local log="$out/$name.log"
+  local corpus="$out/${name}_corpus" seeds="$out/${name}_seeds"
+  rm -rf "$corpus" "$seeds"
+  mkdir -p "$corpus" "$seeds"
+  if [ -d "tests/fuzz/seeds/$name" ]; then cp "tests/fuzz/seeds/$name"/* "$seeds"/ || true; fi
+  if [ -n "$seeder" ]; then
+    if ! "$cxx" "${flags[@]}" "${sanitize[@]}" "$seeder" "$@" -o "$out/${name}_seeder" \
+         >>"$log" 2>&1 || ! "$out/${name}_seeder" "$seeds" >>"$log" 2>&1; then
+      echo "fuzz-result $name build-failed 0" >>"$log"
+      return 1
+    fi
+  fi
+  if ! "$cxx" "${flags[@]}" -fsanitize=fuzzer "${sanitize[@]}" "tests/fuzz/$name.cpp" "$@" \
+       -o "$out/$name" >>"$log" 2>&1; then
+    echo "fuzz-result $name build-failed 0" >>"$log"
+    return 1
+  fi
+  local status=0
+  "$out/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$out/$name-" "$corpus" "$seeds" >>"$log" 2>&1 || status=$?
+  local inputs
+  inputs=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$log" | tail -n 1)
+  if [ "$status" -ne 0 ]; then
+    echo "fuzz-result $name fault ${inputs:-0}" >>"$log"
+    return 1
+  fi
+  echo "fuzz-result $name ok ${inputs:-0}" >>"$log"
+}
+
+fuzz_names=()
+fuzz_target() {
+  local name=$1
+  fuzz_names+=("$name")
+  : >"$out/$name.log"
+  while [ "$(jobs -rp | wc -l)" -ge "$fuzz_jobs" ]; do wait -n || true; done
+  fuzz_build_and_run "$@" &
+}
+
+# Runs when the last block has started its target: waits for all, then sums up.
+fuzz_summary() {
+  wait || true
+  local failed=0 total=0 name line result inputs
+  for name in "${fuzz_names[@]}"; do
+    line=$(grep '^fuzz-result ' "$out/$name.log" | tail -n 1)
+    result=$(echo "$line" | awk '{print $3}')
+    inputs=$(echo "$line" | awk '{print $4}')
+    total=$((total + ${inputs:-0}))
+    case "$result" in
+      ok) echo "fuzz: $name: ${inputs:-0} inputs, no fault found" ;;
+      fault) echo "fuzz: $name: FAULT after ${inputs:-0} inputs ($out/$name.log)"; failed=$((failed + 1)) ;;
+      *) echo "fuzz: $name: BUILD FAILED ($out/$name.log)"; failed=$((failed + 1)) ;;
+    esac
+  done
+  if [ "$failed" -eq 0 ]; then
+    echo "fuzz: ${#fuzz_names[@]} targets, $total inputs, no fault found (${seconds} s each)"
+  else
+    echo "fuzz: ${#fuzz_names[@]} targets, $total inputs, $failed failed (${seconds} s each)"
+  fi
+  [ "$failed" -eq 0 ]
+}
+trap 'fuzz_summary; exit $?' EXIT
 
 # Western-type image: seeds from the test builder, then the fuzzer over them.
-"$cxx" "${flags[@]}" "${sanitize[@]}" tests/fuzz/wd_image_seeds.cpp \
+fuzz_target wd_image_fuzz --seeds tests/fuzz/wd_image_seeds.cpp \
   tests/support/trie/trie_image_builder.cpp tests/support/dictionary/image_fixture.cpp \
-  "${support[@]}" "${frame[@]}" "${trie[@]}" -o "$out/wd_image_seeds"
-rm -rf "$out/wd_image_seeds_dir" "$out/wd_image_corpus"
-mkdir -p "$out/wd_image_seeds_dir" "$out/wd_image_corpus"
-"$out/wd_image_seeds" "$out/wd_image_seeds_dir"
-"$cxx" "${flags[@]}" -fsanitize=fuzzer "${sanitize[@]}" tests/fuzz/wd_image_fuzz.cpp \
-  "${support[@]}" "${frame[@]}" "${trie[@]}" -o "$out/wd_image_fuzz"
-"$out/wd_image_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$out/" "$out/wd_image_corpus" "$out/wd_image_seeds_dir"
+  "${support[@]}" "${frame[@]}" "${trie[@]}"
+
+# Image header and versions, and the image check of every dictionary type.
+fuzz_target image_header_fuzz "${dictionary[@]}" "${dictionary_support[@]}"
+
+# RAM image: arbitrary tables and parts, reads and writes, with write failures injected.
+fuzz_target ram_image_fuzz "${dictionary[@]}" "${dictionary_support[@]}"
+
+# Learning store over arbitrary key and follower parts.
+fuzz_target adaptive_learning_fuzz "${dictionary[@]}" "${dictionary_support[@]}"
+
+# Simplified and traditional conversion table.
+fuzz_target nst_table_fuzz --seeds tests/fuzz/nst_table_seeds.cpp \
+  "${dictionary[@]}" "${dictionary_support[@]}"
+
+# Version-4 user dictionary importers, western text and Chinese tree.
+fuzz_target v4_import_fuzz --seeds tests/fuzz/v4_import_seeds.cpp \
+  "${dictionary[@]}" "${dictionary_support[@]}"
+
+# Storage accessor and page cache: every read checked against the file's bytes.
+fuzz_target image_store_fuzz "${dictionary[@]}" "${dictionary_support[@]}"
+
+# UTF-8 and UTF-16 conversions of the dictionary engine and of the core.
+fuzz_target text_conversions_fuzz dictionary/wchar_utils.cpp core/text_conversions.cpp \
+  "${platform[@]}"
