@@ -56,6 +56,14 @@ void check_reads(image_store* store, const std::vector<uint8_t>& file,
     }
 }
 
+void check_store(dictionary_file* record, int cached, const std::vector<uint8_t>& file,
+                 const std::vector<uint8_t>& steps) {
+    image_store* store = store_open(record, 0, cached);
+    if (store == nullptr) return;
+    check_reads(store, file, steps);
+    store_close(store);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -73,27 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     kvtest::MemoryHostFile cached_host(file, 1);
     dictionary_file cached_file = kvtest::stream_record(&cached_host);
-    image_store* cached = store_open(&cached_file, 0, 1);
-    if (cached != nullptr) {
-        check_reads(cached, file, steps);
-        store_close(cached);
-    }
-
+    check_store(&cached_file, 1, file, steps);
     kvtest::MemoryHostFile plain_host(file, 1);
     dictionary_file plain_file = kvtest::stream_record(&plain_host);
-    image_store* plain = store_open(&plain_file, 0, 0);
-    if (plain != nullptr) {
-        check_reads(plain, file, steps);
-        store_close(plain);
-    }
-
+    check_store(&plain_file, 0, file, steps);
     std::vector<uint8_t> copy = file;
     dictionary_file memory_file = kvtest::memory_record(
         copy.data(), static_cast<uint32_t>(copy.size()), VQ_MEMORY_HOST);
-    image_store* memory = store_open(&memory_file, 0, 0);
-    if (memory != nullptr) {
-        check_reads(memory, file, steps);
-        store_close(memory);
-    }
+    check_store(&memory_file, 0, file, steps);
     return 0;
 }
