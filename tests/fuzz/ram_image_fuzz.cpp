@@ -60,5 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t parts = ram->part_count;
     run_operations(ram, in, parts);
     vq_ram_deinit(ram);
+    // A write that failed whole, or a full disk, leaves a table on file that still describes the
+    // file (a write torn part-way through the table itself cannot).
+    if (written != 0 && failing_write != 0) return 0;
+    if (kvtest::FaultyHostFile* host = file.host()) {
+        host->fail_write_call(0);
+        host->limit_size(SIZE_MAX);
+    }
+    vq_ram* again = vq_ram_init_by_img(file.record());
+    if (again == nullptr) __builtin_trap();
+    vq_ram_deinit(again);
     return 0;
 }
