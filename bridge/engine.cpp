@@ -8,13 +8,13 @@
 #include "bridge/adapters/settings.h"
 #include "bridge/adapters/storage.h"
 #include "bridge/adapters/system_config.h"
-#include "core/operations/cloud_result_operation.h"
-#include "core/operations/handwrite_operation.h"
-#include "core/operations/operations.h"
 #include "core/candidate_list.h"
 #include "core/driver/core_holder.h"
 #include "core/driver/driver.h"
 #include "core/filter_list.h"
+#include "core/operations/cloud_result_operation.h"
+#include "core/operations/handwrite_operation.h"
+#include "core/operations/operations.h"
 #include "core/ranged_text.h"
 #include "core/script_api/i_surface.h"
 #include "script/lua_script_host.h"
@@ -249,8 +249,7 @@ void Engine::process_event() {
                 }
             }
             if (type == SettingsChangedOperation::type() &&
-                static_cast<SettingsChangedOperation*>(op)->id == kReinstallSetting &&
-                !m_retired) {
+                static_cast<SettingsChangedOperation*>(op)->id == kReinstallSetting && !m_retired) {
                 unload_external_engine();
                 load_external_engine();
             }

@@ -62,8 +62,8 @@ static uint32_t read_field(adaptive_learning_store* store, uint32_t part, uint64
     return vq_ram_read_bits_no_reload(store->ram, part, static_cast<uint32_t>(bit), width);
 }
 
-static bool write_field(adaptive_learning_store* store, uint32_t part, uint64_t bit,
-                        uint32_t width, uint32_t value) {
+static bool write_field(adaptive_learning_store* store, uint32_t part, uint64_t bit, uint32_t width,
+                        uint32_t value) {
     if (bit + width > UINT32_MAX) return false;
     return vq_ram_write_bits_no_reload(store->ram, part, static_cast<uint32_t>(bit), width,
                                        value) == 0;
@@ -145,7 +145,8 @@ static bool write_counters(adaptive_learning_store* store) {
 // Follower records the pool can hold: those inside the follower part's room that a V-bit link
 // can name.
 static uint32_t pool_room(const adaptive_learning_store* store) {
-    const uint64_t bits = static_cast<uint64_t>(store->ram->parts[store->follower_part].capacity) * 8;
+    const uint64_t bits =
+        static_cast<uint64_t>(store->ram->parts[store->follower_part].capacity) * 8;
     const uint64_t fit = bits < kCounterBits ? 0 : (bits - kCounterBits) / store->F;
     const uint64_t nameable = (1ull << store->V) - 1;
     return static_cast<uint32_t>(fit < nameable ? fit : nameable);
@@ -418,8 +419,7 @@ int nerith_adaptive_learning_search(adaptive_learning_store* store, int32_t earl
             continue;
         }
         // A record outside the pool or a list longer than the pool: the rest is damaged.
-        if (store->position > store->follower_count ||
-            store->steps >= store->follower_count) {
+        if (store->position > store->follower_count || store->steps >= store->follower_count) {
             clear_search(store);
             break;
         }

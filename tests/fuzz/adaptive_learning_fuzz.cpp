@@ -14,8 +14,8 @@ struct Setup {
     uint32_t K, V, limit;
 };
 // The modules' setups, and small widths that make full pools and long lists easy to reach.
-const Setup kSetups[] = {{30, 21, 50}, {20, 21, 0x7fffffff}, {18, 18, 0x7fffffff},
-                         {10, 3, 50},  {4, 5, 3}};
+const Setup kSetups[] = {
+    {30, 21, 50}, {20, 21, 0x7fffffff}, {18, 18, 0x7fffffff}, {10, 3, 50}, {4, 5, 3}};
 
 struct Offers {
     uint32_t count = 0;
@@ -24,9 +24,12 @@ struct Offers {
         Offers* self = static_cast<Offers*>(context);
         ++self->count;
         switch ((self->answer + self->count) % 4) {
-            case 0: return -2;
-            case 1: return 0;
-            default: return 1;
+            case 0:
+                return -2;
+            case 1:
+                return 0;
+            default:
+                return 1;
         }
     }
 };
@@ -47,9 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t follower_size = in.u32() % 8192;
     std::vector<uint8_t> key_part = in.bytes(key_size);
     std::vector<uint8_t> follower_part = in.bytes(follower_size);
-    const std::vector<uint8_t> image = kvtest::ram_image(
-        {{{}, 0}, {{}, 0}, {key_part, static_cast<uint32_t>(key_part.size())},
-         {follower_part, static_cast<uint32_t>(follower_part.size())}});
+    const std::vector<uint8_t> image =
+        kvtest::ram_image({{{}, 0},
+                           {{}, 0},
+                           {key_part, static_cast<uint32_t>(key_part.size())},
+                           {follower_part, static_cast<uint32_t>(follower_part.size())}});
 
     kvtest::RamFile file(kvtest::RamStorage::kHeap, image);
     vq_ram* ram = vq_ram_init_by_img(file.record());

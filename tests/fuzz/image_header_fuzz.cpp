@@ -16,8 +16,7 @@ static void check_file(dictionary_file* file, uint32_t role) {
     if (strnlen(version.short_name, sizeof version.short_name) == sizeof version.short_name ||
         strnlen(version.struct_version, sizeof version.struct_version) ==
             sizeof version.struct_version ||
-        strnlen(version.data_version, sizeof version.data_version) ==
-            sizeof version.data_version) {
+        strnlen(version.data_version, sizeof version.data_version) == sizeof version.data_version) {
         __builtin_trap();  // a field left unterminated
     }
     char data_version[VQ_DATA_VERSION_SIZE + 1];

@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t pages = steps_size % 96;
     if (!file.empty() && pages > 1) {
         std::vector<uint8_t> long_file;
-        while (long_file.size() < pages * 256) long_file.insert(long_file.end(), file.begin(), file.end());
+        while (long_file.size() < pages * 256)
+            long_file.insert(long_file.end(), file.begin(), file.end());
         file.swap(long_file);
     }
 
@@ -86,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dictionary_file plain_file = kvtest::stream_record(&plain_host);
     check_store(&plain_file, 0, file, steps);
     std::vector<uint8_t> copy = file;
-    dictionary_file memory_file = kvtest::memory_record(
-        copy.data(), static_cast<uint32_t>(copy.size()), VQ_MEMORY_HOST);
+    dictionary_file memory_file =
+        kvtest::memory_record(copy.data(), static_cast<uint32_t>(copy.size()), VQ_MEMORY_HOST);
     check_store(&memory_file, 0, file, steps);
     return 0;
 }

@@ -20,9 +20,11 @@ static void write(const std::string& path, uint8_t storage, const std::vector<ui
 int main(int argc, char** argv) {
     if (argc < 2) return 1;
     const std::string dir = argv[1];
-    const std::vector<kvtest::StPair> simplified = {
-        {u"\u53d1", u"\u767c"}, {u"\u53d1", u"\u9aee"}, {u"\u4e66", u"\u66f8"},
-        {u"\u5934\u53d1", u"\u982d\u9aee"}, {u"\u7535\u8111", u"\u96fb\u8166"}};
+    const std::vector<kvtest::StPair> simplified = {{u"\u53d1", u"\u767c"},
+                                                    {u"\u53d1", u"\u9aee"},
+                                                    {u"\u4e66", u"\u66f8"},
+                                                    {u"\u5934\u53d1", u"\u982d\u9aee"},
+                                                    {u"\u7535\u8111", u"\u96fb\u8166"}};
     const std::vector<kvtest::StPair> traditional = {
         {u"\u767c", u"\u53d1"}, {u"\u66f8", u"\u4e66"}, {u"\u96fb\u8166", u"\u7535\u8111"}};
     const std::vector<uint8_t> image = kvtest::st_image(simplified, traditional);

@@ -28,13 +28,27 @@ void run_operations(vq_ram* ram, kvfuzz::FuzzInput& in, uint32_t parts) {
         const uint32_t length = in.u32() % kMaxLength;
         const uint32_t width = 1 + in.byte() % 32;
         switch (op % 7) {
-            case 0: vq_ram_read(ram, part, buffer.data(), length, offset); break;
-            case 1: vq_ram_write(ram, part, buffer.data(), length, offset); break;
-            case 2: vq_ram_read_bits(ram, part, offset * 8 + width, width); break;
-            case 3: vq_ram_write_bits(ram, part, offset * 8 + width, width, in.u32()); break;
-            case 4: vq_ram_try_enlarge_part(ram, part, length); break;
-            case 5: vq_ram_rewrite(ram); break;
-            default: vq_ram_reload(ram); break;
+            case 0:
+                vq_ram_read(ram, part, buffer.data(), length, offset);
+                break;
+            case 1:
+                vq_ram_write(ram, part, buffer.data(), length, offset);
+                break;
+            case 2:
+                vq_ram_read_bits(ram, part, offset * 8 + width, width);
+                break;
+            case 3:
+                vq_ram_write_bits(ram, part, offset * 8 + width, width, in.u32());
+                break;
+            case 4:
+                vq_ram_try_enlarge_part(ram, part, length);
+                break;
+            case 5:
+                vq_ram_rewrite(ram);
+                break;
+            default:
+                vq_ram_reload(ram);
+                break;
         }
     }
 }

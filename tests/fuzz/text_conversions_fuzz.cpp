@@ -23,7 +23,8 @@ void utf8_in(const uint8_t* data, size_t size) {
     if (core.size() > text.size()) __builtin_trap();
     uint16_t unit = 0;
     for (size_t at = 0; at < text.size();) {
-        const int used = utf8_decode_char(reinterpret_cast<const uint8_t*>(text.c_str()) + at, &unit);
+        const int used =
+            utf8_decode_char(reinterpret_cast<const uint8_t*>(text.c_str()) + at, &unit);
         if (used == 0 || used > 4) __builtin_trap();
         at += used < 0 ? 1 : static_cast<size_t>(used);
     }

@@ -71,7 +71,8 @@ TEST(RealDriverTest, StartInputCommitAndSelectionUpdateReachTheDriver) {
     host.commit("ab");
     host.drain();
     EXPECT_EQ(1, call_int(host.marovia, "getCommitCount", "()I"));
-    EXPECT_EQ("ab", string_of(call_object(host.marovia, "getCommitText", "(I)Ljava/lang/String;", 0)));
+    EXPECT_EQ("ab",
+              string_of(call_object(host.marovia, "getCommitText", "(I)Ljava/lang/String;", 0)));
     EXPECT_EQ("<null>",
               string_of(call_object(host.marovia, "getCommitText", "(I)Ljava/lang/String;", 1)));
     EXPECT_EQ(1, host.update_results());
@@ -125,7 +126,8 @@ TEST(RealDriverTest, RestartFromUpdateResultReplacesTheEngineAfterTheDrain) {
     // The new engine works.
     host.commit("ef");
     host.drain();
-    EXPECT_EQ("ef", string_of(call_object(host.marovia, "getCommitText", "(I)Ljava/lang/String;", 0)));
+    EXPECT_EQ("ef",
+              string_of(call_object(host.marovia, "getCommitText", "(I)Ljava/lang/String;", 0)));
 }
 
 TEST(RealDriverTest, LargeCloudResultsAreReleasedAfterUse) {
@@ -159,7 +161,8 @@ TEST(RealDriverTest, LargeCloudResultsAreReleasedAfterUse) {
     }
     EXPECT_LT(held, 64u * 1024u);
     // The small texts keep their room.
-    EXPECT_EQ(u"ni", std::u16string(op->get_results()[3].tag.begin(), op->get_results()[3].tag.end()));
+    EXPECT_EQ(u"ni",
+              std::u16string(op->get_results()[3].tag.begin(), op->get_results()[3].tag.end()));
 }
 
 }  // namespace
