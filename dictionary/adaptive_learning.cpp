@@ -142,24 +142,27 @@ static bool write_counters(adaptive_learning_store* store) {
            write_field(store, store->follower_part, 0, kCounterBits, store->follower_count);
 }
 
-// Follower records the pool can hold: those inside the follower part's room that a V-bit link
-// can name.
-static uint32_t pool_room(const adaptive_learning_store* store) {
-    const uint64_t bits =
-        static_cast<uint64_t>(store->ram->parts[store->follower_part].capacity) * 8;
-    const uint64_t fit = bits < kCounterBits ? 0 : (bits - kCounterBits) / store->F;
-    const uint64_t nameable = (1ull << store->V) - 1;
-    return static_cast<uint32_t>(fit < nameable ? fit : nameable);
+// Records a part's room holds behind its counter, at most `most`.
+static uint32_t records_in_room(const adaptive_learning_store* store, uint32_t part,
+                                uint32_t record_bits, uint64_t most) {
+    const uint64_t bits = static_cast<uint64_t>(store->ram->parts[part].capacity) * 8;
+    const uint64_t fit = bits < kCounterBits ? 0 : (bits - kCounterBits) / record_bits;
+    return static_cast<uint32_t>(fit < most ? fit : most);
 }
 
 // The counters as the file holds them: another store on the same image may have taken
-// records since this one last looked. False when the follower count claims more records than
-// the pool holds: a damaged count would have the next record written far beyond the part.
+// records since this one last looked. False when a counter claims more records than its part's
+// room holds (for followers, also more than a V-bit link can name): a damaged counter would
+// have the next record written far beyond the part.
 static bool read_counters(adaptive_learning_store* store) {
     store->next_free = read_field(store, store->key_part, 0, kCounterBits);
     if (store->next_free < VQ_LEARNING_BUCKETS) store->next_free = VQ_LEARNING_BUCKETS;
     store->follower_count = read_field(store, store->follower_part, 0, kCounterBits);
-    return store->follower_count <= pool_room(store);
+    const uint32_t keys =
+        records_in_room(store, store->key_part, store->A, VQ_LEARNING_LAST_KEY + 1ull);
+    const uint32_t followers =
+        records_in_room(store, store->follower_part, store->F, (1ull << store->V) - 1);
+    return store->next_free <= keys && store->follower_count <= followers;
 }
 
 int nerith_adaptive_learning_setup(adaptive_learning_store* store, vq_ram* ram, uint32_t key_part,
