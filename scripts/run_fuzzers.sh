@@ -106,7 +106,8 @@ fuzz_summary() {
   fi
   [ "$failed" -eq 0 ]
 }
-trap 'fuzz_summary; exit $?' EXIT
+# A block of its own that fails (set -e) still fails the run after the summary.
+trap 'status=$?; fuzz_summary || status=1; exit $status' EXIT
 
 # Western-type image: seeds from the test builder, then the fuzzer over them.
 fuzz_target wd_image_fuzz --seeds tests/fuzz/wd_image_seeds.cpp \
