@@ -7,6 +7,9 @@
 #include "core/cloud_feedback.h"
 #include "core/cloud_parameters.h"
 #include "core/commit_list.h"
+#include "core/dialect_table.h"
+#include "core/dictionary/dictionary_engine.h"
+#include "core/dictionary/dictionary_file_registry.h"
 #include "core/edit_record.h"
 #include "core/editor_context.h"
 #include "core/file_cache.h"
@@ -14,8 +17,12 @@
 #include "core/input_history.h"
 #include "core/key_group_table.h"
 #include "core/key_id_registry.h"
+#include "core/language/language_manager.h"
 #include "core/pending_input.h"
 #include "core/selection_tracker.h"
+#include "core/user_data/shortcut_store.h"
+#include "core/user_data/statistic_table.h"
+#include "core/word_checker.h"
 #include "core/script_api/i_script_host.h"
 #include "core/script_api/i_surface.h"
 #include "core/script_api/i_language_config.h"
@@ -44,9 +51,13 @@ Environment::Environment() {
     cloud_parameters = new CloudParameters();
     selection_tracker = new SelectionTracker();
     error_record = new ErrorRecord();
+    dialect_table = new DialectTable();
     editor_context = new EditorContext(this);
+    word_checker = new WordChecker(this);
     file_cache = new FileCache();
     key_groups = new KeyGroupTable();
+    statistic_table = new StatisticTable();
+    dictionary_file_registry = new DictionaryFileRegistry(this);
 }
 
 Environment::~Environment() {
@@ -63,12 +74,21 @@ Environment::~Environment() {
     delete pending_input;
     delete selection_tracker;
     delete error_record;
+    delete dialect_table;
     delete editor_context;
+    // Saves the shortcuts a last time.
+    delete shortcut_store;
+    shortcut_store = nullptr;
+    delete statistic_table;
+    delete word_checker;
     // A popup left shown at shutdown is still ours; as a script object it must go before the
     // interpreter does.
     delete popup_surface;
     popup_surface = nullptr;
     delete script_host;
+    // Its last write-backs go through the file cache.
+    delete dictionary_file_registry;
+    dictionary_file_registry = nullptr;
     delete file_cache;
     delete key_groups;
     // Records left over when the engine shuts down without an input finish.
@@ -123,14 +143,12 @@ bool Environment::statistics_enabled() const {
 int Environment::is_bopomofo_tone(int index) const {
     // A dictionary keeps five tone flags; any other index has no tone.
     if (index < 0 || index >= kToneCount) return 0;
-    // No dictionary is published before the dictionary processor exists.
-    return 0;
+    if (dictionaries == nullptr || dictionary_count <= 0 || dictionaries[0] == nullptr) return 0;
+    return dictionaries[0]->is_tone_available(index);
 }
 
 ILanguageConfig* Environment::get_current_language() const {
-    // Only a language manager knows the current language; none exists before the language
-    // processor creates it.
-    return nullptr;
+    return language_manager != nullptr ? language_manager->get_current_language() : nullptr;
 }
 
 std::string Environment::get_language_category(int index) const {
@@ -141,7 +159,17 @@ std::string Environment::get_language_category(int index) const {
 }
 
 DictionaryEngine* Environment::find_dictionary_by_handle(intptr_t handle) const {
-    // No dictionary is published before the dictionary processor exists.
+    if (handle == 0 || dictionaries == nullptr || dictionary_count <= 0) return nullptr;
+    auto handle_of = [](const DictionaryEngine* engine) {
+        return engine != nullptr ? reinterpret_cast<intptr_t>(engine->get_handle()) : 0;
+    };
+    if (handle_of(dictionaries[0]) == handle) return dictionaries[0];
+    // The mixed dictionaries stand in the order of the mixed languages.
+    const size_t mixed =
+        language_manager != nullptr ? language_manager->get_mixed_languages().size() : 0;
+    for (size_t i = 0; i < mixed && static_cast<int>(i) + 1 < dictionary_count; ++i) {
+        if (handle_of(dictionaries[i + 1]) == handle) return dictionaries[i + 1];
+    }
     return nullptr;
 }
 

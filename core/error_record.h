@@ -18,6 +18,8 @@ enum ErrorCode {
     kErrorCurveEmpty = 10,
     kErrorNoDictionary = 11,
     kErrorImageCheck = 12,
+    // Writable dictionary images that could not be written back; the message names them.
+    kErrorSave = 13,
 };
 
 // The messages recorded with the codes above. Codes 6 and 12 carry file names instead.

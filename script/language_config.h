@@ -56,6 +56,7 @@ public:
     const EngineFileSet& get_curve_files() const override { return curve_files_; }
     const EngineFileSet& get_handwrite_files() const override { return handwrite_files_; }
     ICharTraits* get_traits() const override;
+    void release_traits() override { set_char_traits(nullptr); }
     CharTraits* get_char_traits() const { return char_traits_; }
     int get_table_ref() const { return table_ref_; }
     lua_State* get_state() const { return state_; }

@@ -6,7 +6,9 @@ packages=(g++ clang cmake ninja-build make pkg-config dpkg-dev
           libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
           openjdk-17-jdk-headless
           opencc libopencc-data
-          libmarisa-dev wamerican-large)
+          libmarisa-dev wamerican-large
+          rime-data-luna-pinyin rime-essay rime-data-stroke
+          rime-data-terra-pinyin rime-data-bopomofo)
 
 missing=()
 for p in "${packages[@]}"; do

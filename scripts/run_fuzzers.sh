@@ -28,12 +28,16 @@ trie=(dictionary/trie/alphabet.cpp dictionary/trie/bitset.cpp dictionary/trie/in
       dictionary/trie/candidate_buffer.cpp dictionary/trie/wd_image.cpp
       dictionary/trie/wd_search.cpp dictionary/trie/wd_retrieve.cpp)
 support=(tests/support/dictionary/memory_host_file.cpp)
+# The sources a folder's CMakeLists.txt lists, one per line.
+listed_sources() {
+  local dir
+  for dir in "$@"; do
+    [ -f "$dir/CMakeLists.txt" ] || continue
+    sed -n 's#^[[:space:]]*\([A-Za-z0-9_/]*\.cpp\)[[:space:]]*$#'"$dir"'/\1#p' "$dir/CMakeLists.txt"
+  done
+}
 # The whole dictionary engine and its test fixture builders, for targets that reach the API.
-dictionary=(dictionary/dictionary_api.cpp dictionary/dictionary_modules.cpp
-            dictionary/wchar_utils.cpp dictionary/sort_search.cpp dictionary/item_utils.cpp
-            dictionary/image_version.cpp dictionary/vq_ram.cpp dictionary/key_word_table.cpp
-            dictionary/adaptive_learning.cpp dictionary/nst_table.cpp
-            dictionary/v4_user_import.cpp "${frame[@]}" "${trie[@]}")
+mapfile -t dictionary < <(listed_sources dictionary dictionary/trie dictionary/chinese)
 dictionary_support=("${support[@]}" tests/support/dictionary/image_fixture.cpp
                     tests/support/dictionary/ram_image_fixture.cpp
                     tests/support/dictionary/st_image_fixture.cpp
@@ -52,8 +56,9 @@ fuzz_build_and_run() {
   mkdir -p "$corpus" "$seeds"
   if [ -d "tests/fuzz/seeds/$name" ]; then cp "tests/fuzz/seeds/$name"/* "$seeds"/ || true; fi
   if [ -n "$seeder" ]; then
+    # A seeder may fill two corpora (of two targets): both are this target's.
     if ! "$cxx" "${flags[@]}" "${sanitize[@]}" "$seeder" "$@" -o "$out/${name}_seeder" \
-         >>"$log" 2>&1 || ! "$out/${name}_seeder" "$seeds" >>"$log" 2>&1; then
+         >>"$log" 2>&1 || ! "$out/${name}_seeder" "$seeds" "$seeds" >>"$log" 2>&1; then
       echo "fuzz-result $name build-failed 0" >>"$log"
       return 1
     fi
@@ -137,3 +142,65 @@ fuzz_target image_store_fuzz "${dictionary[@]}" "${dictionary_support[@]}"
 # UTF-8 and UTF-16 conversions of the dictionary engine and of the core.
 fuzz_target text_conversions_fuzz dictionary/wchar_utils.cpp core/text_conversions.cpp \
   "${platform[@]}"
+
+# The user's shortcut file and the statistics text.
+user_data=(core/user_data/length_prefixed_string.cpp core/user_data/shortcut_store.cpp
+           core/user_data/statistic_table.cpp core/text_conversions.cpp "${platform[@]}"
+           tests/support/dictionary/memory_host_file.cpp)
+fuzz_target user_data_fuzz "${user_data[@]}"
+
+# Western user dictionary: seeds from the test builder (images and texts alike), then the image
+# fuzzer and the text import fuzzer over them.
+nwud=(dictionary/trie/nwud_node.cpp dictionary/trie/nwud_store.cpp
+      dictionary/trie/nwud_search.cpp dictionary/trie/nwud_text.cpp
+      dictionary/vq_ram.cpp dictionary/wchar_utils.cpp)
+nwud_support=(tests/support/trie/user_image_builder.cpp tests/support/dictionary/ram_image_fixture.cpp
+              tests/support/dictionary/image_fixture.cpp)
+fuzz_target nwud_image_fuzz --seeds tests/fuzz/nwud_seeds.cpp -DKV_NWUD_STEP_BUDGET=4096 \
+  "${nwud_support[@]}" "${support[@]}" "${frame[@]}" "${trie[@]}" "${nwud[@]}"
+fuzz_target nwud_text_fuzz --seeds tests/fuzz/nwud_seeds.cpp \
+  "${nwud_support[@]}" "${support[@]}" "${frame[@]}" "${trie[@]}" "${nwud[@]}"
+
+# Gesture configuration: arbitrary bytes as a memory image, seeded with builder images.
+gesture=(gesture/curve_geometry.cpp gesture/curve_result.cpp gesture/curve_text.cpp
+         gesture/curve_parameter.cpp gesture/curve_config.cpp gesture/curve_layout_read.cpp
+         gesture/curve_layout.cpp gesture/critical_points.cpp dictionary/wchar_utils.cpp
+         dictionary/sort_search.cpp)
+gesture_flags=(-ffp-contract=off -fno-fast-math)
+fuzz_target curve_config_fuzz --seeds tests/fuzz/curve_config_seeds.cpp "${gesture_flags[@]}" \
+  tests/support/gesture/curve_config_builder.cpp tests/support/dictionary/image_fixture.cpp \
+  "${gesture[@]}" "${frame[@]}"
+
+# Pinyin and zhuyin images, class-bigram images and the tokenizers: seeds from the test
+# builder, then the fuzzer over them.
+chinese=(dictionary/chinese/ncd_image.cpp dictionary/chinese/ncd_node.cpp
+         dictionary/chinese/ncd_result_set.cpp dictionary/chinese/ncd_phrase_iter.cpp
+         dictionary/chinese/ncd_bigram.cpp dictionary/chinese/ncd_reading.cpp
+         dictionary/chinese/ncd_token_lattice.cpp dictionary/chinese/ncd_pinyin_tokenizer.cpp
+         dictionary/chinese/ncd_shuangpin.cpp dictionary/chinese/ncd_sp_tokenizer.cpp
+         dictionary/chinese/ncps_zhuyin_tokenizer.cpp dictionary/chinese/nbd_stroke_code.cpp
+         dictionary/chinese/ncd_bihua.cpp dictionary/image_version.cpp)
+chinese_support=(tests/support/chinese/chinese_image_builder.cpp
+                 tests/support/dictionary/image_fixture.cpp)
+fuzz_target chinese_image_fuzz --seeds tests/fuzz/chinese_image_seeds.cpp \
+  "${chinese_support[@]}" "${support[@]}" "${frame[@]}" "${chinese[@]}"
+
+# Language and surface scripts through the real script host and loader: raw bytes, or a script
+# the generator makes from them. Lua is copied and patched as the CMake build does it, and built
+# as C++ with -fwrapv (our own code without). Lower budgets keep each input fast.
+lua_out="$out/lua"
+bash scripts/prepare_lua.sh third_party/lua/source/src "$lua_out/src" \
+  "$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)"
+lua_objects=()
+for f in "$lua_out"/src/*.c; do
+  o="$lua_out/$(basename "$f" .c).o"
+  [ "$o" -nt "$f" ] || "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link "${sanitize[@]}" -x c++ \
+    -fwrapv -DLUA_USE_MKSTEMP -c "$f" -o "$o"
+  lua_objects+=("$o")
+done
+mapfile -t engine_sources < <(listed_sources core script dictionary dictionary/trie \
+  dictionary/chinese gesture)
+fuzz_target script_loader_fuzz -isystem "$lua_out/src" -ffp-contract=off \
+  -DKV_SCRIPT_INSTRUCTION_BUDGET=200000 "-DKV_SCRIPT_MEMORY_LIMIT=(16u << 20)" \
+  tests/fuzz/script_generator.cpp "${engine_sources[@]}" "${platform[@]}" "${lua_objects[@]}" \
+  -lpthread

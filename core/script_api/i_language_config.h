@@ -88,6 +88,8 @@ public:
     virtual const EngineFileSet& get_handwrite_files() const = 0;
     // Null when the language has no traits script.
     virtual ICharTraits* get_traits() const = 0;
+    // Deletes the traits built with the script (unloading the script level).
+    virtual void release_traits() = 0;
 
     virtual ~ILanguageConfig() = default;
 };

@@ -22,6 +22,8 @@ public:
     // script was found and read.
     virtual int load_language(FileCache* cache, ILanguageConfig* language) = 0;
 
+    FileCache* get_file_cache() const { return cache_; }
+
 protected:
     FileCache* cache_;
 };

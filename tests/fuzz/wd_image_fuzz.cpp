@@ -10,6 +10,7 @@
 #include "dictionary/trie/candidate_buffer.h"
 #include "dictionary/trie/wd_image.h"
 #include "dictionary/trie/wd_search.h"
+#include "fuzz/fuzz_support.h"
 #include "support/dictionary/memory_host_file.h"
 
 namespace {
@@ -24,17 +25,9 @@ void exercise(wd_image* image, const uint8_t* data, size_t size) {
     wd_dn_of_word(image, "the");
     wd_dn_of_word(image, "caf\xc3\xa9");
 
-    // Typed letters from the input's last bytes, two choices where it has them.
     std::vector<vqunicode_t> letters;
-    for (size_t i = 0; i < 12 && i < size; ++i) letters.push_back(data[size - 1 - i] % 128);
     wd_input input;
-    memset(&input, 0, sizeof(input));
-    const int positions = static_cast<int>(letters.size() / 2);
-    input.position_count = positions;
-    for (int i = 0; i < positions; ++i) {
-        input.choices[i] = &letters[2 * i];
-        input.choice_counts[i] = 2;
-    }
+    const int positions = kvfuzz::typed_input(data, size, {}, &letters, &input);
     input.correction_level = size % 3;
     input.keep_states = 1;
     input.specials[0] = '\'';

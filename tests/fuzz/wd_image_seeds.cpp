@@ -2,23 +2,13 @@
 // alphabet mode, with jump nodes and with a second trie and its dn lists. The first byte of a
 // seed chooses memory (even) or stream (odd) for the fuzzer, so the images are written at base
 // 0 after no prefix and the fuzzer reads both ways from the same bytes.
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "support/trie/trie_image_builder.h"
 
-namespace {
-
-void write(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = dir + "/" + name;
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f == nullptr) return;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
-}  // namespace
+using kvfuzz::write_seed;
 
 int main(int argc, char** argv) {
     if (argc < 2) return 1;
@@ -28,15 +18,15 @@ int main(int argc, char** argv) {
         {"it's", 6}, {"caf\xc3\xa9", 7}, {"abc#Alpha", 8}, {"help", 9}, {"hello", 10}};
     kvtest::BuildOptions options;
     std::vector<uint8_t> bytes = kvtest::build_image(words, options).image;
-    write(dir, "byte_mode", bytes);
+    write_seed(dir, "byte_mode", bytes);
     bytes[0] |= 1;  // h0, which no reader uses: the same image over a stream
-    write(dir, "byte_mode_stream", bytes);
+    write_seed(dir, "byte_mode_stream", bytes);
     options.byte_mode = false;
-    write(dir, "alphabet_mode", kvtest::build_image(words, options).image);
+    write_seed(dir, "alphabet_mode", kvtest::build_image(words, options).image);
     options.byte_mode = true;
     options.largest_first = true;
     options.fields = {kvtest::FieldTag{'8', 1}, kvtest::FieldTag{'n', 2}};
-    write(dir, "two_fields", kvtest::build_image(words, options).image);
+    write_seed(dir, "two_fields", kvtest::build_image(words, options).image);
 
     using kvtest::PhysNode;
     auto L = [](char c, bool t, bool ch, uint32_t d = 0, uint32_t w = 0) {
@@ -48,7 +38,7 @@ int main(int argc, char** argv) {
         {L(0, false, true), L('a', false, true, 6, 3), L('b', false, true, 3, 2),
          L('x', true, false, 1, 1), L('y', true, false), L('c', false, true), L('m', true, false),
          L('q', false, true), PhysNode::jump_node(2, 4), L('n', true, false)});
-    write(dir, "jumps", kvtest::write_image(jumps));
+    write_seed(dir, "jumps", kvtest::write_image(jumps));
 
     kvtest::RawImage linked;
     linked.tags = {std::string("fw8\x01", 4)};
@@ -57,6 +47,6 @@ int main(int argc, char** argv) {
     linked.second = kvtest::assemble_trie(kvtest::trie_nodes(
         {std::string("feline\x03"), std::string("kitten\x02"), std::string("puppy\x02")}, {}));
     if (kvtest::build_dn_lists({{2, 1}, {1}, {0}}, &linked.dn_lists))
-        write(dir, "linked", kvtest::write_image(linked));
+        write_seed(dir, "linked", kvtest::write_image(linked));
     return 0;
 }

@@ -1,5 +1,6 @@
 // A core of real state, pipeline and driver over fake host interfaces and a fake script host,
-// with two watching processors in place of the event source and the candidate processor.
+// with two watching processors in place of the event source and the candidate processor, and
+// none in the input processor's place.
 #pragma once
 
 #include <functional>
@@ -64,6 +65,17 @@ public:
     bool fail = false;
 };
 
+// Holds a processor's place without acting, so that the hooks alone decide what the rounds
+// change.
+template <int kType>
+class InertProcessor : public IProcessor {
+public:
+    explicit InertProcessor(Environment* environment) : IProcessor(environment, 0) {}
+    int get_type() const override { return kType; }
+    bool process() override { return false; }
+    void notify(int, void*) override {}
+};
+
 // Appends one record of that code as a part of that kind.
 inline void add_part(PendingInput& pending, uint32_t kind, uint32_t code = 'a') {
     InputRecord record;
@@ -79,6 +91,7 @@ struct CoreFixture {
         pipeline->install_processor(source);
         hook = new HookProcessor(&environment);
         pipeline->install_processor(hook);
+        pipeline->install_processor(new InertProcessor<kInputProcessor>(&environment));
         driver = std::make_unique<Driver>(pipeline.get(), &environment);
         environment.settings = &settings;
         environment.system_config = &system_config;

@@ -30,6 +30,8 @@ public:
         return titles.count(kMainTitle) != 0 ? titles.at(kMainTitle) : kNone;
     }
     int get_supported_operation() const override { return supported_operation; }
+    int get_key_id() const override { return key_id; }
+    int key_id = 0;
 };
 
 // Keys are named "a", "b", ... by their ids. A deletion counter, when given, counts the
@@ -57,6 +59,8 @@ public:
     int default_key_id = -1;
     bool touch_correct = true;
     bool handwrite_mask = false;
+    int input_type_mask = 0;
+    bool resolve_mode = false;
     std::string surface_template = "qwerty";
     std::string surface_id = "fake";
     std::vector<std::string> extra_elements;
@@ -98,11 +102,11 @@ public:
     const int* get_inline_strategy() const override { return kNoStrategy; }
     const int* get_explicit_strategy() const override { return kNoStrategy; }
     const int* get_additional_candidate() const override { return kNoAdditional; }
-    int get_input_type_mask() const override { return 0; }
+    int get_input_type_mask() const override { return input_type_mask; }
     void load_softkey_titles(ICharTraits*, bool) override {}
     bool update_supported_operation(Environment*) override { return false; }
     bool is_default_nextword() const override { return false; }
-    bool is_resolve_mode() const override { return false; }
+    bool is_resolve_mode() const override { return resolve_mode; }
     bool is_touch_correct() const override { return touch_correct; }
     bool is_touch_to_save() const override { return false; }
     bool is_dialect_recommend() const override { return false; }
