@@ -350,7 +350,9 @@ TEST_F(LearningStoreTest, CountersAreCheckedAgainstTheRoomAndTheLinks) {
         const bool too_many = row.count != 0;
         EXPECT_EQ(nerith_adaptive_learning_learn(&store_, 3, -1, 12), -1) << row.what;
         // A context of its own, in another bucket, reaches no damaged link but the counter.
-        if (too_many) EXPECT_EQ(nerith_adaptive_learning_learn(&store_, 4, -1, 12), -1) << row.what;
+        if (too_many) {
+            EXPECT_EQ(nerith_adaptive_learning_learn(&store_, 4, -1, 12), -1) << row.what;
+        }
         EXPECT_EQ(file_.contents().size(), size) << row.what;
         EXPECT_EQ(vq_ram_read_bits(ram_, kFollowerPart, follower_record_bit(1), 30), 10u)
             << row.what;
