@@ -5,6 +5,7 @@
 #include "core/processors/dictionary_processor.h"
 #include "core/processors/event_source_processor.h"
 #include "core/processors/focus_processor.h"
+#include "core/processors/handwrite_processor.h"
 #include "core/processors/input_processor.h"
 #include "core/processors/input_view_start_processor.h"
 #include "core/processors/key_alternatives_processor.h"
@@ -14,6 +15,8 @@
 #include "core/processors/relay_processor.h"
 #include "core/processors/settings_processor.h"
 #include "core/processors/shift_state_processor.h"
+#include "core/processors/surface_list_processor.h"
+#include "core/processors/surface_processor.h"
 #include "core/processors/tri_status_processor.h"
 
 using ProcessorCreator = IProcessor* (*)(Environment*);
@@ -26,7 +29,7 @@ static IProcessor* make_processor(Environment* environment) {
 static const ProcessorCreator kProcessorCreators[kProcessorCount] = {
     &make_processor<SettingsProcessor>,        // 0
     &make_processor<ConfigProcessor>,          // 1
-    nullptr,                                   // 2 surface
+    &make_processor<SurfaceProcessor>,         // 2
     &make_processor<LanguageProcessor>,        // 3
     &make_processor<DictionaryProcessor>,      // 4
     &make_processor<InputViewStartProcessor>,  // 5
@@ -39,10 +42,10 @@ static const ProcessorCreator kProcessorCreators[kProcessorCount] = {
     &make_processor<ShiftStateProcessor>,      // 12
     nullptr,                                   // 13 candidate
     &make_processor<RelayProcessor>,           // 14
-    nullptr,                                   // 15 surface list
+    &make_processor<SurfaceListProcessor>,     // 15
     nullptr,                                   // 16 post-commit
     nullptr,                                   // 17 filter
-    nullptr,                                   // 18 handwriting
+    &make_processor<HandwriteProcessor>,       // 18
     &make_processor<FocusProcessor>,           // 19
     &make_processor<KeyAlternativesProcessor>, // 20
     &make_processor<PlaceholderProcessor>,     // 21

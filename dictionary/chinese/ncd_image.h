@@ -59,7 +59,7 @@ struct ncd_automaton {
     uint32_t record_count;
 };
 
-// Sections in the order the Part names them for the context's arrays.
+// Sections in the order of the context's arrays.
 enum ncd_section {
     NCD_S6_TOKENS,
     NCD_S5_SYLLABLES,
