@@ -84,6 +84,7 @@ TEST(RealDriverTest, StartInputCommitAndSelectionUpdateReachTheDriver) {
     host.drain();
     EXPECT_EQ(0u, imeCoreHandle->get_queue_size());
     EXPECT_EQ(1, host.update_results());
+    EXPECT_EQ("", string_of(call_object(host.marovia, "getInlineText", "()Ljava/lang/String;")));
 }
 
 TEST(RealDriverTest, BopomofoToneOfAnyIntIsAnsweredWithoutOverflow) {
@@ -121,7 +122,7 @@ TEST(RealDriverTest, RestartFromUpdateResultReplacesTheEngineAfterTheDrain) {
     ASSERT_NE(nullptr, imeCoreHandle);
     EXPECT_NE(first, imeCoreHandle);
     const std::vector<std::string> calls = recorded_calls(host.marovia);
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "afterRestart(null, 0)"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "afterRestart(, 0)"), calls.end());
     EXPECT_EQ(0u, imeCoreHandle->get_queue_size());
     // The new engine works.
     host.commit("ef");
