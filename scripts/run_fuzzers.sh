@@ -147,3 +147,18 @@ printf '\000\002\003\004\005\006\007\010\011\012\013\014\015\016\017' \
 "$out/script_loader_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$out/script_loader_" "$out/script_loader_corpus" \
   "$out/script_loader_seeds"
+
+# Graph searches, guesses and the candidate merge over the Chinese image seeds (random bytes as
+# an image, random lattices) and over a reference image with a class model.
+chinese_search=("${chinese[@]}" dictionary/chinese/ncd_merge.cpp dictionary/chinese/ncd_scoring.cpp
+                dictionary/chinese/ncd_guess_unit.cpp dictionary/chinese/ncd_ngram.cpp
+                dictionary/chinese/ncd_guess.cpp dictionary/chinese/ncd_edge_walk.cpp
+                dictionary/chinese/ncd_result_search.cpp dictionary/chinese/ncd_collect_subtree.cpp
+                dictionary/item_utils.cpp)
+"$cxx" "${flags[@]}" -fsanitize=fuzzer "${sanitize[@]}" tests/fuzz/chinese_search_fuzz.cpp \
+  "${chinese_support[@]}" "${support[@]}" "${frame[@]}" "${chinese_search[@]}" \
+  -o "$out/chinese_search_fuzz"
+rm -rf "$out/chinese_search_corpus" && mkdir -p "$out/chinese_search_corpus"
+"$out/chinese_search_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/" "$out/chinese_search_corpus" \
+  "$out/chinese_image_seeds_dir"

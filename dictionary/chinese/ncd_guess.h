@@ -122,6 +122,7 @@ ncd_guess_unit* ncd_guess_unit_new(void);
 int ncd_guess_iter_next(ncd_guess_unit* unit);
 void ncd_guess_iter_close(ncd_guess_unit* unit);
 
-// The cloud-candidate decision applied to each result.
+// The cloud-candidate decision applied to each result; path holds at least two bytes, or is
+// null (read as a zero second byte).
 int check_do_skyrel(uint32_t flags, int count, int kind, const uint8_t* path, int corrections,
                     int filter_present, int no_nonfilter_keys, int strokes_present, int current);
