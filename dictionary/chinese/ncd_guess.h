@@ -76,6 +76,7 @@ struct ncd_guess_candidate {
 void ncd_guess_fresh_state(const ncd_search_handle* handle, ncd_guess_cell* cell,
                            int32_t* largest_cost, const ncd_guess_candidate* candidate);
 
+// Empties every cell without freeing paths: a matrix is cleared fresh and freed after use.
 void ncd_guess_clear_matrix(ncd_guess_matrix* matrix, int n);
 void ncd_guess_free_matrix(ncd_guess_matrix* matrix, int n);
 
