@@ -205,3 +205,13 @@ fuzz_target script_loader_fuzz -isystem "$lua_out/src" -ffp-contract=off \
   -DKV_SCRIPT_INSTRUCTION_BUDGET=200000 "-DKV_SCRIPT_MEMORY_LIMIT=(16u << 20)" \
   tests/fuzz/script_generator.cpp "${engine_sources[@]}" "${platform[@]}" "${lua_objects[@]}" \
   -lpthread
+
+# Graph searches, guesses and the candidate merge over the Chinese image seeds (random bytes as
+# an image, random lattices) and over a reference image with a class model.
+chinese_search=("${chinese[@]}" dictionary/chinese/ncd_merge.cpp dictionary/chinese/ncd_scoring.cpp
+                dictionary/chinese/ncd_guess_unit.cpp dictionary/chinese/ncd_ngram.cpp
+                dictionary/chinese/ncd_guess.cpp dictionary/chinese/ncd_edge_walk.cpp
+                dictionary/chinese/ncd_result_search.cpp dictionary/chinese/ncd_collect_subtree.cpp
+                dictionary/item_utils.cpp)
+fuzz_target chinese_search_fuzz --seeds tests/fuzz/chinese_image_seeds.cpp \
+  "${chinese_support[@]}" "${support[@]}" "${frame[@]}" "${chinese_search[@]}"
