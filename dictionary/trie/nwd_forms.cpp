@@ -144,7 +144,7 @@ int nwd_guess_key(nwd_handle* h, const vqunicode_t* word, vqunicode_t* out, int3
 
 int nwd_check_same_word(const vqunicode_t* stored, const vqunicode_t* word) {
     const vqunicode_t* hash = wchar_index(stored, '#');
-    const vqunicode_t* shown = *hash == '#' ? hash + 1 : stored;
+    const vqunicode_t* shown = hash != nullptr && *hash == '#' ? hash + 1 : stored;
     return wchar_cmp(shown, word) == 0 ? 1 : 0;
 }
 
