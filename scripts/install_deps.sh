@@ -6,7 +6,8 @@ packages=(g++ clang cmake ninja-build make pkg-config dpkg-dev
           libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
           openjdk-17-jdk-headless
           opencc libopencc-data
-          libmarisa-dev wamerican-large)
+          libmarisa-dev wamerican-large
+          libpresage-data libsqlite3-dev sqlite3)
 
 missing=()
 for p in "${packages[@]}"; do
