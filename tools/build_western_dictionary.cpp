@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
     options.language = language;
     options.pos_count = 0;  // the sources carry no part-of-speech tags
     const kvtest::WesternFiles files = kvtest::build_western_files(words, options);
+    std::error_code made;
+    std::filesystem::create_directories(out_dir, made);
     const std::string base = out_dir + "/";
     if (!write_file(base + "w_" + language + ".rom", files.rom) ||
         !write_file(base + "w_" + language + ".ram", files.ram) ||
