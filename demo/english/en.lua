@@ -12,9 +12,9 @@ return {
   dictionary = {
     dict_type = 0,
     files = {
-      { file_type = 1, file_name = "w_en.rom", open_mode = 1 },
-      { file_type = 2, file_name = "w_en.ram", open_mode = 3 },
-      { file_type = 3, file_name = "western_en.usr", open_mode = 3 },
+      { file_type = 1, file_name = "w_en.rom", open_mode = 1, load_mode = 2 },
+      { file_type = 2, file_name = "w_en.ram", open_mode = 3, load_mode = 2 },
+      { file_type = 3, file_name = "western_en.usr", open_mode = 3, load_mode = 2 },
     },
   },
 }

@@ -2,15 +2,20 @@
 // dictionary's files, and a letter key of the qwerty surface types its letter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
+#include "core/candidate_item.h"
+#include "core/dictionary/dictionary_engine.h"
+#include "core/key_id_registry.h"
 #include "core/operations/operations.h"
 #include "core/pending_input.h"
 #include "core/processors/event_source_processor.h"
 #include "core/script_api/i_language_config.h"
 #include "core/script_api/i_language_loader.h"
+#include "core/word_holder.h"
 #include "support/core_fakes/char_traits_fake.h"
 #include "script/bindings/binding_fixture.h"
 
@@ -77,6 +82,67 @@ TEST(EnglishScriptsTest, LetterKeysTypeTheirLetters) {
     f.env.current_traits = nullptr;
     f.env.keyboard_surface = nullptr;
     f.env.current_surface = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+std::string binary_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string narrow(const u16string& text) {
+    std::string out;
+    for (char16_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// The core's dictionary object opens the files the language names and searches the keys the
+// surface registers: the corrected word is on the first page.
+TEST(EnglishScriptsTest, CoreDictionaryOffersTheMeantWordOnTheFirstPage) {
+    BindingFixture f;
+    add_scripts(&f);
+    for (const char* name : {"w_en.rom", "w_en.ram", "western_en.usr"}) {
+        const std::string bytes = binary_file(std::string(KV_ENGLISH_DIR) + "/" + name);
+        ASSERT_FALSE(bytes.empty()) << name << ": the image tool did not run";
+        f.storage.add_file(name, bytes);
+    }
+    ILanguageLoader* loader = f.host->get_language_loader();
+    std::unique_ptr<ILanguageConfig> language(loader->create_language("en"));
+    ASSERT_EQ(loader->load_language(loader->get_file_cache(), language.get()), 1);
+    // The language manager acquires the files a language names before its dictionary opens.
+    for (const FileSpec& spec : language->get_dictionary_files().files) {
+        f.env.file_cache->acquire(spec.file_name, spec.open_mode, false);
+    }
+    DictionaryEngine engine(language.get(), &f.env);
+    ASSERT_TRUE(engine.open());
+    engine.set_level_option(2);  // corrections of one letter
+
+    struct Row {
+        const char* typed;
+        const char* meant;
+    };
+    const Row rows[] = {{"helo", "hello"}, {"wrld", "world"}, {"thnks", "thanks"}};
+    for (const Row& row : rows) {
+        std::vector<InputRecord> records;
+        for (const char* c = row.typed; *c != 0; ++c) {
+            InputRecord record;
+            record.code = static_cast<uint32_t>(
+                f.env.key_registry->register_precise(static_cast<uint16_t>(*c), u16string(), u16string()));
+            records.push_back(record);
+        }
+        std::vector<std::string> words;
+        IWordHolder* end = engine.end();
+        for (IWordHolder* w = engine.search(records.data(), records.data() + records.size());
+             w != nullptr && !w->equals(end) && words.size() < DictionaryEngine::kPageSize; w = w->next()) {
+            words.push_back(narrow(w->get_word()->get_text()));
+        }
+        EXPECT_NE(std::find(words.begin(), words.end(), row.meant), words.end())
+            << row.typed << " -> " << ::testing::PrintToString(words);
+    }
+    engine.close_files();
 }
 
 }  // namespace
