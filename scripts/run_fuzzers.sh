@@ -55,3 +55,24 @@ mkdir -p "$out/nwud_image_seeds_dir" "$out/nwud_image_corpus" "$out/nwud_text_se
 "$out/nwud_text_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$out/nwud_text_" "$out/nwud_text_corpus" \
   "$out/nwud_text_seeds_dir"
+
+# Western dictionary: a rom and ram from the test builder, then the module over changed bytes.
+nwd=(dictionary/trie/nwd_module.cpp dictionary/trie/nwd_search.cpp dictionary/trie/nwd_page.cpp
+     dictionary/trie/nwd_forms.cpp dictionary/trie/nwd_words.cpp dictionary/image_version.cpp
+     dictionary/adaptive_learning.cpp dictionary/trie/nwud_node.cpp dictionary/trie/nwud_store.cpp
+     dictionary/trie/nwud_search.cpp dictionary/trie/nwud_text.cpp dictionary/vq_ram.cpp
+     dictionary/wchar_utils.cpp)
+"$cxx" "${flags[@]}" "${sanitize[@]}" tests/fuzz/nwd_seeds.cpp \
+  tests/support/trie/western_dictionary_builder.cpp tests/support/trie/trie_image_builder.cpp \
+  tests/support/trie/trie_ram_values.cpp tests/support/trie/user_image_builder.cpp \
+  tests/support/dictionary/ram_image_fixture.cpp tests/support/dictionary/image_fixture.cpp \
+  dictionary/dictionary_api.cpp dictionary/dictionary_modules.cpp dictionary/v4_user_import.cpp \
+  dictionary/item_utils.cpp \
+  "${support[@]}" "${frame[@]}" "${trie[@]}" "${nwd[@]}" -o "$out/nwd_seeds"
+rm -rf "$out/nwd_seeds_dir" "$out/nwd_corpus"
+mkdir -p "$out/nwd_seeds_dir" "$out/nwd_corpus"
+"$out/nwd_seeds" "$out/nwd_seeds_dir"
+"$cxx" "${flags[@]}" -DKV_NWUD_STEP_BUDGET=4096 -fsanitize=fuzzer "${sanitize[@]}" \
+  tests/fuzz/nwd_fuzz.cpp "${frame[@]}" "${trie[@]}" "${nwd[@]}" -o "$out/nwd_fuzz"
+"$out/nwd_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/nwd_" "$out/nwd_corpus" "$out/nwd_seeds_dir"
