@@ -150,6 +150,8 @@ int nwd_expand_nerith_input(nerith_input* out, const dictionary_input* in, int p
 void nwd_free_nerith_input(nerith_input* input);
 int32_t nwd_calc_min_des_depth(uint32_t input_codes_size);
 void nwd_wd_sort_candidate(candidate_buffer* buffer);
+// Highest score first.
+int nwd_compare_scores(const void* a, const void* b);
 // Walks the image for word lengths a..b; the candidates added get `kind`. The count added.
 int32_t nwd_walk(nwd_handle* handle, int32_t a, int32_t b, uint8_t kind);
 void nwd_set_mismatch(nwd_handle* handle, local_candidate_item* item, int32_t n);

@@ -224,11 +224,7 @@ int nwd_search_forward_for_pinyin(nwd_handle* h, const dictionary_input* in,
     }
     // Sort only this call's candidates.
     wd_sort_candidates(buffer->count - start, reinterpret_cast<void**>(buffer->items + start),
-                       [](const void* a, const void* b) {
-                           const auto* x = static_cast<const local_candidate_item*>(a);
-                           const auto* y = static_cast<const local_candidate_item*>(b);
-                           return y->score > x->score ? 1 : y->score < x->score ? -1 : 0;
-                       });
+                       nwd_compare_scores);
     const int32_t found = buffer->count - start;
     int32_t limit = 2;
     if (n == 1 && found >= 3) {

@@ -52,12 +52,6 @@ int append_units(nerith_input* out, const vqunicode_t* units, uint32_t n, bool h
     return 0;
 }
 
-int compare_scores(const void* a, const void* b) {
-    const auto* x = static_cast<const local_candidate_item*>(a);
-    const auto* y = static_cast<const local_candidate_item*>(b);
-    return y->score > x->score ? 1 : y->score < x->score ? -1 : 0;
-}
-
 bool is_possessive_language(const vqunicode_t* code) {
     static const char* const kCodes[] = {"en", "us", "cn", "gb"};
     for (const char* c : kCodes) {
@@ -218,8 +212,14 @@ int32_t nwd_calc_min_des_depth(uint32_t input_codes_size) {
     return kUnboundedDepth;
 }
 
+int nwd_compare_scores(const void* a, const void* b) {
+    const auto* x = static_cast<const local_candidate_item*>(a);
+    const auto* y = static_cast<const local_candidate_item*>(b);
+    return y->score > x->score ? 1 : y->score < x->score ? -1 : 0;
+}
+
 void nwd_wd_sort_candidate(candidate_buffer* buffer) {
-    wd_sort_candidates(buffer->count, reinterpret_cast<void**>(buffer->items), compare_scores);
+    wd_sort_candidates(buffer->count, reinterpret_cast<void**>(buffer->items), nwd_compare_scores);
 }
 
 int32_t nwd_walk(nwd_handle* h, int32_t a, int32_t b, uint8_t kind) {
