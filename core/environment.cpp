@@ -20,6 +20,8 @@
 #include "core/language/language_manager.h"
 #include "core/pending_input.h"
 #include "core/selection_tracker.h"
+#include "core/user_data/shortcut_store.h"
+#include "core/user_data/statistic_table.h"
 #include "core/word_checker.h"
 #include "core/script_api/i_script_host.h"
 #include "core/script_api/i_surface.h"
@@ -54,6 +56,7 @@ Environment::Environment() {
     word_checker = new WordChecker(this);
     file_cache = new FileCache();
     key_groups = new KeyGroupTable();
+    statistic_table = new StatisticTable();
     dictionary_file_registry = new DictionaryFileRegistry(this);
 }
 
@@ -73,6 +76,10 @@ Environment::~Environment() {
     delete error_record;
     delete dialect_table;
     delete editor_context;
+    // Saves the shortcuts a last time.
+    delete shortcut_store;
+    shortcut_store = nullptr;
+    delete statistic_table;
     delete word_checker;
     // A popup left shown at shutdown is still ours; as a script object it must go before the
     // interpreter does.

@@ -55,6 +55,7 @@ class Environment {
 public:
     // Setting ids read here.
     static constexpr int kSettingStatistics = 34;
+    static constexpr int kSettingStatisticsText = 35;
     static constexpr int kSettingPinyinScheme = 51;
     // Tone flags a dictionary keeps.
     static constexpr int kToneCount = 5;

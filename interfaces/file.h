@@ -43,4 +43,16 @@ public:
     virtual bool msync(void* addr) = 0;
 };
 
+// The file as a readable one, or null when it was not opened for reading.
+inline IReadFile* readable_file(IFileBase* file) {
+    if (file == nullptr || (file->get_open_mode() & 1) == 0) return nullptr;
+    return static_cast<IReadFile*>(file);
+}
+
+// The file as a writable one, or null when it was not opened for writing.
+inline IReadWriteFile* writable_file(IFileBase* file) {
+    if (file == nullptr || (file->get_open_mode() & 2) == 0) return nullptr;
+    return static_cast<IReadWriteFile*>(file);
+}
+
 }  // namespace keyvane

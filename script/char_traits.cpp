@@ -6,6 +6,7 @@
 #include "lauxlib.h"
 #include "lua.h"
 #include "script/script_fields.h"
+#include "script/script_sandbox.h"
 
 static constexpr uint8_t kYes = 1;
 static constexpr uint8_t kNo = 255;
@@ -15,73 +16,71 @@ CharTraits::CharTraits(lua_State* state, FileCache* cache, const std::string& fi
     if (file_name.empty()) return;
     std::string bytes;
     if (script_read_file(cache, file_name, true, &bytes) != kScriptFileLoaded) return;
-    lua_State* L = state_;
-    int top = lua_gettop(L);
-    bool ran = false;
-    if (luaL_loadbuffer(L, bytes.data(), bytes.size(), file_name.c_str()) != 0) {
-        script_log_error(L);
-    } else {
-        ran = script_pcall(L, 0, 1);
-    }
-    if (!ran || !lua_istable(L, -1)) {
-        // A result that is not a table is kept as no table at all.
-        std::fputs("LUA:char traits is not a table!\n", stdout);
-        lua_settop(L, top);
-        return;
-    }
-    u16string separator;
-    if (script_read_u16string(L, "separator", &separator) && !separator.empty()) {
-        separator_ = separator[0];
-    }
-    case_sensitive_ = script_read_bool(L, "case_sensitive", case_sensitive_);
-    max_candidate_length_ = script_read_int(L, "max_candidate_length", max_candidate_length_);
-    commit_input_size_ = script_read_int(L, "commit_input_size", commit_input_size_);
-    chinese_charset_ = script_read_int(L, "chinese_charset", chinese_charset_);
-    table_ref_ = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_settop(L, top);
+    script_protect(state_, [this, &bytes, &file_name](lua_State* L) {
+        bool ran = false;
+        if (luaL_loadbuffer(L, bytes.data(), bytes.size(), file_name.c_str()) != 0) {
+            script_log_error(L);
+        } else {
+            ran = script_pcall(L, 0, 1);
+        }
+        if (!ran) lua_pushnil(L);
+        // The result is kept whatever it is; only a table is ever indexed.
+        bool is_table = lua_istable(L, -1);
+        lua_pushvalue(L, -1);
+        table_ref_ = luaL_ref(L, LUA_REGISTRYINDEX);
+        has_table_ = is_table;
+        if (!has_table_) {
+            std::fputs("LUA:char traits is not a table!\n", stdout);
+            return;
+        }
+        u16string separator;
+        if (script_read_u16string(L, "separator", &separator) && !separator.empty()) {
+            separator_ = separator[0];
+        }
+        case_sensitive_ = script_read_bool(L, "case_sensitive", case_sensitive_);
+        max_candidate_length_ = script_read_int(L, "max_candidate_length", max_candidate_length_);
+        commit_input_size_ = script_read_int(L, "commit_input_size", commit_input_size_);
+        chinese_charset_ = script_read_int(L, "chinese_charset", chinese_charset_);
+    });
 }
 
 CharTraits::~CharTraits() {
     if (table_ref_ >= 0) luaL_unref(state_, LUA_REGISTRYINDEX, table_ref_);
 }
 
-bool CharTraits::call_function(int table_ref, const char* name, uint16_t c) {
-    lua_State* L = state_;
-    int top = lua_gettop(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, table_ref);
-    if (!lua_istable(L, -1)) {
-        lua_settop(L, top);
-        return false;
-    }
-    lua_getfield(L, -1, name);
-    if (!lua_isfunction(L, -1)) {
-        lua_settop(L, top);
-        return false;
-    }
-    lua_pushnumber(L, c);
-    if (!script_pcall(L, 1, 1)) {
-        lua_settop(L, top);
-        return false;
-    }
-    lua_remove(L, -2);  // the table; the result stays
-    return true;
+template <class Read>
+bool CharTraits::ask(int table_ref, const char* name, uint16_t c, Read read) {
+    bool answered = false;
+    script_protect(state_, [table_ref, name, c, &read, &answered](lua_State* L) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, table_ref);
+        if (!lua_istable(L, -1)) return;
+        lua_getfield(L, -1, name);
+        if (!lua_isfunction(L, -1)) return;
+        lua_pushnumber(L, c);
+        lua_call(L, 1, 1);
+        read(L);
+        answered = true;
+    });
+    return answered;
 }
 
 bool CharTraits::ask_bool(int table_ref, const char* name, uint16_t c, bool fallback) {
-    if (!call_function(table_ref, name, c)) return fallback;
-    bool answer = lua_isboolean(state_, -1) ? lua_toboolean(state_, -1) != 0 : fallback;
-    lua_pop(state_, 1);
+    bool answer = fallback;
+    ask(table_ref, name, c, [&answer](lua_State* L) {
+        if (lua_isboolean(L, -1)) answer = lua_toboolean(L, -1) != 0;
+    });
     return answer;
 }
 
+// A numeric answer's low 16 bits, else c.
+static uint16_t unit_answer(lua_State* L, uint16_t c) {
+    if (!lua_isnumber(L, -1)) return c;
+    return static_cast<uint16_t>(static_cast<unsigned int>(lua_tonumber(L, -1)) & 0xFFFFu);
+}
+
 uint16_t CharTraits::ask_unit(int table_ref, const char* name, uint16_t c) {
-    if (!call_function(table_ref, name, c)) return c;
     uint16_t answer = c;
-    if (lua_isnumber(state_, -1)) {
-        answer =
-            static_cast<uint16_t>(static_cast<unsigned int>(lua_tonumber(state_, -1)) & 0xFFFFu);
-    }
-    lua_pop(state_, 1);
+    ask(table_ref, name, c, [&answer, c](lua_State* L) { answer = unit_answer(L, c); });
     return answer;
 }
 
@@ -95,7 +94,7 @@ bool CharTraits::legal_in(int table_ref, uint16_t c) {
 }
 
 int CharTraits::table_for(uint16_t c) {
-    if (table_ref_ >= 0 && legal_in(table_ref_, c)) return table_ref_;
+    if (has_table_ && legal_in(table_ref_, c)) return table_ref_;
     for (int ref : chain_) {
         if (legal_in(ref, c)) return ref;
     }
@@ -110,7 +109,7 @@ bool CharTraits::cached(Question q, const char* name, uint16_t c, bool chained, 
         int table = table_for(c);
         value = table >= 0 && ask_bool(table, name, c, fallback);
     } else {
-        value = table_ref_ >= 0 ? ask_bool(table_ref_, name, c, fallback) : fallback;
+        value = has_table_ ? ask_bool(table_ref_, name, c, fallback) : fallback;
     }
     answers.answer[q] = value ? kYes : kNo;
     return value;
@@ -123,12 +122,9 @@ bool CharTraits::is_output_character(uint16_t c) {
     return cached(kOutput, "is_output_character", c, true, false);
 }
 
+// The resolved table is asked again, so a new character costs two calls of its function.
 bool CharTraits::is_legal_character(uint16_t c) {
-    Answers& answers = answers_[c];
-    if (answers.answer[kLegal] != 0) return answers.answer[kLegal] == kYes;
-    bool value = table_for(c) >= 0;
-    answers.answer[kLegal] = value ? kYes : kNo;
-    return value;
+    return cached(kLegal, "is_legal_character", c, true, true);
 }
 
 bool CharTraits::is_userword_character(uint16_t c) {
@@ -217,15 +213,12 @@ uint16_t CharTraits::get_output_char(uint16_t c) {
     if (!output_char_on_) return c;
     auto it = output_char_cache_.find(c);
     if (it != output_char_cache_.end()) return it->second;
-    if (table_ref_ < 0 || !call_function(table_ref_, "get_output_char", c)) {
+    uint16_t out = c;
+    if (!has_table_ || !ask(table_ref_, "get_output_char", c,
+                            [&out, c](lua_State* L) { out = unit_answer(L, c); })) {
         output_char_on_ = false;  // no usable function: never ask again
         return c;
     }
-    uint16_t out = c;
-    if (lua_isnumber(state_, -1)) {
-        out = static_cast<uint16_t>(static_cast<unsigned int>(lua_tonumber(state_, -1)) & 0xFFFFu);
-    }
-    lua_pop(state_, 1);
     output_char_cache_[c] = out;
     return out;
 }
@@ -237,7 +230,7 @@ u16string CharTraits::get_output_string(const u16string& text) {
 }
 
 uint16_t CharTraits::get_trans_letter(uint16_t c) {
-    return table_ref_ >= 0 ? ask_unit(table_ref_, "get_trans_letter", c) : c;
+    return has_table_ ? ask_unit(table_ref_, "get_trans_letter", c) : c;
 }
 
 u16string CharTraits::get_trans_string(const u16string& text) {
@@ -263,15 +256,19 @@ const u16string* CharTraits::get_accent_letters(uint16_t c) {
     auto it = accent_cache_.find(c);
     if (it != accent_cache_.end()) return &it->second;
     std::vector<int> tables;
-    if (table_ref_ >= 0) tables.push_back(table_ref_);
+    if (has_table_) tables.push_back(table_ref_);
     tables.insert(tables.end(), chain_.begin(), chain_.end());
     bool answered = false;
     u16string merged;
     for (int table : tables) {
         if (!legal_in(table, c)) continue;
-        if (!call_function(table, "get_accent_letters", c)) continue;
-        if (lua_isstring(state_, -1)) {
-            u16string letters = utf8_to_u16string(script_to_string(state_, -1).c_str());
+        bool is_text = false;
+        u16string letters;
+        ask(table, "get_accent_letters", c, [&is_text, &letters](lua_State* L) {
+            is_text = lua_isstring(L, -1) != 0;
+            if (is_text) letters = utf8_to_u16string(script_to_string(L, -1).c_str());
+        });
+        if (is_text) {
             if (!answered) {
                 merged = letters;
                 answered = true;
@@ -281,7 +278,6 @@ const u16string* CharTraits::get_accent_letters(uint16_t c) {
                 }
             }
         }
-        lua_pop(state_, 1);
     }
     if (!answered) return nullptr;
     return &(accent_cache_[c] = merged);

@@ -88,9 +88,10 @@ private:
         uint16_t lower = 0;
     };
 
-    // Pushes the result of table[name](c), or nothing when the function is missing or fails;
-    // answers whether a result was pushed.
-    bool call_function(int table_ref, const char* name, uint16_t c);
+    // Calls table[name](c) in a protected call and hands its result, at the top of the stack, to
+    // read; answers false when the table or the function is missing or the call fails.
+    template <class Read>
+    bool ask(int table_ref, const char* name, uint16_t c, Read read);
     // The script's boolean answer, or fallback.
     bool ask_bool(int table_ref, const char* name, uint16_t c, bool fallback);
     // The table whose traits answer for c: the own one or the first chained one in which c is
@@ -98,11 +99,12 @@ private:
     int table_for(uint16_t c);
     bool legal_in(int table_ref, uint16_t c);
     bool cached(Question q, const char* name, uint16_t c, bool chained, bool fallback);
-    // A numeric answer's low 16 bits, else c.
+    // A numeric answer's low 16 bits; c otherwise.
     uint16_t ask_unit(int table_ref, const char* name, uint16_t c);
 
     lua_State* state_;
-    int table_ref_ = -1;
+    int table_ref_ = -1;  // whatever the script returned
+    bool has_table_ = false;
     std::vector<int> chain_;
     uint16_t separator_ = 0;
     bool case_sensitive_ = true;

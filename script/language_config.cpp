@@ -5,6 +5,7 @@
 #include "script/char_traits.h"
 #include "core/script_api/i_surface.h"
 #include "script/script_fields.h"
+#include "script/script_sandbox.h"
 
 static const ISurface* surface_of(const SharedBlock* handle) {
     return handle == nullptr ? nullptr : static_cast<const ISurface*>(handle->object);
@@ -111,13 +112,12 @@ int LanguageConfig::set_previous_surface_handle(const ISurface* surface, SharedB
 std::string LanguageConfig::get_statistic_alias() const {
     std::string alias;
     if (state_ == nullptr) return alias;
-    int top = lua_gettop(state_);
-    lua_rawgeti(state_, LUA_REGISTRYINDEX, table_ref_);
-    if (lua_istable(state_, -1)) {
-        lua_getfield(state_, -1, "statistic_alias");
-        if (lua_type(state_, -1) == LUA_TSTRING) alias = script_to_string(state_, -1);
-    }
-    lua_settop(state_, top);
+    script_protect(state_, [this, &alias](lua_State* L) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, table_ref_);
+        if (!lua_istable(L, -1)) return;
+        lua_getfield(L, -1, "statistic_alias");
+        if (lua_type(L, -1) == LUA_TSTRING) alias = script_to_string(L, -1);
+    });
     return alias;
 }
 

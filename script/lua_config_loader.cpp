@@ -1,5 +1,7 @@
 #include "script/lua_config_loader.h"
 
+#include <memory>
+
 #include "core/text_conversions.h"
 #include "lauxlib.h"
 #include "lua.h"
@@ -7,6 +9,7 @@
 #include "script/handler_names.h"
 #include "script/language_config.h"
 #include "script/script_fields.h"
+#include "script/script_sandbox.h"
 #include "script/script_surface.h"
 
 // Reads the named script and runs it; on success its one result is on the stack.
@@ -23,14 +26,15 @@ static RunResult run_script(lua_State* L, FileCache* cache, const std::string& n
 }
 
 ScriptSurface* LuaConfigLoader::load_surface(const std::string& name, int parent_ref) {
-    lua_State* L = state_;
-    int top = lua_gettop(L);
-    lua_gc(L, LUA_GCCOLLECT, 0);
     ScriptSurface* surface = nullptr;
-    if (run_script(L, cache_, name) == kRunDone && lua_istable(L, -1)) {
-        surface = read_surface_table(name, parent_ref);
-    }
-    lua_settop(L, top);
+    FileCache* cache = cache_;
+    // A finalizer run by the collection may raise; that fails the collection, not the load.
+    script_protect(state_, [](lua_State* L) { lua_gc(L, LUA_GCCOLLECT, 0); });
+    script_protect(state_, [this, cache, &name, parent_ref, &surface](lua_State* L) {
+        if (run_script(L, cache, name) == kRunDone && lua_istable(L, -1)) {
+            surface = read_surface_table(name, parent_ref);
+        }
+    });
     return surface;
 }
 
@@ -38,7 +42,8 @@ ScriptSurface* LuaConfigLoader::read_surface_table(const std::string& name, int 
     lua_State* L = state_;
     int top = lua_gettop(L) - 1;
     lua_pushvalue(L, -1);
-    auto* surface = new ScriptSurface(L, luaL_ref(L, LUA_REGISTRYINDEX));
+    // Owned until returned: any read below may raise.
+    std::unique_ptr<ScriptSurface> surface(new ScriptSurface(L, luaL_ref(L, LUA_REGISTRYINDEX)));
     surface->surface_id_ = name;
 
     // on_load may still change the table: it runs before any key is read.
@@ -86,7 +91,7 @@ ScriptSurface* LuaConfigLoader::read_surface_table(const std::string& name, int 
     script_read_u16string_list(L, "const_candidates", &surface->const_candidates_);
     surface->read_softkeys();
     lua_settop(L, top);
-    return surface;
+    return surface.release();
 }
 
 bool LuaConfigLoader::read_file_lists(lua_State* L, const char* key, EngineFileSet* out_set) {
@@ -143,20 +148,18 @@ int LuaConfigLoader::load_language(FileCache* cache, ILanguageConfig* described)
     if (described == nullptr) return 0;
     // Every language the core holds was made by create_language.
     auto* language = static_cast<LanguageConfig*>(described);
-    lua_State* L = state_;
-    int top = lua_gettop(L);
-    RunResult run = run_script(L, cache, language->get_id());
-    if (run == kRunMissing) {
-        lua_settop(L, top);
-        return 0;
-    }
-    if (run == kRunFailed) lua_pushnil(L);
-    bool is_table = lua_istable(L, -1);
-    lua_pushvalue(L, -1);
-    language->set_table(L, luaL_ref(L, LUA_REGISTRYINDEX));
-
+    bool found = false;
     std::string traits_name;
-    if (is_table) {
+    // A key read that raises keeps the keys read before it; the others keep their defaults.
+    script_protect(state_, [cache, language, &found, &traits_name](lua_State* L) {
+        RunResult run = run_script(L, cache, language->get_id());
+        if (run == kRunMissing) return;
+        found = true;
+        if (run == kRunFailed) lua_pushnil(L);
+        lua_pushvalue(L, -1);
+        language->set_table(L, luaL_ref(L, LUA_REGISTRYINDEX));
+        if (!lua_istable(L, -1)) return;
+
         script_read_u16string(L, "short_name", &language->short_name_);
         script_read_u16string(L, "full_name", &language->full_name_);
         int keyboards = 0;
@@ -190,7 +193,9 @@ int LuaConfigLoader::load_language(FileCache* cache, ILanguageConfig* described)
 
         lua_getfield(L, -1, "surfaces");
         if (lua_istable(L, -1)) {
-            int count = static_cast<int>(lua_objlen(L, -1));
+            size_t length = lua_objlen(L, -1);
+            int count = length < static_cast<size_t>(kScriptListLimit) ? static_cast<int>(length)
+                                                                       : kScriptListLimit;
             std::vector<SurfaceEntry>& entries = language->surface_entries_;
             entries.assign(count, SurfaceEntry());
             for (int i = 1; i <= count; ++i) {
@@ -213,8 +218,8 @@ int LuaConfigLoader::load_language(FileCache* cache, ILanguageConfig* described)
         read_file_lists(L, "dictionary", &language->dictionary_files_);
         read_file_lists(L, "handwrite", &language->handwrite_files_);
         language->has_curve_ = read_file_lists(L, "curve", &language->curve_files_);
-    }
-    lua_settop(L, top);
-    language->set_char_traits(new CharTraits(L, cache, traits_name));
+    });
+    if (!found) return 0;
+    language->set_char_traits(new CharTraits(state_, cache, traits_name));
     return 1;
 }

@@ -8,12 +8,12 @@
 #include "core/text_conversions.h"
 #include "lauxlib.h"
 #include "lua.h"
-#include "lualib.h"
 #include "script/bindings/binding_modules.h"
 #include "script/handler_names.h"
 #include "script/language_config.h"
 #include "script/lua_config_loader.h"
 #include "script/script_fields.h"
+#include "script/script_sandbox.h"
 #include "script/script_surface.h"
 #include "script/soft_key_script.h"
 
@@ -62,9 +62,8 @@ static int script_dofile(lua_State* L) {
     return lua_gettop(L) - base;
 }
 
-// Runs inside a protected call: luaL_register raises when a startup script left a non-table
-// global of a module's name.
-static int open_binding_modules(lua_State* L) {
+// luaL_register raises when a startup script left a non-table global of a module's name.
+static void open_binding_modules(lua_State* L) {
     const BindingModule* product = &kBindingModules[0];
     product->open(L);
     int product_table = lua_gettop(L);
@@ -90,18 +89,11 @@ static int open_binding_modules(lua_State* L) {
         lua_setglobal(L, module->name);
         lua_settop(L, product_table);
     }
-    return 0;
-}
-
-// Runs a startup chunk in protected mode; answers success, leaving an error's message on top.
-static bool run_startup(lua_State* L, const char* chunk) {
-    if (luaL_loadstring(L, chunk) != 0) return false;
-    return lua_pcall(L, 0, 1, 0) == 0;
 }
 
 LuaScriptHost::~LuaScriptHost() {
     delete loader_;
-    if (state_ != nullptr) lua_close(state_);
+    script_close_state(state_);
 }
 
 ILanguageLoader* LuaScriptHost::get_language_loader() {
@@ -110,45 +102,45 @@ ILanguageLoader* LuaScriptHost::get_language_loader() {
 
 int LuaScriptHost::init(EventPipeline* engine, FileCache* cache) {
     if (cache == nullptr || file_cache_ != nullptr) return 0;
-    lua_State* L = luaL_newstate();
+    lua_State* L = script_open_state();
     if (L == nullptr) return 0;
     file_cache_ = cache;
     state_ = L;
-    luaL_openlibs(L);
 
-    lua_pushlightuserdata(L, kEngineToken);
-    lua_pushlightuserdata(L, engine);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-    lua_pushlightuserdata(L, kEnvironmentToken);
-    lua_pushlightuserdata(L, environment_);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    Environment* environment = environment_;
+    script_protect(L, [engine, environment, cache](lua_State* L) {
+        lua_pushlightuserdata(L, kEngineToken);
+        lua_pushlightuserdata(L, engine);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+        lua_pushlightuserdata(L, kEnvironmentToken);
+        lua_pushlightuserdata(L, environment);
+        lua_rawset(L, LUA_REGISTRYINDEX);
 
-    lua_getglobal(L, "package");
-    lua_createtable(L, 1, 0);
-    lua_pushlightuserdata(L, cache);
-    lua_pushcclosure(L, script_module_loader, 1);
-    lua_rawseti(L, -2, 1);
-    lua_setfield(L, -2, "loaders");
-    lua_pop(L, 1);
-    lua_pushlightuserdata(L, cache);
-    lua_pushcclosure(L, script_dofile, 1);
-    lua_setglobal(L, "dofile");
+        lua_getglobal(L, "package");
+        lua_createtable(L, 1, 0);
+        lua_pushlightuserdata(L, cache);
+        lua_pushcclosure(L, script_module_loader, 1);
+        lua_rawseti(L, -2, 1);
+        lua_setfield(L, -2, "loaders");
+        lua_pop(L, 1);
+        lua_pushlightuserdata(L, cache);
+        lua_pushcclosure(L, script_dofile, 1);
+        lua_setglobal(L, "dofile");
+    });
 
     // The configuration script is optional: its outcome is not looked at.
-    run_startup(L, "require \"config\"");
-    lua_settop(L, 0);
-    if (!run_startup(L, "require \"inkwarden\"")) script_log_error(L);
-    lua_settop(L, 0);
-
-    lua_pushcfunction(L, open_binding_modules);
-    if (lua_pcall(L, 0, 0, 0) != 0) {
-        script_log_error(L);
-        if (environment_ != nullptr) {
-            environment_->set_changed(kChangedWarning);
-            environment_->set_error(kErrorScript, 0, error_text::kLuaCallWarn, "");
-        }
+    script_protect(L, [](lua_State* L) {
+        if (luaL_loadstring(L, "require \"config\"") == 0) lua_pcall(L, 0, 1, 0);
+    });
+    script_protect(L, [](lua_State* L) {
+        if (luaL_loadstring(L, "require \"inkwarden\"") != 0) lua_error(L);
+        lua_call(L, 0, 1);
+    });
+    if (!script_protect(L, [](lua_State* L) { open_binding_modules(L); }) &&
+        environment_ != nullptr) {
+        environment_->set_changed(kChangedWarning);
+        environment_->set_error(kErrorScript, 0, error_text::kLuaCallWarn, "");
     }
-    lua_settop(L, 0);
 
     loader_ = new LuaConfigLoader(cache, L);
     return 1;
@@ -161,31 +153,24 @@ ISurface* LuaScriptHost::load_surface(const std::string& name) {
     return loader_->load_surface(name, current != nullptr ? current->get_table_ref() : 0);
 }
 
-bool LuaScriptHost::push_current_surface_table() {
-    if (state_ == nullptr || environment_ == nullptr) return false;
+bool LuaScriptHost::push_current_surface_table(lua_State* L) {
+    if (environment_ == nullptr) return false;
     auto* surface = static_cast<ScriptSurface*>(environment_->current_surface);
     if (surface == nullptr) return false;
-    lua_rawgeti(state_, LUA_REGISTRYINDEX, surface->get_table_ref());
-    if (lua_istable(state_, -1)) return true;
-    lua_pop(state_, 1);
-    return false;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, surface->get_table_ref());
+    return lua_istable(L, -1);
 }
 
-bool LuaScriptHost::call_key_handler(int action) {
-    lua_State* L = state_;
+// With the key's table at the top: pushes its handler of action and the table as its argument.
+static bool push_key_handler(lua_State* L, int action) {
     if (action < 0 || action >= kKeyHandlerCount) return false;
     lua_getfield(L, -1, kKeyHandlerNames[action]);
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return false;
-    }
-    lua_pushvalue(L, -2);  // the key's table
-    if (script_pcall(L, 1, 1)) check_result();
+    if (!lua_isfunction(L, -1)) return false;
+    lua_pushvalue(L, -2);
     return true;
 }
 
-void LuaScriptHost::check_result() {
-    lua_State* L = state_;
+void LuaScriptHost::check_result(lua_State* L) {
     if (!lua_isnumber(L, -1)) return;
     int value = static_cast<int>(lua_tonumber(L, -1));
     if (value == 0) return;
@@ -204,32 +189,32 @@ void LuaScriptHost::fire_softkey(const SoftKeyOperation& operation) {
     environment_->key_extra_value = operation.extra;
     // The keys of the current surface are SoftKeyScripts.
     auto* key = static_cast<const SoftKeyScript*>(operation.key);
-    if (key == nullptr) return;
-    lua_State* L = state_;
-    int top = L != nullptr ? lua_gettop(L) : 0;
-    if (!push_current_surface_table()) return;
-    lua_getfield(L, -1, "softkeys");
-    if (lua_istable(L, -1)) {
+    if (key == nullptr || state_ == nullptr) return;
+    script_protect(state_, [this, key, &operation](lua_State* L) {
+        if (!push_current_surface_table(L)) return;
+        lua_getfield(L, -1, "softkeys");
+        if (!lua_istable(L, -1)) return;
         lua_getfield(L, -1, key->get_name().c_str());
-        if (lua_istable(L, -1)) call_key_handler(operation.action);
-    }
-    lua_settop(L, top);
+        if (!lua_istable(L, -1) || !push_key_handler(L, operation.action)) return;
+        lua_call(L, 1, 1);
+        check_result(L);
+    });
 }
 
 void LuaScriptHost::fire_hardkey(const HardKeyOperation& operation) {
     if (environment_ == nullptr) return;
-    lua_State* L = state_;
     bool handled = false;
-    if (push_current_surface_table()) {
-        int top = lua_gettop(L) - 1;
+    script_protect(state_, [this, &operation, &handled](lua_State* L) {
+        if (!push_current_surface_table(L)) return;
         lua_getfield(L, -1, "hardkeys");
-        if (lua_istable(L, -1)) {
-            lua_pushnumber(L, operation.get_key_code());
-            lua_gettable(L, -2);
-            if (lua_istable(L, -1)) handled = call_key_handler(operation.get_action());
-        }
-        lua_settop(L, top);
-    }
+        if (!lua_istable(L, -1)) return;
+        lua_pushnumber(L, operation.get_key_code());
+        lua_gettable(L, -2);
+        if (!lua_istable(L, -1) || !push_key_handler(L, operation.get_action())) return;
+        handled = true;  // a handler that fails has still taken the key
+        lua_call(L, 1, 1);
+        check_result(L);
+    });
     if (handled) return;
     if (environment_->commit_list != nullptr)
         environment_->commit_list->add_key(operation.get_key_code());
@@ -239,23 +224,17 @@ void LuaScriptHost::fire_hardkey(const HardKeyOperation& operation) {
 
 void LuaScriptHost::fire_gesture(const SurfaceOperation& operation) {
     if (operation.direction < 0 || operation.direction >= kGestureHandlerCount) return;
-    lua_State* L = state_;
-    if (!push_current_surface_table()) return;
-    int top = lua_gettop(L) - 1;
-    lua_getfield(L, -1, kGestureHandlerNames[operation.direction]);
-    if (lua_isfunction(L, -1)) script_pcall(L, 0, 0);
-    lua_settop(L, top);
+    call_function(kGestureHandlerNames[operation.direction]);
 }
 
 // Calls table.on_load without arguments when the registry reference yields a table with one.
-static void call_on_load(lua_State* L, int table_ref) {
-    int top = lua_gettop(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, table_ref);
-    if (lua_istable(L, -1)) {
+static void call_on_load(lua_State* state, int table_ref) {
+    script_protect(state, [table_ref](lua_State* L) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, table_ref);
+        if (!lua_istable(L, -1)) return;
         lua_getfield(L, -1, "on_load");
-        if (lua_isfunction(L, -1)) script_pcall(L, 0, 0);
-    }
-    lua_settop(L, top);
+        if (lua_isfunction(L, -1)) lua_call(L, 0, 0);
+    });
 }
 
 void LuaScriptHost::fire_load(ScriptSurface* surface) {
@@ -271,13 +250,12 @@ void LuaScriptHost::fire_load(ILanguageConfig* described) {
 }
 
 void LuaScriptHost::call_function(const char* name) {
-    if (name == nullptr) return;
-    lua_State* L = state_;
-    if (!push_current_surface_table()) return;
-    int top = lua_gettop(L) - 1;
-    lua_getfield(L, -1, name);
-    if (lua_isfunction(L, -1)) script_pcall(L, 0, 0);
-    lua_settop(L, top);
+    if (name == nullptr || state_ == nullptr) return;
+    script_protect(state_, [this, name](lua_State* L) {
+        if (!push_current_surface_table(L)) return;
+        lua_getfield(L, -1, name);
+        if (lua_isfunction(L, -1)) lua_call(L, 0, 0);
+    });
 }
 
 Environment* LuaScriptHost::get_environment(lua_State* L) {

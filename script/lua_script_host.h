@@ -37,13 +37,10 @@ public:
     static EventPipeline* get_engine(lua_State* L);
 
 private:
-    // The current surface's table pushed, or false with the stack unchanged.
-    bool push_current_surface_table();
-    // Calls table[handler name of action] with the table at the top as its argument, when it is
-    // a function; answers whether there was one.
-    bool call_key_handler(int action);
+    // Pushes the current surface's table; false when there is none or it is not a table.
+    bool push_current_surface_table(lua_State* L);
     // Checks the one result of a key handler at the top of the stack.
-    void check_result();
+    void check_result(lua_State* L);
     const std::string& current_language_id() const;
 
     FileCache* file_cache_ = nullptr;

@@ -1,8 +1,10 @@
 #include "script/script_fields.h"
 
-#include "interfaces/file.h"
+#include <memory>
+
 #include "core/file_cache.h"
 #include "core/text_conversions.h"
+#include "interfaces/file.h"
 #include "lua.h"
 
 bool script_read_string(lua_State* L, const char* key, std::string* out) {
@@ -64,8 +66,12 @@ int* script_read_int_list(lua_State* L, const char* key) {
         lua_pop(L, 1);
         return new int[2]{1, 0};
     }
-    int length = static_cast<int>(lua_objlen(L, -1));
-    int* list = new int[length + 2]();
+    size_t table_length = lua_objlen(L, -1);
+    int length = table_length < static_cast<size_t>(kScriptListLimit)
+                     ? static_cast<int>(table_length)
+                     : kScriptListLimit;
+    // Owned until returned: lua_next raises when a metamethod has changed the table.
+    std::unique_ptr<int[]> list(new int[length + 2]());
     list[0] = length + 1;
     int stored = 0;
     lua_pushnil(L);
@@ -77,7 +83,7 @@ int* script_read_int_list(lua_State* L, const char* key) {
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
-    return list;
+    return list.release();
 }
 
 int* script_read_additional_candidate(lua_State* L, const char* key) {
@@ -105,6 +111,28 @@ std::string script_to_string(lua_State* L, int index) {
     return bytes;
 }
 
+// Reads what the file holds up to kScriptFileLimit. A read is all or nothing and may move the
+// position when it fails, so a failed piece is read again from its start in halves.
+static bool read_available(keyvane::IReadFile* file, std::string* out_bytes) {
+    constexpr unsigned int kPiece = 64u << 10;
+    out_bytes->clear();
+    unsigned int piece = kPiece;
+    for (;;) {
+        size_t at = out_bytes->size();
+        unsigned int room = kScriptFileLimit + 1 - static_cast<unsigned int>(at);
+        unsigned int want = piece < room ? piece : room;
+        out_bytes->resize(at + want);
+        if (file->read(&(*out_bytes)[at], want) == static_cast<int>(want)) {
+            if (out_bytes->size() > kScriptFileLimit) return false;
+            continue;
+        }
+        out_bytes->resize(at);
+        if (piece == 1) return true;  // the end of the file
+        file->seek(static_cast<int>(at), keyvane::IReadFile::kBegin);
+        piece /= 2;
+    }
+}
+
 ScriptFileResult script_read_file(FileCache* cache, const std::string& name, bool keep_open,
                                   std::string* out_bytes) {
     constexpr int kReadMode = 1;
@@ -115,10 +143,15 @@ ScriptFileResult script_read_file(FileCache* cache, const std::string& name, boo
         return kScriptFileMissing;
     }
     unsigned int size = file->size();
-    out_bytes->assign(size, '\0');
-    int got = size == 0 ? 0 : file->read(&(*out_bytes)[0], size);
+    bool complete;
+    if (size <= kScriptFileLimit) {
+        out_bytes->assign(size, '\0');
+        complete = size == 0 || file->read(&(*out_bytes)[0], size) == static_cast<int>(size);
+    } else {
+        complete = read_available(file, out_bytes);
+    }
     cache->release(name);
-    if (got != static_cast<int>(size)) {
+    if (!complete) {
         out_bytes->clear();
         return kScriptFileShortRead;
     }

@@ -10,6 +10,13 @@
 struct lua_State;
 class FileCache;
 
+// Lists whose size a script table's length gives are cut to this many entries: a length can be
+// made huge without the memory behind it ({[1]=1, [2]=1, [4]=1, ...}), and no real script comes
+// near it.
+constexpr int kScriptListLimit = 4096;
+// A script file that claims more bytes than this is read for what it holds, up to this bound.
+constexpr unsigned int kScriptFileLimit = 16u << 20;
+
 // Readers of table[key] for the table at the top of the stack; each leaves the stack as it was.
 // A string or number is copied as bytes; otherwise the target keeps its value and false is
 // answered.
@@ -22,8 +29,8 @@ bool script_read_bool(lua_State* L, const char* key, bool fallback);
 // Emptied, then every string or number value in traversal order.
 void script_read_string_list(lua_State* L, const char* key, std::vector<std::string>* out);
 void script_read_u16string_list(lua_State* L, const char* key, std::vector<u16string>* out);
-// A new[] array: the table's array length plus one, the numeric values in traversal order (at
-// most that length), then 0. {1, 0} without a table.
+// A new[] array: the table's array length (at most kScriptListLimit) plus one, the numeric values
+// in traversal order (at most that length), then 0. {1, 0} without a table.
 int* script_read_int_list(lua_State* L, const char* key);
 // A new[] array: a count, then that many {kind, source, position} records.
 int* script_read_additional_candidate(lua_State* L, const char* key);
@@ -34,7 +41,9 @@ std::string script_to_string(lua_State* L, int index);
 
 enum ScriptFileResult { kScriptFileLoaded, kScriptFileMissing, kScriptFileShortRead };
 
-// Reads the whole file through the cache (acquired for reading, released before returning).
+// Reads the whole file through the cache (acquired for reading, released before returning). A
+// size within kScriptFileLimit must read in full; a larger claim (a host reporting -1) reads
+// what the file holds, which must fit the bound.
 ScriptFileResult script_read_file(FileCache* cache, const std::string& name, bool keep_open,
                                   std::string* out_bytes);
 

@@ -2,6 +2,7 @@
 
 #include "interfaces/external_engine.h"
 #include "interfaces/settings.h"
+#include "core/dictionary/dictionary_engine.h"
 #include "core/editor_context.h"
 #include "core/environment.h"
 #include "core/pending_input.h"
@@ -12,6 +13,7 @@
 #include "core/script_api/i_char_traits.h"
 #include "script/language_config.h"
 #include "script/script_fields.h"
+#include "script/script_sandbox.h"
 #include "script/soft_key_script.h"
 
 static const char kAutoKeyPrefix[] = "sk_auto_";
@@ -82,34 +84,29 @@ void ScriptSurface::read_softkeys() {
         if (named && key_ids_.emplace(name, next_id).second) ++next_id;
         lua_pop(L, 1);
     }
-    // Number keys move under their names; the walk restarts after each move because new keys
-    // may not be added during a traversal.
-    for (;;) {
-        bool moved = false;
+    // Number keys move under their names. They are collected first: a __newindex that adds a
+    // number key at each move would keep a walk that restarts after each move going for ever.
+    std::vector<lua_Number> numbers;
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        if (lua_type(L, -2) == LUA_TNUMBER) numbers.push_back(lua_tonumber(L, -2));
+        lua_pop(L, 1);
+    }
+    for (lua_Number n : numbers) {
+        lua_pushnumber(L, n);
+        lua_gettable(L, -2);
+        lua_setfield(L, -2, auto_key_name(n).c_str());
+        lua_pushnumber(L, n);
         lua_pushnil(L);
-        while (lua_next(L, -2) != 0) {
-            if (lua_type(L, -2) != LUA_TNUMBER) {
-                lua_pop(L, 1);
-                continue;
-            }
-            lua_Number n = lua_tonumber(L, -2);
-            lua_pop(L, 2);  // value and key: the walk stops here
-            lua_pushnumber(L, n);
-            lua_gettable(L, -2);  // the value again
-            lua_setfield(L, -2, auto_key_name(n).c_str());
-            lua_pushnumber(L, n);
-            lua_pushnil(L);
-            lua_settable(L, -3);
-            moved = true;
-            break;
-        }
-        if (!moved) break;
+        lua_settable(L, -3);
     }
     keys_.assign(key_ids_.size(), nullptr);
     for (const auto& entry : key_ids_) {
         lua_getfield(L, -1, entry.first.c_str());
         if (lua_istable(L, -1)) {
+            // Owned by the surface at once: a handler lookup below may raise.
             auto* key = new SoftKeyScript(entry.second, this, entry.first);
+            keys_[entry.second] = key;
             int mask = 0;
             for (int i = 0; i < kKeyHandlerCount; ++i) {
                 lua_getfield(L, -1, kKeyHandlerNames[i]);
@@ -117,7 +114,6 @@ void ScriptSurface::read_softkeys() {
                 lua_pop(L, 1);
             }
             key->set_handler_mask(mask);
-            keys_[entry.second] = key;
         }
         lua_pop(L, 1);
     }
@@ -125,57 +121,50 @@ void ScriptSurface::read_softkeys() {
 }
 
 void ScriptSurface::load_softkey_titles(ICharTraits* traits, bool upper) {
-    lua_State* L = state_;
-    int top = lua_gettop(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, table_ref_);
-    if (lua_istable(L, -1)) lua_getfield(L, -1, "softkeys");
-    if (!lua_istable(L, -1)) {
-        lua_settop(L, top);
-        return;
-    }
-    for (const auto& entry : key_ids_) {
-        SoftKeyScript* key = keys_[entry.second];
-        lua_getfield(L, -1, entry.first.c_str());
-        if (key != nullptr && lua_istable(L, -1)) {
-            bool case_sensitive = script_read_bool(L, "case_sensitive", true);
-            int flags = 0;
-            for (int i = 0; i < SoftKeyScript::kTitleCount; ++i) {
-                std::string bytes;
-                if (!script_read_string(L, kTitleKeys[i], &bytes)) continue;
-                int kind = 1 << i;
-                flags |= kind;
-                u16string title = utf8_to_u16string(bytes.c_str());
-                if (upper && case_sensitive && traits != nullptr) {
-                    title = traits->to_upper_case_string(title);
+    script_protect(state_, [this, traits, upper](lua_State* L) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, table_ref_);
+        if (lua_istable(L, -1)) lua_getfield(L, -1, "softkeys");
+        if (!lua_istable(L, -1)) return;
+        for (const auto& entry : key_ids_) {
+            SoftKeyScript* key = keys_[entry.second];
+            lua_getfield(L, -1, entry.first.c_str());
+            if (key != nullptr && lua_istable(L, -1)) {
+                bool case_sensitive = script_read_bool(L, "case_sensitive", true);
+                int flags = 0;
+                for (int i = 0; i < SoftKeyScript::kTitleCount; ++i) {
+                    std::string bytes;
+                    if (!script_read_string(L, kTitleKeys[i], &bytes)) continue;
+                    int kind = 1 << i;
+                    flags |= kind;
+                    u16string title = utf8_to_u16string(bytes.c_str());
+                    if (upper && case_sensitive && traits != nullptr) {
+                        title = traits->to_upper_case_string(title);
+                    }
+                    key->set_title(kind, title);
                 }
-                key->set_title(kind, title);
+                key->set_title_flags(flags);
             }
-            key->set_title_flags(flags);
+            lua_pop(L, 1);
         }
-        lua_pop(L, 1);
-    }
-    lua_settop(L, top);
+    });
 }
 
 void ScriptSurface::load_const_candidates() {
-    lua_State* L = state_;
-    int top = lua_gettop(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, table_ref_);
-    if (lua_istable(L, -1)) {
-        script_read_u16string_list(L, "const_candidates", &const_candidates_);
-    } else {
-        const_candidates_.clear();
-    }
-    lua_settop(L, top);
+    const_candidates_.clear();
+    script_protect(state_, [this](lua_State* L) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, table_ref_);
+        if (lua_istable(L, -1)) {
+            script_read_u16string_list(L, "const_candidates", &const_candidates_);
+        }
+    });
 }
 
 std::string ScriptSurface::get_statistic_alias() const {
-    lua_State* L = state_;
-    int top = lua_gettop(L);
     std::string alias;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, table_ref_);
-    if (lua_istable(L, -1)) script_read_string(L, "statistic_alias", &alias);
-    lua_settop(L, top);
+    script_protect(state_, [this, &alias](lua_State* L) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, table_ref_);
+        if (lua_istable(L, -1)) script_read_string(L, "statistic_alias", &alias);
+    });
     return alias;
 }
 
@@ -194,10 +183,11 @@ static constexpr int kSettingCurve = 31;
 static constexpr int kCurveCategory = 5;
 
 static bool main_dictionary_ready(const Environment* environment) {
-    // TODO: ask the main dictionary adapter for its curve readiness; the adapter does not exist
-    // yet, and until it does no dictionary counts as ready for gesture traces.
-    (void)environment;
-    return false;
+    if (environment == nullptr || environment->dictionary_count <= 0 ||
+        environment->dictionaries == nullptr || environment->dictionaries[0] == nullptr) {
+        return false;
+    }
+    return environment->dictionaries[0]->is_curve_ready();
 }
 
 bool ScriptSurface::update_supported_operation(Environment* environment) {

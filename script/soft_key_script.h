@@ -19,7 +19,7 @@ public:
     const u16string& get_title(int kind) const override { return titles_[title_index(kind)]; }
     int get_supported_operation() const override { return handler_mask_; }
 
-    int get_key_id() const { return key_id_; }
+    int get_key_id() const override { return key_id_; }
     const std::string& get_name() const { return name_; }
     ScriptSurface* get_owner() const { return owner_; }
     void set_handler_mask(int mask) { handler_mask_ = mask; }

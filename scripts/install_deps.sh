@@ -7,6 +7,8 @@ packages=(g++ clang cmake ninja-build make pkg-config dpkg-dev
           openjdk-17-jdk-headless
           opencc libopencc-data
           libmarisa-dev wamerican-large
+          rime-data-luna-pinyin rime-essay rime-data-stroke
+          rime-data-terra-pinyin rime-data-bopomofo
           libpresage-data libsqlite3-dev sqlite3)
 
 missing=()

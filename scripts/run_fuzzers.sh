@@ -29,6 +29,17 @@ mkdir -p "$out/wd_image_seeds_dir" "$out/wd_image_corpus"
 "$out/wd_image_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$out/" "$out/wd_image_corpus" "$out/wd_image_seeds_dir"
 
+# The user's shortcut file and the statistics text.
+user_data=(core/user_data/length_prefixed_string.cpp core/user_data/shortcut_store.cpp
+           core/user_data/statistic_table.cpp core/text_conversions.cpp platform/android_log.cpp
+           platform/log_capture.cpp tests/support/dictionary/memory_host_file.cpp)
+"$cxx" "${flags[@]}" -Iplatform/include -fsanitize=fuzzer "${sanitize[@]}" \
+  tests/fuzz/user_data_fuzz.cpp "${user_data[@]}" -o "$out/user_data_fuzz"
+rm -rf "$out/user_data_corpus" && mkdir -p "$out/user_data_corpus"
+printf '\001\001\000\000\000\001\000\000\000k\000\001\000\000\000v\000' > "$out/user_data_corpus/shortcut"
+printf '\000a 5 b 1#2 ' > "$out/user_data_corpus/statistics"
+"$out/user_data_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/" "$out/user_data_corpus"
 # Western user dictionary: seeds from the test builder, then the image fuzzer and the text
 # import fuzzer over them.
 nwud=(dictionary/trie/nwud_node.cpp dictionary/trie/nwud_store.cpp
@@ -55,6 +66,87 @@ mkdir -p "$out/nwud_image_seeds_dir" "$out/nwud_image_corpus" "$out/nwud_text_se
 "$out/nwud_text_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$out/nwud_text_" "$out/nwud_text_corpus" \
   "$out/nwud_text_seeds_dir"
+# Gesture configuration: arbitrary bytes as a memory image, seeded with builder images.
+gesture=(gesture/curve_geometry.cpp gesture/curve_result.cpp gesture/curve_text.cpp
+         gesture/curve_parameter.cpp gesture/curve_config.cpp gesture/curve_layout_read.cpp
+         gesture/curve_layout.cpp gesture/critical_points.cpp dictionary/wchar_utils.cpp
+         dictionary/sort_search.cpp)
+gesture_flags=(-ffp-contract=off -fno-fast-math)
+"$cxx" "${flags[@]}" "${gesture_flags[@]}" "${sanitize[@]}" tests/fuzz/curve_config_seeds.cpp \
+  tests/support/gesture/curve_config_builder.cpp tests/support/dictionary/image_fixture.cpp \
+  "${gesture[@]}" "${frame[@]}" -o "$out/curve_config_seeds"
+rm -rf "$out/curve_config_seeds_dir" "$out/curve_config_corpus"
+mkdir -p "$out/curve_config_seeds_dir" "$out/curve_config_corpus"
+"$out/curve_config_seeds" "$out/curve_config_seeds_dir"
+"$cxx" "${flags[@]}" "${gesture_flags[@]}" -fsanitize=fuzzer "${sanitize[@]}" \
+  tests/fuzz/curve_config_fuzz.cpp "${gesture[@]}" "${frame[@]}" -o "$out/curve_config_fuzz"
+"$out/curve_config_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/" "$out/curve_config_corpus" \
+  "$out/curve_config_seeds_dir"
+# Pinyin and zhuyin images, class-bigram images and the tokenizers: seeds from the test
+# builder, then the fuzzer over them.
+chinese=(dictionary/chinese/ncd_image.cpp dictionary/chinese/ncd_node.cpp
+         dictionary/chinese/ncd_result_set.cpp dictionary/chinese/ncd_phrase_iter.cpp
+         dictionary/chinese/ncd_bigram.cpp dictionary/chinese/ncd_reading.cpp
+         dictionary/chinese/ncd_token_lattice.cpp dictionary/chinese/ncd_pinyin_tokenizer.cpp
+         dictionary/chinese/ncd_shuangpin.cpp dictionary/chinese/ncd_sp_tokenizer.cpp
+         dictionary/chinese/ncps_zhuyin_tokenizer.cpp dictionary/chinese/nbd_stroke_code.cpp
+         dictionary/chinese/ncd_bihua.cpp dictionary/image_version.cpp)
+chinese_support=(tests/support/chinese/chinese_image_builder.cpp
+                 tests/support/dictionary/image_fixture.cpp)
+"$cxx" "${flags[@]}" "${sanitize[@]}" tests/fuzz/chinese_image_seeds.cpp \
+  "${chinese_support[@]}" "${support[@]}" "${frame[@]}" "${chinese[@]}" \
+  -o "$out/chinese_image_seeds"
+rm -rf "$out/chinese_image_seeds_dir" "$out/chinese_image_corpus"
+mkdir -p "$out/chinese_image_seeds_dir" "$out/chinese_image_corpus"
+"$out/chinese_image_seeds" "$out/chinese_image_seeds_dir"
+"$cxx" "${flags[@]}" -fsanitize=fuzzer "${sanitize[@]}" tests/fuzz/chinese_image_fuzz.cpp \
+  "${chinese_support[@]}" "${support[@]}" "${frame[@]}" "${chinese[@]}" \
+  -o "$out/chinese_image_fuzz"
+"$out/chinese_image_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/" "$out/chinese_image_corpus" \
+  "$out/chinese_image_seeds_dir"
+
+# Language and surface scripts through the real script host and loader: raw bytes, or a script
+# the generator makes from them. Lua is copied and patched as the CMake build does it, and built
+# as C++ with -fwrapv (our own code without). Lower budgets keep each input fast.
+lua_out="$out/lua"
+bash scripts/prepare_lua.sh third_party/lua/source/src "$lua_out/src" \
+  "$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)"
+lua_objects=()
+for f in "$lua_out"/src/*.c; do
+  o="$lua_out/$(basename "$f" .c).o"
+  [ "$o" -nt "$f" ] || "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link "${sanitize[@]}" -x c++ \
+    -fwrapv -DLUA_USE_MKSTEMP -c "$f" -o "$o"
+  lua_objects+=("$o")
+done
+# The sources a folder's CMakeLists.txt lists, one per line.
+listed_sources() {
+  local dir
+  for dir in "$@"; do
+    [ -f "$dir/CMakeLists.txt" ] || continue
+    sed -n 's#^[[:space:]]*\([A-Za-z0-9_/]*\.cpp\)[[:space:]]*$#'"$dir"'/\1#p' "$dir/CMakeLists.txt"
+  done
+}
+mapfile -t engine_sources < <(listed_sources core script dictionary dictionary/trie \
+  dictionary/chinese gesture)
+"$cxx" "${flags[@]}" -Iplatform/include -isystem "$lua_out/src" -ffp-contract=off \
+  -DKV_SCRIPT_INSTRUCTION_BUDGET=200000 "-DKV_SCRIPT_MEMORY_LIMIT=(16u << 20)" \
+  -fsanitize=fuzzer "${sanitize[@]}" tests/fuzz/script_loader_fuzz.cpp \
+  tests/fuzz/script_generator.cpp "${engine_sources[@]}" \
+  platform/android_log.cpp platform/log_capture.cpp "${lua_objects[@]}" -lpthread \
+  -o "$out/script_loader_fuzz"
+rm -rf "$out/script_loader_seeds" "$out/script_loader_corpus"
+mkdir -p "$out/script_loader_seeds" "$out/script_loader_corpus"
+printf '\001return { softkeys = { a = { on_click = function() return 5 end }, [1] = {} } }' \
+  >"$out/script_loader_seeds/surface"
+printf '\001return { traits = "fuzz_traits", surfaces = { { surface_id = "s" } } }' \
+  >"$out/script_loader_seeds/language"
+printf '\000\002\003\004\005\006\007\010\011\012\013\014\015\016\017' \
+  >"$out/script_loader_seeds/generated"
+"$out/script_loader_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$out/script_loader_" "$out/script_loader_corpus" \
+  "$out/script_loader_seeds"
 
 # Western dictionary: a rom and ram from the test builder, then the module over changed bytes.
 nwd=(dictionary/trie/nwd_module.cpp dictionary/trie/nwd_search.cpp dictionary/trie/nwd_page.cpp

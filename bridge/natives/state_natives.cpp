@@ -9,6 +9,7 @@
 #include "bridge/natives/native_support.h"
 #include "core/driver/driver.h"
 #include "core/error_record.h"
+#include "core/user_data/statistic_table.h"
 #include "core/script_api/i_surface.h"
 #include "script/language_config.h"
 
@@ -284,15 +285,25 @@ MAROVIA_NATIVE(jstring, getErrorLanguageId)(JNIEnv* env, jobject self) {
     return error == nullptr ? nullptr : host_new_string(env, error->language_id);
 }
 
-// The usage statistics come with a later component; until then there are none.
+static const StatisticTable* statistic_table() {
+    IDriver* driver = native_driver();
+    return driver == nullptr ? nullptr : driver->get_statistic_data();
+}
+
 MAROVIA_NATIVE(jint, getStatisticDataCount)(JNIEnv* env, jobject self) {
-    return 0;
+    const StatisticTable* table = statistic_table();
+    return table == nullptr ? 0 : table->get_count();
 }
 
 MAROVIA_NATIVE(jstring, getStatisticDataPath)(JNIEnv* env, jobject self, jint index) {
-    return native_driver() == nullptr ? nullptr : host_new_string(env, std::string());
+    const StatisticTable* table = statistic_table();
+    return table == nullptr ? nullptr : host_new_string(env, table->get_name(index));
 }
 
+// A null name is answered as an unknown one.
 MAROVIA_NATIVE(jstring, getStatisticDataValue)(JNIEnv* env, jobject self, jstring name) {
-    return nullptr;
+    const StatisticTable* table = statistic_table();
+    if (table == nullptr) return nullptr;
+    return host_new_string(env, name == nullptr ? std::string()
+                                                : table->get_value(host_utf_string(env, name)));
 }

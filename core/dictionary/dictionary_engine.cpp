@@ -122,6 +122,7 @@ IWordHolder* DictionaryWordHolder::next() {
 DictionaryEngine::DictionaryEngine(ILanguageConfig* language, Environment* environment)
     : language_(language),
       language_id_(language != nullptr ? language->get_id() : std::string()),
+      dictionary_type_(language != nullptr ? language->get_dictionary_files().dict_type : -1),
       environment_(environment),
       result_cursor_(this),
       end_cursor_(nullptr) {
@@ -167,7 +168,13 @@ void DictionaryEngine::reset_results() {
     page_index_ = 0;
 }
 
+// A dictionary that answers more results than its page holds is cut to the page.
+static void bound_count(result_page& page, uint32_t capacity) {
+    if (page.count > capacity) page.count = static_cast<uint16_t>(capacity);
+}
+
 void DictionaryEngine::start_walk() {
+    bound_count(page_, kPageSize);
     page_index_ = 0;
     conversion_index_ = 0;
     traditional_page_.count = 0;
@@ -183,6 +190,7 @@ bool DictionaryEngine::is_exhausted() const {
 void DictionaryEngine::fetch_next_page() {
     page_.count = 0;
     VQ_RetrieveNextPage(handle_, kPageSize, &page_);
+    bound_count(page_, kPageSize);
     page_index_ = 0;
 }
 
@@ -356,8 +364,7 @@ void DictionaryEngine::load_word(uint32_t index) {
         }
     }
 
-    const u16string& recompose =
-        pending != nullptr ? pending->get_recompose_text() : u16string();
+    const u16string& recompose = pending != nullptr ? pending->get_recompose_text() : u16string();
     if (recompose.empty()) {
         word.text = t;
         word.dictionary_form = w;
@@ -419,8 +426,7 @@ void DictionaryEngine::split_evidence(const vqunicode_t* evidence, size_t capaci
         const vqunicode_t unit = evidence[i];
         if (unit == 0) {
             if (after_end) break;  // the second zero ends the evidence
-            if (!after_quote && out_spaced.size() > spaced_start &&
-                out_spaced.back() != kSpace) {
+            if (!after_quote && out_spaced.size() > spaced_start && out_spaced.back() != kSpace) {
                 out_spaced.push_back(kSpace);
             }
             after_end = true;
@@ -575,16 +581,20 @@ int DictionaryEngine::simp_to_trad(const u16string& text) {
     std::memset(traditional_items_, 0, sizeof(traditional_items_));
     traditional_page_ = result_page{};
     traditional_page_.items = traditional_items_;
-    return VQ_SimpToTrad(handle_, text.data(), static_cast<int32_t>(text.size()), kConversionSize,
-                         &traditional_page_);
+    const int result = VQ_SimpToTrad(handle_, text.data(), static_cast<int32_t>(text.size()),
+                                     kConversionSize, &traditional_page_);
+    bound_count(traditional_page_, kConversionSize);
+    return result;
 }
 
 int DictionaryEngine::trad_to_simp(const u16string& text) {
     std::memset(simplified_items_, 0, sizeof(simplified_items_));
     simplified_page_ = result_page{};
     simplified_page_.items = simplified_items_;
-    return VQ_TradToSimp(handle_, text.data(), static_cast<int32_t>(text.size()), kConversionSize,
-                         &simplified_page_);
+    const int result = VQ_TradToSimp(handle_, text.data(), static_cast<int32_t>(text.size()),
+                                     kConversionSize, &simplified_page_);
+    bound_count(simplified_page_, kConversionSize);
+    return result;
 }
 
 int DictionaryEngine::attach(IDictionaryEngine* other) {
@@ -622,5 +632,5 @@ int DictionaryEngine::query_pronunciation(const u16string& word, int max_count, 
 }
 
 int DictionaryEngine::get_dictionary_type() const {
-    return language_ != nullptr ? language_->get_dictionary_files().dict_type : -1;
+    return dictionary_type_;
 }

@@ -122,6 +122,7 @@ private:
 
     ILanguageConfig* language_;
     std::string language_id_;
+    int dictionary_type_;
     Environment* environment_;
     DictionaryWordHolder result_cursor_;
     DictionaryWordHolder end_cursor_;

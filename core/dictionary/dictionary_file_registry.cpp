@@ -28,7 +28,7 @@ DictionaryFileRegistry::~DictionaryFileRegistry() {
     // Images whose last write-back failed get one more chance before they are lost.
     for (auto& entry : entries_) {
         if (entry.second.record == nullptr) continue;
-        write_back(entry.first, entry.second.record);
+        write_back(entry.first, entry.second);
         free_record(entry.first, entry.second.record);
     }
     entries_.clear();
@@ -94,7 +94,8 @@ dictionary_file* DictionaryFileRegistry::acquire(const FileSpec& spec) {
         }
     } else if (spec.load_mode == kLoadByHost) {
         char* data = nullptr;
-        const int size = env.storage != nullptr ? env.storage->load_file(spec.file_name, &data) : -1;
+        const int size =
+            env.storage != nullptr ? env.storage->load_file(spec.file_name, &data) : -1;
         if (data == nullptr || size <= 0) return nullptr;
         record = new dictionary_file{};
         record->storage_kind = VQ_STORAGE_MEMORY;
@@ -103,39 +104,64 @@ dictionary_file* DictionaryFileRegistry::acquire(const FileSpec& spec) {
         record->data.bytes = reinterpret_cast<uint8_t*>(data);
         record->memory_kind = VQ_MEMORY_HOST;
     }
-    entries_[spec.file_name] = Entry{1, record, false};
+    Entry entry{1, record, false, 0, 0};
+    if (record != nullptr && record->storage_kind == VQ_STORAGE_MEMORY &&
+        record->memory_kind == VQ_MEMORY_HEAP) {
+        entry.saved_size = record->size;
+        entry.saved_checksum = image_recovery::checksum(record->data.bytes, record->size);
+    }
+    entries_[spec.file_name] = entry;
     return record;
 }
 
-bool DictionaryFileRegistry::write_back(const std::string& name, dictionary_file* record) {
+bool DictionaryFileRegistry::write_back(const std::string& name, Entry& entry) {
     FileCache* cache = environment_->file_cache;
+    dictionary_file* record = entry.record;
     if (cache == nullptr || record == nullptr) return true;
-    keyvane::IFileBase* opened = cache->open(name);
-    bool acquired = false;
-    if (opened == nullptr && record->storage_kind == VQ_STORAGE_MEMORY &&
-        record->memory_kind == VQ_MEMORY_HEAP) {
-        // The language let its files go while this image waited for a retry.
-        cache->acquire(name, kRetryOpenMode, false);
-        acquired = true;
-        opened = cache->open(name);
+    uint32_t sum = 0;
+    const bool heap =
+        record->storage_kind == VQ_STORAGE_MEMORY && record->memory_kind == VQ_MEMORY_HEAP;
+    if (heap) {
+        sum = image_recovery::checksum(record->data.bytes, record->size);
+        if (sum == entry.saved_checksum && record->size == entry.saved_size) return true;
     }
+    bool acquired = false;
+    keyvane::IFileBase* opened = open_file(name, &acquired);
     keyvane::IReadWriteFile* file = writable(opened);
     bool ok = true;
     if (file != nullptr) {
         if (record->storage_kind == VQ_STORAGE_STREAM) {
             ok = file->flush();
-        } else if (record->memory_kind == VQ_MEMORY_HEAP) {
+        } else if (heap) {
             ok = image_recovery::write_back(environment_->storage, name, file, record->data.bytes,
                                             record->size);
+            if (ok) {
+                entry.saved_size = record->size;
+                entry.saved_checksum = sum;
+            }
         } else if (record->memory_kind == VQ_MEMORY_MAPPED) {
             // The mapping is the file: syncing it is the write-back.
             ok = file->msync(record->data.bytes);
         }
-    } else if (acquired) {
+    } else if (heap && opened == nullptr) {
+        // A changed image whose file is gone cannot be saved.
         ok = false;
     }
     if (acquired) cache->release(name);
     return ok;
+}
+
+keyvane::IFileBase* DictionaryFileRegistry::open_file(const std::string& name, bool* out_acquired) {
+    FileCache* cache = environment_->file_cache;
+    *out_acquired = false;
+    if (cache == nullptr) return nullptr;
+    keyvane::IFileBase* file = cache->open(name);
+    if (file != nullptr) return file;
+    // The language let its files go first (a reinstall, an image kept for a retry): the cache
+    // still holds the file among its kept ones, or opens it again.
+    cache->acquire(name, kRetryOpenMode, false);
+    *out_acquired = true;
+    return cache->open(name);
 }
 
 void DictionaryFileRegistry::free_record(const std::string& name, dictionary_file* record) {
@@ -147,8 +173,10 @@ void DictionaryFileRegistry::free_record(const std::string& name, dictionary_fil
         if (record->memory_kind == VQ_MEMORY_HOST) {
             if (environment_->storage != nullptr) environment_->storage->release_file(name);
         } else if (record->memory_kind == VQ_MEMORY_MAPPED) {
-            keyvane::IFileBase* file = cache != nullptr ? cache->open(name) : nullptr;
+            bool acquired = false;
+            keyvane::IFileBase* file = open_file(name, &acquired);
             if (file != nullptr) static_cast<keyvane::IReadFile*>(file)->munmap(record->data.bytes);
+            if (acquired) cache->release(name);
         } else if (record->memory_kind == VQ_MEMORY_HEAP) {
             nerith_free(record->data.bytes);
         }
@@ -161,7 +189,7 @@ void DictionaryFileRegistry::release(dictionary_file* record) {
         Entry& entry = it->second;
         if (entry.record != record || entry.reference_count <= 0) continue;
         if (--entry.reference_count > 0) return;
-        if (record != nullptr && !write_back(it->first, record)) {
+        if (record != nullptr && !write_back(it->first, entry)) {
             // Kept in memory: the next save point or a new holder tries again.
             entry.write_failed = true;
             report_failures(it->first + " ");
@@ -177,7 +205,7 @@ bool DictionaryFileRegistry::save() {
     std::string failed;
     for (auto it = entries_.begin(); it != entries_.end();) {
         Entry& entry = it->second;
-        if (entry.record == nullptr || write_back(it->first, entry.record)) {
+        if (entry.record == nullptr || write_back(it->first, entry)) {
             if (entry.write_failed) {
                 if (entry.record != nullptr) free_record(it->first, entry.record);
                 it = entries_.erase(it);

@@ -5,6 +5,10 @@
 #include <map>
 #include <string>
 
+namespace keyvane {
+class IFileBase;
+}
+
 struct FileSpec;
 struct dictionary_file;
 class Environment;
@@ -31,11 +35,16 @@ private:
         int reference_count;
         dictionary_file* record;  // may be null
         bool write_failed;        // released while its last write-back failed: kept for a retry
+        // A heap image as its file holds it: an image unchanged since is not written again.
+        uint32_t saved_size;
+        uint32_t saved_checksum;
     };
 
     // True when the record's file is not writable or took the write.
-    bool write_back(const std::string& name, dictionary_file* record);
+    bool write_back(const std::string& name, Entry& entry);
     void free_record(const std::string& name, dictionary_file* record);
+    // The open file of name, acquired for the call when the cache no longer holds it for use.
+    keyvane::IFileBase* open_file(const std::string& name, bool* out_acquired);
     void report_failures(const std::string& names);
 
     Environment* environment_;

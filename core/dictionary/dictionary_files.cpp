@@ -128,9 +128,9 @@ bool DictionaryEngine::open() {
     if (settings != nullptr &&
         settings->get_bool_setting(kSettingCurveOn, kCurveCategory,
                                    language_->get_category_name(kCurveCategory))) {
-        const int layout = settings->get_int_setting(
-            kSettingCurveLayout, kCurveLayoutCategory,
-            language_->get_category_name(kCurveLayoutCategory));
+        const int layout =
+            settings->get_int_setting(kSettingCurveLayout, kCurveLayoutCategory,
+                                      language_->get_category_name(kCurveLayoutCategory));
         const int mask =
             (layout >= 1 && layout <= 3 ? kCurveLayoutMasks[layout - 1] : kCurveLayoutMasks[0]) |
             kCurveCommonTags;

@@ -12,22 +12,13 @@ namespace {
 // Header of a recovery copy, all fields u32 little-endian:
 // magic, state, image size, checksum of the image bytes; the image follows.
 constexpr uint32_t kMagic = 0x5643524B;  // "KRCV"
-constexpr uint32_t kStatePending = 1;     // the image in place may be half written
-constexpr uint32_t kStateApplied = 2;     // the image in place is this copy
+constexpr uint32_t kStatePending = 1;    // the image in place may be half written
+constexpr uint32_t kStateApplied = 2;    // the image in place is this copy
 constexpr uint32_t kHeaderSize = 16;
 constexpr uint32_t kStateOffset = 4;
 // Mode of the named files of the storage: read, write, create.
 constexpr int kCopyMode = 7;
 constexpr int kReadMode = 1;
-
-uint32_t checksum(const uint8_t* data, uint32_t size) {
-    uint32_t hash = 2166136261u;  // FNV-1a
-    for (uint32_t i = 0; i < size; ++i) {
-        hash ^= data[i];
-        hash *= 16777619u;
-    }
-    return hash;
-}
 
 void put_u32(uint8_t* out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -38,8 +29,7 @@ uint32_t get_u32(const uint8_t* in) {
            static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
 }
 
-bool write_at(keyvane::IReadWriteFile* file, uint32_t offset, const uint8_t* data,
-              uint32_t size) {
+bool write_at(keyvane::IReadWriteFile* file, uint32_t offset, const uint8_t* data, uint32_t size) {
     if (!file->seek(static_cast<int>(offset), keyvane::IReadFile::kBegin) && offset != 0 &&
         offset != file->size()) {
         return false;
@@ -73,6 +63,15 @@ bool read_copy(keyvane::IReadFile* file, Copy* out, bool with_image) {
 }
 
 }  // namespace
+
+uint32_t checksum(const uint8_t* data, uint32_t size) {
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (uint32_t i = 0; i < size; ++i) {
+        hash ^= data[i];
+        hash *= 16777619u;
+    }
+    return hash;
+}
 
 std::string copy_name(const std::string& image_name) {
     return image_name + ".bak";

@@ -16,6 +16,9 @@ class IStorage;
 
 namespace image_recovery {
 
+// A checksum of an image's bytes (also the one its copy carries).
+uint32_t checksum(const uint8_t* data, uint32_t size);
+
 // The name of an image's recovery copy.
 std::string copy_name(const std::string& image_name);
 

@@ -16,7 +16,9 @@
 #include "core/input_history.h"
 #include "core/pending_input.h"
 #include "core/pipeline/event_pipeline.h"
+#include "core/driver/operation_recorder.h"
 #include "core/ranged_text.h"
+#include "core/user_data/usage_statistics.h"
 #include "core/selection_tracker.h"
 #include "core/script_api/i_char_traits.h"
 #include "core/script_api/i_script_host.h"
@@ -36,6 +38,7 @@ Driver::Driver(EventPipeline* pipeline, Environment* environment)
 }
 
 Driver::~Driver() {
+    delete recorder_;
     handlers_.clear();
 }
 
@@ -72,11 +75,11 @@ void Driver::register_handlers() {
     handlers_[CheckImageOperation::type()] = &Driver::handle_check_image;
 }
 
-// The recorder's file comes from the host storage, which supplies none; recording stays off.
-void Driver::record_operation(keyvane::IOperation*) {}
+void Driver::record_operation(keyvane::IOperation* op) {
+    if (recorder_ != nullptr) recorder_->record(*op);
+}
 
-// The usage statistics are counted by the statistic table once it exists.
-void Driver::update_statistics() {}
+void Driver::update_statistics() { count_committed_text(*environment_); }
 
 static bool recorded_after(const char* type) {
     return type == InitOperation::type() || type == StartInputOperation::type() ||

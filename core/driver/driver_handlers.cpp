@@ -8,6 +8,9 @@
 #include "core/change_flags.h"
 #include "core/commit_list.h"
 #include "core/driver/driver.h"
+#include "core/driver/operation_recorder.h"
+#include "interfaces/file.h"
+#include "interfaces/storage.h"
 #include "core/editor_context.h"
 #include "core/environment.h"
 #include "core/events/core_events.h"
@@ -48,6 +51,12 @@ void Driver::handle_init(keyvane::IOperation* op) {
     InitEvent event(init->settings, init->storage, init->system_config, init->os);
     pipeline_->post_event(event);
     environment_->input_view_state = 0;
+    keyvane::IReadWriteFile* log =
+        init->storage != nullptr ? keyvane::writable_file(init->storage->get_recorder_file()) : nullptr;
+    if (log != nullptr) {
+        delete recorder_;
+        recorder_ = new OperationRecorder(environment_, log);
+    }
 }
 
 void Driver::handle_input_state(keyvane::IOperation* op) {

@@ -1,6 +1,9 @@
 // The read-back queries the host makes after an operation. The objects answered stay the core's.
+#include <algorithm>
+
 #include "interfaces/external_engine.h"
 #include "interfaces/settings.h"
+#include "core/user_data/shortcut_store.h"
 #include "core/candidate_list.h"
 #include "core/driver/driver.h"
 #include "core/editor_context.h"
@@ -13,6 +16,9 @@
 #include "core/tri_status.h"
 #include "core/script_api/i_surface.h"
 #include "core/script_api/i_language_config.h"
+#include "core/dictionary/dictionary_engine.h"
+#include "core/language/language_manager.h"
+#include "core/word_checker.h"
 
 static constexpr int kSettingCellDictionaries = 16;
 static constexpr int kCellDictionaryCategory = 3;
@@ -102,8 +108,9 @@ FilterList* Driver::get_filter_list() {
     return env.alternative_filters;
 }
 
-// The shortcut store refills this list with every entry once it exists.
+// Refilled with every entry of the shortcut store first.
 CandidateList* Driver::get_shortcut_list() {
+    if (environment_->shortcut_store != nullptr) environment_->shortcut_store->list_all(*environment_);
     return environment_->shortcut_candidates;
 }
 
@@ -112,24 +119,41 @@ int Driver::get_tri_status(int i) {
     return environment_->tri_status != nullptr ? environment_->tri_status->get_tri_status(i) : 0;
 }
 
-// The language lists are the language manager's; without one there are no languages.
-uint32_t Driver::get_filtered_languages(ILanguageConfig**, uint32_t) {
-    return 0;
+static constexpr int kSettingPreviousLanguage = 11;
+
+uint32_t Driver::get_filtered_languages(ILanguageConfig** array, uint32_t capacity) {
+    LanguageManager* manager = environment_->language_manager;
+    if (manager == nullptr) return 0;
+    const LanguageManager::LanguageList masked = manager->get_masked_languages();
+    const uint32_t n = static_cast<uint32_t>(masked.size());
+    if (array != nullptr && capacity >= n) std::copy(masked.begin(), masked.end(), array);
+    return n;
 }
 ILanguageConfig* Driver::get_pre_used_language() {
-    return nullptr;
+    Environment& env = *environment_;
+    if (env.language_manager == nullptr || env.settings == nullptr) return nullptr;
+    const std::string id = env.settings->get_string_setting(kSettingPreviousLanguage);
+    return id.empty() ? nullptr : env.language_manager->find_language(id);
 }
 uint32_t Driver::get_language_count() {
-    return 0;
+    LanguageManager* manager = environment_->language_manager;
+    return manager != nullptr ? static_cast<uint32_t>(manager->get_languages().size()) : 0;
 }
-ILanguageConfig* Driver::get_language(uint32_t) {
-    return nullptr;
+ILanguageConfig* Driver::get_language(uint32_t i) {
+    LanguageManager* manager = environment_->language_manager;
+    if (manager == nullptr || i >= manager->get_languages().size()) return nullptr;
+    return manager->get_languages()[i];
 }
 uint32_t Driver::get_enabled_language_count() {
-    return 0;
+    LanguageManager* manager = environment_->language_manager;
+    return manager != nullptr ? static_cast<uint32_t>(manager->get_enabled_count()) : 0;
 }
-ILanguageConfig* Driver::get_enabled_language(uint32_t) {
-    return nullptr;
+ILanguageConfig* Driver::get_enabled_language(uint32_t i) {
+    LanguageManager* manager = environment_->language_manager;
+    if (manager == nullptr || i >= static_cast<uint32_t>(manager->get_enabled_count())) {
+        return nullptr;
+    }
+    return manager->get_languages()[i];
 }
 
 PreviewInfo Driver::get_preview_info(ISoftKeyScript* key, int which) {
@@ -138,14 +162,18 @@ PreviewInfo Driver::get_preview_info(ISoftKeyScript* key, int which) {
     return record;
 }
 
-// The word checker answers once it exists; without it no two words join.
-bool Driver::is_word_contact(const u16string&, const u16string&) {
-    return false;
+bool Driver::is_word_contact(const u16string& first, const u16string& second) {
+    WordChecker* checker = environment_->word_checker;
+    return checker != nullptr && checker->check(second, first);
 }
 
-// Answers 0 while no dictionary is published.
-int Driver::query_chinese_pronunciation(const u16string&, int, u16string*) {
-    return 0;
+int Driver::query_chinese_pronunciation(const u16string& word, int max_count, u16string* out) {
+    const Environment& env = *environment_;
+    if (env.dictionaries == nullptr || env.dictionary_count <= 0 ||
+        env.dictionaries[0] == nullptr) {
+        return 0;
+    }
+    return env.dictionaries[0]->query_pronunciation(word, max_count, out);
 }
 
 int Driver::is_handwrite_mask_visible() {

@@ -56,6 +56,8 @@ bool LanguageLoader::load_script_level(ILanguageConfig& language) {
                      });
     size_t begin = 0;
     for (int type = 1; type <= ILanguageConfig::kSurfaceTypeCount; ++type) {
+        // Entries of no valid type sort first; they must not hide the types after them.
+        while (begin < entries.size() && entries[begin].surface_type < type) ++begin;
         size_t end = begin;
         while (end < entries.size() && entries[end].surface_type == type) ++end;
         language.set_type_range(type, begin, end);

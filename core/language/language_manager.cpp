@@ -54,8 +54,7 @@ bool LanguageManager::is_enabled(const ILanguageConfig* language) const {
     return settings_ != nullptr && settings_->language_enabled(language->get_id());
 }
 
-size_t LanguageManager::find_in(const ILanguageConfig* language, size_t first,
-                                size_t last) const {
+size_t LanguageManager::find_in(const ILanguageConfig* language, size_t first, size_t last) const {
     for (size_t i = first; i < last; ++i) {
         if (languages_[i] == language) return i;
     }
@@ -132,8 +131,7 @@ void LanguageManager::filter_enabled() {
     if (group_end_ > enabled_end_) current_ = group_end_ = 0;
 }
 
-int LanguageManager::activate(ILanguageConfig* language, ILanguageConfig* const* mixed,
-                              int count) {
+int LanguageManager::activate(ILanguageConfig* language, ILanguageConfig* const* mixed, int count) {
     if (language != nullptr) {
         const size_t place = find_in(language, 0, masked_end_);
         if (place == masked_end_) {
@@ -193,8 +191,9 @@ void LanguageManager::release_all() {
 }
 
 void LanguageManager::remove_language(const std::string& id) {
-    auto it = std::find_if(languages_.begin(), languages_.end(),
-                           [&](const ILanguageConfig* language) { return language->get_id() == id; });
+    auto it =
+        std::find_if(languages_.begin(), languages_.end(),
+                     [&](const ILanguageConfig* language) { return language->get_id() == id; });
     if (it == languages_.end()) return;
     ILanguageConfig* removed = *it;
     languages_.erase(it);

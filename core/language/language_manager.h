@@ -33,8 +33,7 @@ public:
     int install();
     void set_keyboard_mask(int mask);
     void filter_enabled();
-    int activate(ILanguageConfig* language, ILanguageConfig* const* mixed = nullptr,
-                 int count = 0);
+    int activate(ILanguageConfig* language, ILanguageConfig* const* mixed = nullptr, int count = 0);
     void force_enable(ILanguageConfig* language);
     void release_unused(const std::vector<std::string>& keep_ids);
     void release_all();

@@ -1,18 +1,27 @@
 #include "core/pipeline/event_pipeline.h"
 
+#include <algorithm>
+
 #include "interfaces/settings.h"
 #include "interfaces/system_config.h"
 #include "core/candidate_list.h"
 #include "core/change_flags.h"
 #include "core/commit_list.h"
+#include "core/dictionary/dictionary_engine.h"
+#include "core/dictionary/dictionary_file_registry.h"
 #include "core/environment.h"
 #include "core/events/core_events.h"
 #include "core/events/script_events.h"
 #include "core/file_cache.h"
 #include "core/input_history.h"
+#include "core/language/language_loader.h"
+#include "core/language/language_manager.h"
 #include "core/pending_input.h"
 #include "core/pipeline/image_check.h"
 #include "core/selection_tracker.h"
+#include "core/user_data/shortcut_store.h"
+#include "core/user_data/statistic_table.h"
+#include "interfaces/storage.h"
 #include "core/script_api/i_char_traits.h"
 #include "core/script_api/i_script_host.h"
 #include "core/script_api/i_surface.h"
@@ -27,9 +36,11 @@ static constexpr int kTriStatusHeld = 6;
 static constexpr int kLastPlainKeyCode = 65534;
 static constexpr int kKindUserword = 3;
 static constexpr int kRoleUserDictionary = 3;
+static constexpr int kRoleMainImage = 1;
 
 EventPipeline::EventPipeline(Environment* environment) : environment_(environment) {
     register_pre_handlers();
+    register_user_dictionary_handlers();
     processors_.reserve(kProcessorCount);
     for (int position = 0; position < kProcessorCount; ++position) {
         processors_.push_back(create_processor(static_cast<int>(kProcessorOrder[position])));
@@ -37,6 +48,7 @@ EventPipeline::EventPipeline(Environment* environment) : environment_(environmen
 }
 
 EventPipeline::~EventPipeline() {
+    drop_background_languages(false);
     background_languages_.clear();
     pre_handlers_.clear();
     user_dictionary_handlers_.clear();
@@ -205,20 +217,105 @@ bool EventPipeline::run_user_dictionary_event(IEvent& event) {
     return result;
 }
 
-void EventPipeline::rebuild_background_languages() {
-    Environment& env = *environment_;
-    background_languages_.clear();
-    // Input is active: the dictionaries the dictionary processor published.
-    if (env.current_surface != nullptr) {
-        if (env.dictionary_count > 0 && env.dictionaries != nullptr) {
-            background_languages_.push_back({env.dictionaries[0], env.get_current_language(), 0});
+// The entries' dictionary file sets name the same main images: one engine serves both.
+static bool shares_dictionary_files(const ILanguageConfig& a, const ILanguageConfig& b) {
+    const EngineFileSet& first = a.get_dictionary_files();
+    const EngineFileSet& second = b.get_dictionary_files();
+    if (first.dict_type != second.dict_type) return false;
+    for (size_t i = 0; i < first.files.size() && i < second.files.size(); ++i) {
+        const FileSpec& x = first.files[i];
+        const FileSpec& y = second.files[i];
+        if (x.file_type != kRoleMainImage || y.file_type != kRoleMainImage) break;
+        if (x.file_name != y.file_name) return false;
+    }
+    return true;
+}
+
+DictionaryEngine* EventPipeline::find_published_dictionary(const std::string& language_id) const {
+    const Environment& env = *environment_;
+    if (env.dictionaries == nullptr) return nullptr;
+    for (int i = 0; i < env.dictionary_count; ++i) {
+        DictionaryEngine* engine = env.dictionaries[i];
+        if (engine != nullptr && engine->get_language_id() == language_id) return engine;
+    }
+    return nullptr;
+}
+
+void EventPipeline::drop_background_languages(bool unload) {
+    ILanguageLoader* loader =
+        environment_->script_host != nullptr ? environment_->script_host->get_language_loader()
+                                             : nullptr;
+    LanguageLoader levels(loader);
+    const LanguageManager* manager = environment_->language_manager;
+    for (BackgroundEntry& entry : background_languages_) {
+        if (entry.owned != 0) {
+            delete entry.dictionary;
+            entry.dictionary = nullptr;
+            entry.owned = 0;
+        }
+        // A reinstall since the list was built may have deleted the language.
+        if (!unload || entry.language == nullptr || manager == nullptr) continue;
+        const auto& languages = manager->get_languages();
+        if (std::find(languages.begin(), languages.end(), entry.language) != languages.end()) {
+            levels.set_load_level(LanguageLoader::kScript, *entry.language);
         }
     }
 }
 
-// The shortcut store and the dictionary adapter write the user data; until they exist there is
-// nothing to save and no entry owns a dictionary.
-void EventPipeline::save_user_data() {}
+void EventPipeline::rebuild_background_languages() {
+    Environment& env = *environment_;
+    // An owned dictionary of an earlier list is closed, so it is not open twice.
+    drop_background_languages(false);
+    background_languages_.clear();
+    LanguageManager* manager = env.language_manager;
+    // Input is active: the dictionaries the dictionary processor published.
+    if (env.current_surface != nullptr) {
+        if (env.dictionary_count <= 0 || env.dictionaries == nullptr) return;
+        background_languages_.push_back({env.dictionaries[0], env.get_current_language(), 0});
+        if (manager == nullptr) return;
+        int next = 1;
+        for (ILanguageConfig* language : manager->get_mixed_languages()) {
+            if (next >= env.dictionary_count) break;
+            background_languages_.push_back({env.dictionaries[next++], language, 0});
+        }
+        return;
+    }
+    if (manager == nullptr) return;
+    ILanguageLoader* loader =
+        env.script_host != nullptr ? env.script_host->get_language_loader() : nullptr;
+    LanguageLoader levels(loader);
+    for (ILanguageConfig* language : manager->get_distinct_languages()) {
+        BackgroundEntry entry{nullptr, language, 1};
+        if (DictionaryEngine* published = find_published_dictionary(language->get_id())) {
+            entry = {published, language, 0};
+        } else if (std::none_of(background_languages_.begin(), background_languages_.end(),
+                                [&](const BackgroundEntry& other) {
+                                    return shares_dictionary_files(*other.language, *language);
+                                })) {
+            if (levels.set_load_level(LanguageLoader::kFull, *language)) {
+                auto* engine = new DictionaryEngine(language, &env);
+                if (engine->open()) {
+                    entry.dictionary = engine;
+                } else {
+                    delete engine;
+                }
+            }
+        }
+        background_languages_.push_back(entry);
+    }
+}
+
+void EventPipeline::save_user_data() {
+    Environment& env = *environment_;
+    if (env.shortcut_store != nullptr) env.shortcut_store->save();
+    for (BackgroundEntry& entry : background_languages_) {
+        if (entry.dictionary != nullptr) entry.dictionary->commit_added_words();
+    }
+    // What was learned reaches the files at every save point, not only at the last release.
+    if (env.dictionary_file_registry != nullptr) env.dictionary_file_registry->save();
+    if (env.get_current_language() != nullptr) return;
+    drop_background_languages(true);
+}
 
 bool EventPipeline::on_init(IEvent& event, ProcessorList&) {
     Environment& env = *environment_;
@@ -231,6 +328,12 @@ bool EventPipeline::on_init(IEvent& event, ProcessorList&) {
     if (env.script_host != nullptr) env.script_host->init(this, env.file_cache);
     if (IProcessor* settings = find_processor(kSettingsProcessor)) settings->set_pending(true);
     if (IProcessor* language = find_processor(kLanguageProcessor)) language->set_pending(true);
+    delete env.shortcut_store;
+    env.shortcut_store = new ShortcutStore(
+        init.storage != nullptr ? keyvane::writable_file(init.storage->get_shortcut_file()) : nullptr);
+    if (env.statistics_enabled() && env.statistic_table != nullptr) {
+        env.statistic_table->load(env.settings->get_string_setting(Environment::kSettingStatisticsText));
+    }
     return true;
 }
 
@@ -242,6 +345,10 @@ bool EventPipeline::on_start_input(IEvent&, ProcessorList&) {
 }
 
 bool EventPipeline::on_finish_input(IEvent&, ProcessorList&) {
+    Environment& env = *environment_;
+    if (env.statistics_enabled() && env.statistic_table != nullptr) {
+        env.settings->set_string_setting(Environment::kSettingStatisticsText, env.statistic_table->save());
+    }
     environment_->clear_edit_records();
     return true;
 }
@@ -362,9 +469,13 @@ void EventPipeline::report_image_check_failures(const std::string& failed_names)
 }
 
 bool EventPipeline::on_check_image(IEvent&, ProcessorList&) {
-    // The languages to check come from the language manager's list of distinct category-6
-    // names; without a manager there is nothing to check.
     std::string failed_names;
+    LanguageManager* manager = environment_->language_manager;
+    if (manager != nullptr) {
+        for (ILanguageConfig* language : manager->get_distinct_languages()) {
+            if (!check_language_user_files(*language, failed_names)) break;
+        }
+    }
     report_image_check_failures(failed_names);
     return false;
 }

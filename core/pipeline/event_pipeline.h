@@ -13,6 +13,7 @@
 
 class Environment;
 class DictionaryEngine;
+class ICharTraits;
 class ILanguageConfig;
 class ISurface;
 
@@ -65,6 +66,9 @@ public:
     void register_pre_handler(const char* type, Handler handler);
     void register_user_dictionary_handler(const char* type, Handler handler);
 
+    // The priority of a word learned from a commit (learned) or added by the user.
+    static int userword_priority(const ILanguageConfig* language, bool learned);
+
     // What the pre-handlers of the bindings' events do with their payloads.
     // The surface is owned by the environment until the pop-up is dismissed.
     void show_popup_surface(ISurface* surface);
@@ -79,6 +83,11 @@ public:
 
 private:
     void register_pre_handlers();
+    void register_user_dictionary_handlers();
+    DictionaryEngine* find_published_dictionary(const std::string& language_id) const;
+    // Closes the owned dictionaries (the entries stay, without them); unload also brings every
+    // entry's language back to its script.
+    void drop_background_languages(bool unload);
     static bool dismisses_popup(const IEvent& event);
     int run_event(IEvent& event);
     void record_in_history(const IEvent& event);
@@ -92,6 +101,23 @@ private:
     bool on_delete_commit(IEvent& event, ProcessorList& processors);
     bool on_accessibility_string(IEvent& event, ProcessorList& processors);
     bool on_check_image(IEvent& event, ProcessorList& processors);
+    bool on_learn_text(IEvent& event, ProcessorList& processors);
+    bool on_add_shortcut(IEvent& event, ProcessorList& processors);
+    bool on_delete_shortcut(IEvent& event, ProcessorList& processors);
+    bool on_add_userword(IEvent& event, ProcessorList& processors);
+    bool on_delete_userword(IEvent& event, ProcessorList& processors);
+    bool on_adjust_word_priority(IEvent& event, ProcessorList& processors);
+    bool on_import_userdata(IEvent& event, ProcessorList& processors);
+    // Words of the user-dictionary handlers.
+    static bool is_valid_userword(ICharTraits* traits, const u16string& text);
+    static u16string make_userword_code(ICharTraits* traits, const u16string& text,
+                                        const u16string& code);
+    static bool add_userword_to_dictionary(ICharTraits* traits, DictionaryEngine* dictionary,
+                                           const u16string& text, const u16string& code, int tag,
+                                           int priority);
+    static bool replace_userword(ICharTraits* traits, DictionaryEngine* dictionary,
+                                 const u16string& word, const u16string& code, int index,
+                                 int priority, int tag, bool keep);
 
     Environment* environment_;
     ProcessorList processors_;

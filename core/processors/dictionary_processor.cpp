@@ -56,6 +56,8 @@ DictionaryProcessor::DictionaryProcessor(Environment* environment)
 
 DictionaryProcessor::~DictionaryProcessor() {
     release();
+    // The hook goes with this processor.
+    publish_pairs(nullptr, nullptr, nullptr, nullptr);
 }
 
 bool DictionaryProcessor::setting_bool(int id) const {
@@ -164,7 +166,8 @@ bool DictionaryProcessor::load() {
         keyvane::IExternalEngine* external =
             env.find_external_engine(current->get_handwrite_files().engine_type);
         if (external != nullptr && external->is_ready()) {
-            env.set_error(kErrorLanguageWarn, 0, error_text::kMainDictionaryWarn, current->get_id());
+            env.set_error(kErrorLanguageWarn, 0, error_text::kMainDictionaryWarn,
+                          current->get_id());
             env.set_changed(kChangedWarning);
         } else {
             env.set_error(kErrorLoad, 0, error_text::kMainDictionaryError, current->get_id());
@@ -200,11 +203,11 @@ bool DictionaryProcessor::run_spell_check(DictionaryEngine& engine) {
     PendingInput& pending = *env.pending_input;
     const u16string text = pending.get_touch_before() + pending.get_touch_after();
     const int cursor = static_cast<int>(pending.get_touch_before().size());
-    const int flag = env.current_surface != nullptr &&
-                             (env.current_surface->get_supported_operation() &
-                              kOperationSpellFlag) != 0
-                         ? 1
-                         : 0;
+    const int flag =
+        env.current_surface != nullptr &&
+                (env.current_surface->get_supported_operation() & kOperationSpellFlag) != 0
+            ? 1
+            : 0;
     int start = -1;
     int end = -1;
     publish_pairs(engine.spell_check(text, cursor, &start, &end, flag), engine.end(), &hook_,
@@ -213,10 +216,11 @@ bool DictionaryProcessor::run_spell_check(DictionaryEngine& engine) {
     const int length = static_cast<int>(text.size());
     if (start < 0 || end < 0 || start > cursor || end < cursor - 1 || end >= length) {
         pending.clear_context();
+        pending.clear_touch();
         return false;
     }
-    pending.set_context_before(text.substr(static_cast<size_t>(start),
-                                           static_cast<size_t>(cursor - start)));
+    pending.set_context_before(
+        text.substr(static_cast<size_t>(start), static_cast<size_t>(cursor - start)));
     pending.set_context_after(end >= cursor ? text.substr(static_cast<size_t>(cursor),
                                                           static_cast<size_t>(end - cursor + 1))
                                             : u16string());
@@ -375,8 +379,8 @@ void DictionaryProcessor::notify(int source_type, void* source_output) {
             IEvent* event = env.get_current_event();
             CandidateList* main = env.main_candidates;
             if (output == 1 && action_ == kNone && main != nullptr &&
-                main->get_candidate(0) != nullptr && main->get_source_override() != kSourceKeepList &&
-                env.pending_input != nullptr &&
+                main->get_candidate(0) != nullptr &&
+                main->get_source_override() != kSourceKeepList && env.pending_input != nullptr &&
                 !env.pending_input->has_part(PendingPart::kTrace | PendingPart::kComposing) &&
                 event != nullptr && event->get_type() == TriStatusEvent::type()) {
                 action_ = kPredict;
@@ -399,8 +403,8 @@ void DictionaryProcessor::notify(int source_type, void* source_output) {
 }
 
 void DictionaryProcessor::begin_round() {
-    commit_count_ = environment_->commit_list != nullptr ? environment_->commit_list->get_count()
-                                                         : 0;
+    commit_count_ =
+        environment_->commit_list != nullptr ? environment_->commit_list->get_count() : 0;
 }
 
 bool DictionaryProcessor::end_round() {

@@ -318,6 +318,8 @@ bool LanguageProcessor::end_round() {
             if (manager_ == nullptr) return false;
             if (environment_->file_cache != nullptr) environment_->file_cache->purge_kept();
             const int mask = manager_->common_keyboard_support();
+            // The install deletes every language and its traits.
+            environment_->current_traits = nullptr;
             if (!report_install_result(manager_->install())) return false;
             manager_->set_keyboard_mask(mask);
             if (!had_current) {

@@ -28,6 +28,8 @@ public:
     virtual const u16string& get_title(int kind) const = 0;
     // Bit i: the key defines handler i of the key handler names.
     virtual int get_supported_operation() const = 0;
+    // The key's id on its surface.
+    virtual int get_key_id() const = 0;
     virtual ~ISoftKeyScript() = default;
 };
 

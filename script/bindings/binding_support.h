@@ -25,6 +25,14 @@ void binding_push_u16(lua_State* L, const u16string& text);
 // without a pipeline.
 void binding_post(lua_State* L, IEvent& event);
 
+// Posts a new event of a class without payload; answers no value for the binding to return.
+template <class Event>
+int binding_post_new(lua_State* L) {
+    Event event;
+    binding_post(L, event);
+    return 0;
+}
+
 // After script input: a held shift (status 2, or the explicit status 2) is released by posting
 // TriStatusEvent (index, 6) for each.
 void recheck_tri_status(lua_State* L);

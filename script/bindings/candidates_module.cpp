@@ -50,8 +50,9 @@ static int candidates_get_item(lua_State* L) {
     const lua_Integer index = luaL_checkinteger(L, 1);
     CandidateList* list = candidates_of(L);
     if (list == nullptr) return 0;
-    ICandidateItem* item = list->get_item(page_to_list_index(*list, index));
+    CandidateItem* item = list->get_candidate(page_to_list_index(*list, index));
     if (item == nullptr) return 0;
+    // get_item_source knows it again by this address.
     lua_pushlightuserdata(L, item);
     return 1;
 }
@@ -191,7 +192,7 @@ static int candidates_get_item_source(lua_State* L) {
     CandidateList* list = candidates_of(L);
     if (list == nullptr) return 0;
     for (const CandidateItem* item : list->get_items()) {
-        if (item != address) continue;
+        if (static_cast<const void*>(item) != address) continue;
         lua_pushnumber(L, item->get_source());
         return 1;
     }

@@ -46,10 +46,9 @@ static int filter_list_get_filter(lua_State* L) {
     binding_check_count(L, 1, "Argument error: filter_list.get_filter(index) takes 1 arguments");
     const lua_Integer index = luaL_checkinteger(L, 1);
     FilterList* list = primary_of(L);
-    const FilterItem* item =
-        list != nullptr && index >= 0 && index < list->get_size()
-            ? list->get_item(static_cast<int>(index))
-            : nullptr;
+    const FilterItem* item = list != nullptr && index >= 0 && index < list->get_size()
+                                 ? list->get_item(static_cast<int>(index))
+                                 : nullptr;
     binding_push_u16(L, item != nullptr ? item->get_text() : u16string());
     return 1;
 }

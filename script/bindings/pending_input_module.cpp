@@ -46,24 +46,19 @@ static int pending_input_get_stroke_filter(lua_State* L) {
 
 static int pending_input_delete_stroke(lua_State* L) {
     binding_check_count(L, 0, "Argument error: pending_input.delete_stroke() takes 0 arguments");
-    DeleteStrokeEvent event;
-    binding_post(L, event);
-    return 0;
+    return binding_post_new<DeleteStrokeEvent>(L);
 }
 
 static int pending_input_delete_character(lua_State* L) {
-    binding_check_count(L, 0,
-                        "Argument error: pending_input.delete_character() takes 0 arguments");
-    DeleteCharacterEvent event;
-    binding_post(L, event);
+    binding_check_count(L, 0, "Argument error: pending_input.delete_character() takes 0 arguments");
+    binding_post_new<DeleteCharacterEvent>(L);
     recheck_tri_status(L);
     return 0;
 }
 
 static int pending_input_delete_range(lua_State* L) {
     binding_check_count(L, 0, "Argument error: pending_input.delete_range() takes 0 arguments");
-    DeleteRangeEvent event;
-    binding_post(L, event);
+    binding_post_new<DeleteRangeEvent>(L);
     recheck_tri_status(L);
     return 0;
 }
@@ -72,17 +67,14 @@ static int pending_input_cancel_confirm(lua_State* L) {
     binding_check_count(L, 0, "Argument error: pending_input.cancel_confirm() takes 0 arguments");
     PendingInput* pending = pending_of(L);
     if (pending == nullptr || !pending->has_part(kConfirmedKind)) return 0;
-    CancelConfirmEvent event;
-    binding_post(L, event);
-    return 0;
+    return binding_post_new<CancelConfirmEvent>(L);
 }
 
 static int pending_input_commit_input(lua_State* L) {
     binding_check_count(L, 0, "Argument error: pending_input.commit_input() takes 0 arguments");
     PendingInput* pending = pending_of(L);
     if (pending == nullptr || !pending->has_part(kCommittableKinds)) return 0;
-    CommitInputEvent event;
-    binding_post(L, event);
+    binding_post_new<CommitInputEvent>(L);
     recheck_tri_status(L);
     return 0;
 }
@@ -110,20 +102,15 @@ static int pending_input_context_empty(lua_State* L) {
 }
 
 static int pending_input_finish_composing(lua_State* L) {
-    binding_check_count(L, 0,
-                        "Argument error: pending_input.finish_composing() takes 0 arguments");
-    FinishComposingEvent event;
-    binding_post(L, event);
-    return 0;
+    binding_check_count(L, 0, "Argument error: pending_input.finish_composing() takes 0 arguments");
+    return binding_post_new<FinishComposingEvent>(L);
 }
 
 static int pending_input_cancel_resolve(lua_State* L) {
     binding_check_count(L, 0, "Argument error: pending_input.cancel_resolve() takes 0 arguments");
     PendingInput* pending = pending_of(L);
     if (pending == nullptr || !pending->has_key_id_input()) return 0;
-    CancelResolveEvent event;
-    binding_post(L, event);
-    return 0;
+    return binding_post_new<CancelResolveEvent>(L);
 }
 
 static int pending_input_get_signal_code(lua_State* L) {
@@ -138,8 +125,8 @@ static int pending_input_get_signal_code(lua_State* L) {
 static u16string last_input_text(const Environment& env) {
     const PendingInput& pending = *env.pending_input;
     if (!pending.has_part(PendingPart::kComposing)) return u16string();
-    const InputRecord* record = pending.find_last_part(PendingPart::kComposing,
-                                                       PendingInput::kResolved);
+    const InputRecord* record =
+        pending.find_last_part(PendingPart::kComposing, PendingInput::kResolved);
     if (record == nullptr || record == pending.sequence_end(PendingInput::kResolved) ||
         record == pending.get_last_input_mark()) {
         return u16string();

@@ -1,8 +1,11 @@
 // The product module "inkwarden": input, surfaces and languages, settings, the editor and the
 // system, user words, handwriting, and text helpers.
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/dictionary/dictionary_engine.h"
+#include "core/language/language_manager.h"
 #include "core/candidate_list.h"
 #include "core/change_flags.h"
 #include "core/commit_list.h"
@@ -25,10 +28,10 @@
 #include "lua.h"
 #include "script/bindings/binding_modules.h"
 #include "script/bindings/binding_support.h"
-#include "script/bindings/setting_types.h"
-#include "script/lua_script_host.h"
+#include "script/bindings/setting_values.h"
 #include "script/language_config.h"
 #include "script/lua_config_loader.h"
+#include "script/lua_script_host.h"
 #include "script/script_surface.h"
 
 // Modifier bits of a soft-key operation.
@@ -86,13 +89,14 @@ static void push_language_table(lua_State* L, ILanguageConfig* described) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, language->get_table_ref());
 }
 
-// The language manager's lists (enabled languages, mixed languages, look-up by id) come with the
-// manager; until the environment holds one it knows no installed language.
-static std::vector<ILanguageConfig*> enabled_languages(const Environment&) {
-    return {};
+// The language manager's lists; without a manager no language is installed.
+static std::vector<ILanguageConfig*> enabled_languages(const Environment& env) {
+    return env.language_manager != nullptr ? env.language_manager->get_enabled_languages()
+                                           : std::vector<ILanguageConfig*>();
 }
-static std::vector<ILanguageConfig*> mixed_languages(const Environment&) {
-    return {};
+static std::vector<ILanguageConfig*> mixed_languages(const Environment& env) {
+    return env.language_manager != nullptr ? env.language_manager->get_mixed_languages()
+                                           : std::vector<ILanguageConfig*>();
 }
 static ILanguageConfig* find_language(const Environment& env, const std::string& id) {
     for (ILanguageConfig* language : enabled_languages(env)) {
@@ -188,9 +192,7 @@ static int inkwarden_input_string(lua_State* L) {
 
 static int inkwarden_delete_commit(lua_State* L) {
     binding_check_count(L, 0, "Argument error: delete_commit() takes 0 arguments");
-    DeleteCommitEvent event;
-    binding_post(L, event);
-    return 0;
+    return binding_post_new<DeleteCommitEvent>(L);
 }
 
 static int push_modifier(lua_State* L, int bit) {
@@ -321,10 +323,12 @@ static int inkwarden_popup_surface(lua_State* L) {
 
 static int inkwarden_set_default_key(lua_State* L) {
     binding_check_count(L, 1, "Argument error: set_default_key(index) takes 1 arguments");
-    const int index = static_cast<int>(luaL_checkinteger(L, 1));
+    const lua_Integer index = luaL_checkinteger(L, 1);
     Environment* env = env_of(L);
     ScriptSurface* surface = env != nullptr ? current_surface(*env) : nullptr;
-    if (surface != nullptr) surface->set_default_key_id(index - 1);
+    // Below the first key there is no default key.
+    if (surface != nullptr)
+        surface->set_default_key_id(index > INT32_MIN ? static_cast<int>(index - 1) : -1);
     return 0;
 }
 
@@ -349,8 +353,8 @@ static int inkwarden_sync_const_candidates(lua_State* L) {
 static int inkwarden_get_enabled_languages(lua_State* L) {
     binding_check_count(L, 0, "Argument error: get_enabled_languages() takes 0 arguments");
     Environment* env = env_of(L);
-    push_language_ids(L, env != nullptr ? enabled_languages(*env)
-                                        : std::vector<ILanguageConfig*>());
+    push_language_ids(L,
+                      env != nullptr ? enabled_languages(*env) : std::vector<ILanguageConfig*>());
     return 1;
 }
 
@@ -404,156 +408,70 @@ static const char* const kReadTypeErrors[5] = {
     "Argument error: argument 4 of get_setting_value should be a 1, 2 or 3",
 };
 static const char* const kWriteTypeErrors[6] = {
-    nullptr,
-    nullptr,
-    nullptr,
-    "Argument error: argument 3 of set_setting_value should be a 1, 2 or 3",
-    nullptr,
-    "Argument error: argument 5 of set_setting_value should be a 1, 2 or 3",
+    nullptr, nullptr,
+    nullptr, "Argument error: argument 3 of set_setting_value should be a 1, 2 or 3",
+    nullptr, "Argument error: argument 5 of set_setting_value should be a 1, 2 or 3",
 };
-
-static bool valid_type(lua_Integer type) {
-    return type >= kSettingBool && type <= kSettingString;
-}
-
-// The arguments after the id and (for writes) the value: [category type, category value]
-// [, setting type], by their count.
-struct SettingArguments {
-    int category_type = -1;
-    std::string category_value;
-    lua_Integer setting_type = kSettingUntyped;
-
-    bool has_category() const { return category_type >= 0 && !category_value.empty(); }
-};
-
-static SettingArguments read_setting_arguments(lua_State* L, int first, int count) {
-    SettingArguments arguments;
-    if (count == 1 || count == 3) arguments.setting_type = luaL_checkinteger(L, first + count - 1);
-    if (count >= 2) {
-        arguments.category_type = static_cast<int>(luaL_checkinteger(L, first));
-        size_t length = 0;
-        const char* value = luaL_checklstring(L, first + 1, &length);
-        arguments.category_value.assign(value, length);
-    }
-    return arguments;
-}
-
-static int push_setting(lua_State* L, keyvane::ISettings& settings, int id, SettingType type,
-                        const SettingArguments& arguments, bool category) {
-    const int kind = arguments.category_type;
-    const std::string& value = arguments.category_value;
-    switch (type) {
-        case kSettingBool:
-            lua_pushboolean(L, category ? settings.get_bool_setting(id, kind, value)
-                                        : settings.get_bool_setting(id));
-            return 1;
-        case kSettingInt:
-            lua_pushnumber(L, category ? settings.get_int_setting(id, kind, value)
-                                       : settings.get_int_setting(id));
-            return 1;
-        case kSettingString: {
-            const std::string text = category ? settings.get_string_setting(id, kind, value)
-                                              : settings.get_string_setting(id);
-            lua_pushlstring(L, text.data(), text.size());
-            return 1;
-        }
-        default:
-            return 0;
-    }
-}
 
 static int inkwarden_get_setting_value(lua_State* L) {
     const int n = lua_gettop(L);
     if (n < 1 || n > 4) {
-        return luaL_error(L, "Argument error: get_setting_value(id [, category_type, "
-                             "category_value][, setting_type]) takes 1 ~ 4 arguments");
+        return luaL_error(L,
+                          "Argument error: get_setting_value(id [, category_type, "
+                          "category_value][, setting_type]) takes 1 ~ 4 arguments");
     }
     const int id = static_cast<int>(luaL_checkinteger(L, 1));
-    const SettingArguments arguments = read_setting_arguments(L, 2, n - 1);
+    const SettingArguments arguments = setting_read_arguments(L, 2, n - 1);
     const SettingType type = setting_type_for_read(id);
-    if (type == kSettingUntyped && !valid_type(arguments.setting_type)) {
+    if (type == kSettingUntyped && !setting_type_valid(arguments.setting_type)) {
         if (kReadTypeErrors[n] != nullptr) return luaL_error(L, "%s", kReadTypeErrors[n]);
-        return 0;
+        lua_pushnil(L);
+        return 1;
     }
     Environment* env = env_of(L);
-    if (env == nullptr || env->settings == nullptr) return 0;
+    if (env == nullptr || env->settings == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
     if (type != kSettingUntyped) {
-        return push_setting(L, *env->settings, id, type, arguments, arguments.has_category());
+        return setting_push_value(L, *env->settings, id, type, arguments, arguments.has_category());
     }
-    return push_setting(L, *env->settings, id, static_cast<SettingType>(arguments.setting_type),
-                        arguments, false);
-}
-
-// Writes the value at index 2 as type; category forms when category is set.
-static void write_setting(lua_State* L, keyvane::ISettings& settings, int id, SettingType type,
-                          const SettingArguments& arguments, bool category) {
-    const int kind = arguments.category_type;
-    const std::string& language = arguments.category_value;
-    switch (type) {
-        case kSettingBool: {
-            const bool value = lua_toboolean(L, 2) != 0;
-            if (category) {
-                settings.set_bool_setting(id, kind, language, value);
-            } else {
-                settings.set_bool_setting(id, value);
-            }
-            return;
-        }
-        case kSettingInt: {
-            const int value = static_cast<int>(luaL_checkinteger(L, 2));
-            if (category) {
-                settings.set_int_setting(id, kind, language, value);
-            } else {
-                settings.set_int_setting(id, value);
-            }
-            return;
-        }
-        case kSettingString: {
-            size_t length = 0;
-            const char* text = luaL_checklstring(L, 2, &length);
-            const std::string value(text, length);
-            if (category) {
-                settings.set_string_setting(id, kind, language, value);
-            } else {
-                settings.set_string_setting(id, value);
-            }
-            return;
-        }
-        default:
-            return;
-    }
+    return setting_push_value(L, *env->settings, id,
+                              static_cast<SettingType>(arguments.setting_type), arguments, false);
 }
 
 static int inkwarden_set_setting_value(lua_State* L) {
     const int n = lua_gettop(L);
     if (n < 2 || n > 5) {
-        return luaL_error(L, "Argument error: set_setting_value(id, value[, category_type, "
-                             "category_value][, setting_type]) takes 2 ~ 5 arguments");
+        return luaL_error(L,
+                          "Argument error: set_setting_value(id, value[, category_type, "
+                          "category_value][, setting_type]) takes 2 ~ 5 arguments");
     }
     const int id = static_cast<int>(luaL_checkinteger(L, 1));
-    const SettingArguments arguments = read_setting_arguments(L, 3, n - 2);
+    const SettingArguments arguments = setting_read_arguments(L, 3, n - 2);
     const SettingType type = setting_type_for_write(id);
-    if (type == kSettingUntyped && !valid_type(arguments.setting_type)) {
+    if (type == kSettingUntyped && !setting_type_valid(arguments.setting_type)) {
         if (kWriteTypeErrors[n] != nullptr) return luaL_error(L, "%s", kWriteTypeErrors[n]);
         return 0;
     }
     Environment* env = env_of(L);
     if (env == nullptr || env->settings == nullptr) return 0;
     if (type == kSettingUntyped) {
-        write_setting(L, *env->settings, id, static_cast<SettingType>(arguments.setting_type),
-                      arguments, false);
+        setting_write_value(L, *env->settings, id, static_cast<SettingType>(arguments.setting_type),
+                            arguments, false);
         return 0;
     }
-    write_setting(L, *env->settings, id, type, arguments, arguments.has_category());
+    setting_write_value(L, *env->settings, id, type, arguments, arguments.has_category());
     SettingsChangedEvent event(id);
     binding_post(L, event);
     return 0;
 }
 
+// The input policy (4, 8 or 16); under 4 stroke slides count.
 static int inkwarden_get_input_policy(lua_State* L) {
     binding_check_count(L, 0, "Argument error: get_input_policy() takes 0 arguments");
     Environment* env = env_of(L);
-    lua_pushnumber(L, env != nullptr ? env->input_mode : 0);
+    lua_pushnumber(L, env != nullptr ? env->input_policy : 0);
     return 1;
 }
 
@@ -628,9 +546,8 @@ static int inkwarden_get_selected_length(lua_State* L) {
     binding_check_count(L, 0, "Argument error: get_selected_length() takes 0 arguments");
     Environment* env = env_of(L);
     const bool known = env != nullptr && env->selection_tracker != nullptr;
-    lua_pushnumber(L,
-                   known ? env->selection_tracker->get_current_selection().get_selected_length()
-                         : -1);
+    lua_pushnumber(
+        L, known ? env->selection_tracker->get_current_selection().get_selected_length() : -1);
     return 1;
 }
 
@@ -699,13 +616,12 @@ static int inkwarden_dialect_list_visible(lua_State* L) {
     return push_list_visible(L, &Environment::dialect_candidates);
 }
 
-// Gesture typing needs a ready main dictionary and an editor that allows it. The dictionary
-// adapter's readiness query comes with the adapter; until then no dictionary is ready.
+// Gesture typing needs a ready main dictionary and an editor that allows it.
 static bool curve_ready(Environment& env) {
     if (env.dictionary_count <= 0 || env.dictionaries == nullptr) return false;
-    if (env.editor_context == nullptr) return false;
-    const bool main_ready = false;
-    return main_ready && env.editor_context->get_input_type() != kInputTypeNoCurve;
+    if (env.editor_context == nullptr || env.dictionaries[0] == nullptr) return false;
+    return env.dictionaries[0]->is_curve_ready() &&
+           env.editor_context->get_input_type() != kInputTypeNoCurve;
 }
 
 static int inkwarden_is_curve_ready(lua_State* L) {
@@ -720,8 +636,8 @@ static int inkwarden_bopomofo_tone(lua_State* L) {
     const lua_Integer tone = luaL_checkinteger(L, 1);
     Environment* env = env_of(L);
     const bool in_range = tone >= 1 && tone <= Environment::kToneCount;
-    lua_pushboolean(L,
-                    env != nullptr && in_range && env->is_bopomofo_tone(static_cast<int>(tone) - 1));
+    lua_pushboolean(
+        L, env != nullptr && in_range && env->is_bopomofo_tone(static_cast<int>(tone) - 1));
     return 1;
 }
 
@@ -768,7 +684,10 @@ static int inkwarden_get_accent_letters(lua_State* L) {
     binding_check_count(L, 1, "Argument error: get_accent_letters(c) takes 1 arguments");
     const uint16_t unit = static_cast<uint16_t>(luaL_checkinteger(L, 1) & 0xFFFF);
     ICharTraits* traits = traits_of(L);
-    if (traits == nullptr) return 0;
+    if (traits == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
     const u16string* letters = traits->get_accent_letters(unit);
     binding_push_u16(L, letters != nullptr ? *letters : u16string());
     return 1;
@@ -778,7 +697,10 @@ static int inkwarden_to_upper_case(lua_State* L) {
     binding_check_count(L, 1, "Argument error: to_upper_case(str) takes 1 arguments");
     const u16string text = binding_check_u16(L, 1);
     ICharTraits* traits = traits_of(L);
-    if (traits == nullptr) return 0;
+    if (traits == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
     binding_push_u16(L, traits->to_upper_case_string(text));
     return 1;
 }
@@ -787,7 +709,10 @@ static int inkwarden_to_lower_case(lua_State* L) {
     binding_check_count(L, 1, "Argument error: to_lower_case(str) takes 1 arguments");
     const u16string text = binding_check_u16(L, 1);
     ICharTraits* traits = traits_of(L);
-    if (traits == nullptr) return 0;
+    if (traits == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
     binding_push_u16(L, traits->to_lower_case_string(text));
     return 1;
 }
@@ -807,7 +732,10 @@ static int inkwarden_u16code(lua_State* L) {
     binding_check_count(L, 2, "Argument error: u16code(u16str, index) takes 2 arguments");
     const u16string text = binding_check_u16(L, 1);
     const lua_Integer index = luaL_checkinteger(L, 2);
-    if (index < 1 || static_cast<size_t>(index) > text.size()) return 0;
+    if (index < 1 || static_cast<size_t>(index) > text.size()) {
+        lua_pushnil(L);
+        return 1;
+    }
     lua_pushnumber(L, text[static_cast<size_t>(index) - 1]);
     return 1;
 }

@@ -16,7 +16,8 @@ static int tri_status_get_tri_status(lua_State* L) {
     const lua_Integer index = luaL_checkinteger(L, 1);
     Environment* env = binding_environment(L);
     if (env == nullptr || env->tri_status == nullptr || index < 0 || index >= kStatusCount) {
-        return 0;
+        lua_pushnil(L);
+        return 1;
     }
     lua_pushnumber(L, env->tri_status->get_tri_status(static_cast<int>(index)));
     return 1;

@@ -14,6 +14,7 @@
 #include "core/ranged_text.h"
 #include "support/core_fakes/host_fakes.h"
 #include "support/core_fakes/script_fakes.h"
+#include "support/core_fakes/external_engine_fake.h"
 
 TEST(Environment, BeforeInitialisation) {
     Environment environment;
@@ -187,28 +188,7 @@ TEST(Environment, CurrentEventSlot) {
     EXPECT_FALSE(environment.is_event_consumed());
 }
 
-class FakeEngine : public keyvane::IExternalEngine {
-public:
-    explicit FakeEngine(int type) : type_(type) {}
-    int get_engine_type() override { return type_; }
-    int initialize(EngineDataT*) override { return 0; }
-    int deinitialize() override { return 0; }
-    bool is_ready() override { return true; }
-    int recog_exec(short*, unsigned int, unsigned short**, unsigned int& n) override {
-        n = 0;
-        return 0;
-    }
-    int confirm_recog_result(const u16string&) override { return 0; }
-    bool is_user_word(const u16string&) const override { return false; }
-    int add_user_word(const u16string&, const u16string&, int) override { return 0; }
-    int delete_user_word(const u16string&) override { return 0; }
-    int set_option(int, void*) override { return 0; }
-    int get_option(int, void*) override { return 0; }
-    int get_error_code() override { return 0; }
-
-private:
-    int type_;
-};
+using FakeEngine = FakeExternalEngine;
 
 TEST(Environment, ExternalEngineRegistry) {
     Environment environment;

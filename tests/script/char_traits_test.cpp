@@ -175,11 +175,16 @@ TEST_F(TraitsTest, MissingOrBrokenScriptsGiveDefaults) {
         const char* name;
         const char* text;  // null: no such file
         bool prints;
+        bool stored;  // the result holds a registry reference
     };
     const std::vector<Row> rows = {
-        {"absent", nullptr, false},
-        {"number", "return 1", true},
-        {"raises", "error('bad traits')", true},
+        {"absent", nullptr, false, false},
+        {"number", "return 1", true, true},
+        {"raises", "error('bad traits')", true, false},
+        // Stored, but never indexed: its __index would count.
+        {"userdata",
+         "local p = newproxy(true) getmetatable(p).__index = function() indexed = 1 end return p",
+         true, true},
     };
     platform::LogCapture log;
     for (const Row& row : rows) {
@@ -188,7 +193,11 @@ TEST_F(TraitsTest, MissingOrBrokenScriptsGiveDefaults) {
         CharTraits traits(fx.L, &fx.cache, row.name);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out, row.prints ? "LUA:char traits is not a table!\n" : "") << row.name;
-        EXPECT_EQ(traits.get_table_ref(), -1) << row.name;
+        if (row.stored) {
+            EXPECT_GE(traits.get_table_ref(), 0) << row.name;
+        } else {
+            EXPECT_EQ(traits.get_table_ref(), -1) << row.name;
+        }
         EXPECT_FALSE(traits.is_input_character('a')) << row.name;
         EXPECT_FALSE(traits.is_legal_character('a')) << row.name;
         EXPECT_FALSE(traits.is_userword_character('a')) << row.name;
@@ -200,7 +209,17 @@ TEST_F(TraitsTest, MissingOrBrokenScriptsGiveDefaults) {
         EXPECT_EQ(traits.max_candidate_length(), 100) << row.name;
     }
     EXPECT_EQ(log.count("MAROVIA:", "bad traits"), 1);
+    EXPECT_EQ(fx.global_int("indexed"), 0);
     EXPECT_EQ(lua_gettop(fx.L), 0);
+}
+
+TEST_F(TraitsTest, LegalityOfANewCharacterAsksTheResolvedTableAgain) {
+    CharTraits traits(fx.L, &fx.cache, "testlang_traits");
+    EXPECT_TRUE(traits.is_legal_character('b'));
+    EXPECT_EQ(calls("legal"), 2);  // once to resolve the table, once as the question
+    EXPECT_TRUE(traits.is_legal_character('b'));
+    EXPECT_FALSE(traits.is_legal_character('@'));  // refused by the own table: nothing to ask
+    EXPECT_EQ(calls("legal"), 3);
 }
 
 TEST_F(TraitsTest, NoLegalityFunctionMakesEveryCharacterLegal) {

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/text_conversions.h"
 #include "lauxlib.h"
 #include "lua.h"
 #include "platform/log_capture.h"
 #include "script/char_traits.h"
 #include "script/language_config.h"
+#include "script/script_fields.h"
 #include "script/script_surface.h"
 #include "script_storage.h"
 
@@ -146,6 +151,145 @@ TEST_F(LoaderTest, OnLoadRunsBeforeKeysOnlyWithParent) {
     delete alone;
     delete parent;
     EXPECT_EQ(lua_gettop(fx.L), 0);
+}
+
+// A table whose every read raises: the loader must log it and go on.
+const char kRaising[] = "setmetatable({}, {__index = function(t, k) error('read of ' .. k) end})";
+// {[1]=1, [2]=1, [4]=1, ..., [2^29]=1}: thirty entries in the hash part, of length 2^29.
+std::string long_table() {
+    std::string text = "{";
+    for (int k = 1; k <= (1 << 29); k *= 2) text += "[" + std::to_string(k) + "]=1,";
+    return text + "}";
+}
+
+TEST_F(LoaderTest, HostileSurfaceTablesFailTheLoadNotTheProcess) {
+    struct Row {
+        const char* name;
+        std::string text;
+        const char* logged;  // part of the one log line
+    };
+    const std::vector<Row> rows = {
+        {"surface", std::string("return ") + kRaising, "read of on_load"},
+        {"field table", std::string("return { additional_candidate = ") + kRaising + " }",
+         "read of source"},
+        {"key table", std::string("return { softkeys = { a = ") + kRaising + " } }",
+         "read of on_click"},
+        {"softkeys written",
+         "return { softkeys = setmetatable({ [1] = {} }, "
+         "{ __newindex = function() error('no renames') end }) }",
+         "no renames"},
+        {"parent on_load raising",  // logged, and the load goes on
+         "return { on_load = function() error('on_load failed') end, softkeys = { a = {} } }",
+         "on_load failed"},
+    };
+    ScriptSurface* parent = loader.load_surface("numbers", 0);
+    ASSERT_NE(parent, nullptr);
+    for (const Row& row : rows) {
+        fx.storage.add_file(row.name, row.text);
+        platform::LogCapture log;
+        ScriptSurface* surface = loader.load_surface(row.name, parent->get_table_ref());
+        EXPECT_EQ(surface != nullptr, std::string(row.name) == "parent on_load raising")
+            << row.name;
+        delete surface;
+        ASSERT_EQ(log.lines().size(), 1u) << row.name;
+        EXPECT_NE(log.lines()[0].text.find(row.logged), std::string::npos)
+            << row.name << ": " << log.lines()[0].text;
+        EXPECT_EQ(lua_gettop(fx.L), 0) << row.name;
+    }
+    delete parent;
+}
+
+TEST_F(LoaderTest, RaisingFinalizerDuringTheLoadersCollection) {
+    fx.run("local p = newproxy(true) getmetatable(p).__gc = function() error('gc raised') end");
+    platform::LogCapture log;
+    std::unique_ptr<ScriptSurface> surface(loader.load_surface("numbers", 0));
+    EXPECT_NE(surface, nullptr);
+    EXPECT_EQ(log.count("MAROVIA:", "gc raised"), 1);
+}
+
+TEST_F(LoaderTest, NumberKeyRenamesEndWhenNewindexAddsNumberKeys) {
+    fx.storage.add_file("growing",
+                        "local n = 100 return { softkeys = setmetatable({ [1] = {}, [2] = {} }, "
+                        "{ __newindex = function(t, k, v) rawset(t, k, v) n = n + 1 "
+                        "rawset(t, n, {}) end }) }");
+    std::unique_ptr<ScriptSurface> surface(loader.load_surface("growing", 0));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->get_key_count(), 2);
+    EXPECT_GE(surface->get_key_id("sk_auto_1"), 0);
+    EXPECT_GE(surface->get_key_id("sk_auto_2"), 0);
+}
+
+TEST_F(LoaderTest, LengthsFromScriptTablesAreBounded) {
+    fx.storage.add_file("long_lists", std::string("return { inline_strategy = ") + long_table() +
+                                          ", explicit_strategy = { 7, 8 } }");
+    std::unique_ptr<ScriptSurface> surface(loader.load_surface("long_lists", 0));
+    ASSERT_NE(surface, nullptr);
+    const int* inline_strategy = surface->get_inline_strategy();
+    EXPECT_EQ(inline_strategy[0], kScriptListLimit + 1);
+    EXPECT_EQ(inline_strategy[30], 1);  // the thirty values
+    EXPECT_EQ(inline_strategy[31], 0);
+    EXPECT_EQ(inline_strategy[kScriptListLimit + 1], 0);
+    EXPECT_EQ(surface->get_explicit_strategy()[0], 3);
+
+    fx.storage.add_file("long_language", "return { surfaces = " + long_table() + " }");
+    LanguageConfig language("long_language");
+    ASSERT_EQ(loader.load_language(&fx.cache, &language), 1);
+    EXPECT_EQ(language.surface_entries().size(), static_cast<size_t>(kScriptListLimit));
+}
+
+TEST_F(LoaderTest, HostileLanguageAndTraitsTablesKeepTheirDefaults) {
+    fx.storage.add_file("raising_language", std::string("return ") + kRaising);
+    fx.storage.add_file(
+        "raising_sets",
+        std::string("return { short_name = 'RS', dictionary = { files = { ") + kRaising + " } } }");
+    fx.storage.add_file("raising_traits", std::string("return ") + kRaising);
+    fx.storage.add_file("raising_surfaces",
+                        std::string("return { surfaces = { {}, ") + kRaising + " } }");
+    fx.storage.add_file("raising_dictionary",
+                        std::string("return { dictionary = ") + kRaising + " }");
+    fx.storage.add_file("with_traits", "return { traits = 'raising_traits' }");
+    struct Row {
+        const char* id;
+        const char* logged;
+        size_t lines;
+    };
+    const std::vector<Row> rows = {
+        {"raising_language", "read of short_name", 1},
+        {"raising_sets", "read of file_type", 1},
+        {"raising_surfaces", "read of surface_id", 1},
+        {"raising_dictionary", "read of engine_type", 1},
+        {"with_traits", "read of separator", 1},
+    };
+    for (const Row& row : rows) {
+        platform::LogCapture log;
+        LanguageConfig language(row.id);
+        EXPECT_EQ(loader.load_language(&fx.cache, &language), 1) << row.id;
+        ASSERT_EQ(log.lines().size(), row.lines) << row.id;
+        EXPECT_NE(log.lines()[0].text.find(row.logged), std::string::npos)
+            << row.id << ": " << log.lines()[0].text;
+        ASSERT_NE(language.get_char_traits(), nullptr) << row.id;
+        EXPECT_EQ(language.get_char_traits()->max_candidate_length(), 100) << row.id;
+        EXPECT_EQ(lua_gettop(fx.L), 0) << row.id;
+    }
+    platform::LogCapture log;
+    LanguageConfig sets("raising_sets");
+    loader.load_language(&fx.cache, &sets);
+    EXPECT_EQ(sets.get_short_name(), u16("RS"));  // read before the raising key
+    EXPECT_TRUE(sets.get_dictionary_files().files.empty());
+}
+
+TEST_F(LoaderTest, ScriptFilesAreReadForWhatTheyHold) {
+    const std::string text = "return { template = 'claimed' }";
+    for (unsigned int claimed : {0xFFFFFFFFu, 0x7FFFFFFFu, kScriptFileLimit + 1}) {
+        std::string name = "claims_" + std::to_string(claimed);
+        fx.storage.add_file_claiming(name, text, claimed);
+        std::unique_ptr<ScriptSurface> surface(loader.load_surface(name, 0));
+        ASSERT_NE(surface, nullptr) << claimed;
+        EXPECT_EQ(surface->get_surface_template(), "claimed") << claimed;
+    }
+    // A claim within the bound must hold: fewer bytes are a short read.
+    fx.storage.add_file_claiming("claims_more", text, 4096);
+    EXPECT_EQ(loader.load_surface("claims_more", 0), nullptr);
 }
 
 }  // namespace

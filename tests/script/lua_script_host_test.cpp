@@ -5,20 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "core/operations/operations.h"
 #include "core/change_flags.h"
 #include "core/commit_list.h"
 #include "core/environment.h"
 #include "core/error_record.h"
 #include "core/file_cache.h"
+#include "core/operations/operations.h"
+#include "core/script_api/i_language_loader.h"
 #include "lauxlib.h"
 #include "lua.h"
 #include "platform/log_capture.h"
-#include "core/script_api/i_language_loader.h"
 #include "script/language_config.h"
+#include "script/script_sandbox.h"
 #include "script/script_surface.h"
 #include "script_storage.h"
 
@@ -28,19 +30,15 @@ struct HostTest : ::testing::Test {
     HostTest() { cache.set_storage(&storage); }
     ~HostTest() override { cache.close_all(); }
 
-    // Runs chunk in the host's interpreter and answers its one result as a string.
+    // Runs chunk in the host's interpreter as a call from the engine would; its one result as a
+    // string, or "error" (the message goes to the log).
     std::string eval(const char* chunk) {
-        lua_State* L = host.get_state();
-        EXPECT_EQ(luaL_loadstring(L, chunk), 0) << lua_tostring(L, -1);
-        std::string out;
-        if (lua_pcall(L, 0, 1, 0) != 0) {
-            out = std::string("error: ") + lua_tostring(L, -1);
-        } else if (lua_isstring(L, -1)) {
-            out = lua_tostring(L, -1);
-        } else {
-            out = lua_typename(L, lua_type(L, -1));
-        }
-        lua_settop(L, 0);
+        std::string out = "error";
+        script_protect(host.get_state(), [chunk, &out](lua_State* L) {
+            if (luaL_loadstring(L, chunk) != 0) lua_error(L);
+            lua_call(L, 0, 1);
+            out = lua_isstring(L, -1) ? lua_tostring(L, -1) : lua_typename(L, lua_type(L, -1));
+        });
         return out;
     }
     void start() { ASSERT_EQ(host.init(pipeline(), &cache), 1); }
@@ -276,6 +274,71 @@ TEST_F(HostTest, NothingRunsWithoutACurrentSurface) {
     host.call_function("after_cand_op");
     host.fire_gesture(SurfaceOperation(0));
     EXPECT_EQ(global_int("after_calls") + global_int("slips"), 0);
+}
+
+// A surface whose tables raise on every missing key once the global armed is set.
+const char kTrapSurface[] =
+    "local function trap(t) return setmetatable(t, { __index = function(_, k) "
+    "  if armed then error('trap ' .. k) end end }) end "
+    "return trap({ softkeys = trap({ a = trap({ main_title = 'a' }), "
+    "                                spin = { on_click = function() while true do end end } }), "
+    "              hardkeys = trap({}) })";
+
+TEST_F(HostTest, RaisingTablesAndEndlessHandlersNeverEndTheProcess) {
+    storage.add_file("trap", kTrapSurface);
+    storage.add_file("trap_language",
+                     "return setmetatable({}, { __index = function(_, k) "
+                     "  if armed then error('trap ' .. k) end end })");
+    start();
+    ASSERT_NE(show("trap"), nullptr);
+    LanguageConfig language("trap_language");
+    ASSERT_EQ(host.get_language_loader()->load_language(&cache, &language), 1);
+    eval("armed = true");
+    struct Row {
+        const char* name;
+        std::function<void()> run;
+        const char* logged;
+    };
+    const std::vector<Row> rows = {
+        {"soft key without its handler",
+         [&] { host.fire_softkey(SoftKeyOperation(key("a"), 0, 0)); }, "trap on_click"},
+        {"hard key",
+         [&] {
+             host.fire_hardkey(HardKeyOperation(66, 0, 0));
+             EXPECT_EQ(environment.commit_list->get_count(), 1);  // the default handling
+         },
+         "trap 66"},
+        {"named function", [&] { host.call_function("after_cand_op"); }, "trap after_cand_op"},
+        {"gesture", [&] { host.fire_gesture(SurfaceOperation(0)); }, "trap on_slip_left"},
+        {"on_load", [&] { host.fire_load(surface.get()); }, "trap on_load"},
+        {"titles", [&] { surface->load_softkey_titles(nullptr, true); }, "trap case_sensitive"},
+        {"constant candidates", [&] { surface->load_const_candidates(); }, "trap const_candidates"},
+        {"surface alias", [&] { EXPECT_EQ(surface->get_statistic_alias(), ""); },
+         "trap statistic_alias"},
+        {"language alias", [&] { EXPECT_EQ(language.get_statistic_alias(), ""); },
+         "trap statistic_alias"},
+        {"endless handler", [&] { host.fire_softkey(SoftKeyOperation(key("spin"), 0, 0)); },
+         "instruction budget exceeded"},
+    };
+    for (const Row& row : rows) {
+        environment.reset_for_operation();
+        platform::LogCapture log;
+        row.run();
+        ASSERT_EQ(log.lines().size(), 1u) << row.name;
+        EXPECT_NE(log.lines()[0].text.find(row.logged), std::string::npos)
+            << row.name << ": " << log.lines()[0].text;
+        EXPECT_EQ(lua_gettop(host.get_state()), 0) << row.name;
+    }
+    EXPECT_EQ(eval("armed = false return 'alive'"), "alive");
+}
+
+TEST_F(HostTest, StartupScriptsCannotEndTheProcess) {
+    storage.add_file("config.lua", "os.exit(3)");
+    storage.add_file("inkwarden.lua", "while true do end");
+    platform::LogCapture log;
+    start();
+    EXPECT_EQ(log.count("MAROVIA:", "instruction budget exceeded"), 1);
+    EXPECT_EQ(eval("return type(inkwarden.candidates)"), "table");
 }
 
 }  // namespace

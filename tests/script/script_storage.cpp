@@ -7,7 +7,7 @@
 
 #include "lauxlib.h"
 #include "lua.h"
-#include "lualib.h"
+#include "script/script_sandbox.h"
 #include "support/core_fakes/memory_read_file.h"
 
 namespace {
@@ -34,6 +34,8 @@ keyvane::IFileBase* ScriptStorage::open_file(const std::string& name, int mode) 
         return nullptr;
     }
     ++open_count_;
+    auto claimed = claimed_sizes_.find(name);
+    if (claimed != claimed_sizes_.end()) return new ClaimingReadFile(text, claimed->second);
     return new MemoryReadFile(text, short_files_.count(name) != 0);
 }
 
@@ -48,13 +50,31 @@ int ScriptStorage::opens(const std::string& name) const {
     return it == opens_.end() ? 0 : it->second;
 }
 
-ScriptFixture::ScriptFixture() : L(luaL_newstate()) {
+std::string script_eval(lua_State* L, const std::string& chunk) {
+    const int top = lua_gettop(L);
+    if (luaL_loadstring(L, chunk.c_str()) != 0) {
+        ADD_FAILURE() << chunk << ": " << lua_tostring(L, -1);
+        lua_settop(L, top);
+        return "compile error";
+    }
+    std::string out;
+    if (lua_pcall(L, 0, 1, 0) != 0) {
+        out = std::string("error: ") + lua_tostring(L, -1);
+    } else if (lua_isstring(L, -1)) {
+        out = lua_tostring(L, -1);
+    } else {
+        out = lua_typename(L, lua_type(L, -1));
+    }
+    lua_settop(L, top);
+    return out;
+}
+
+ScriptFixture::ScriptFixture() : L(script_open_state()) {
     cache.set_storage(&storage);
-    luaL_openlibs(L);
 }
 
 ScriptFixture::~ScriptFixture() {
-    lua_close(L);
+    script_close_state(L);
     cache.close_all();
 }
 

@@ -10,6 +10,7 @@
 
 #include "interfaces/external_engine.h"
 #include "interfaces/operation.h"
+#include "core/user_data/statistic_table.h"
 #include "core/candidate_list.h"
 #include "core/cloud_feedback.h"
 #include "core/cloud_parameters.h"
@@ -50,6 +51,7 @@ public:
     CloudParameters cloud_parameters;
     CloudFeedback cloud_feedback;
     ErrorRecord error;
+    StatisticTable statistics;
     ILanguageConfig* current_language = nullptr;
     std::vector<ILanguageConfig*> languages;
     ISurface* surface = nullptr;
@@ -90,7 +92,7 @@ public:
     int get_word_filter() override { return 0; }
     bool is_userword_mode() override { return false; }
     int is_bopomofo_tone(int) override { return 0; }
-    StatisticTable* get_statistic_data() override { return nullptr; }
+    StatisticTable* get_statistic_data() override { return &statistics; }
     const u16string* get_accessibility_string() override { return &accessibility; }
     int check_language_images(ILanguageConfig*) override { return 1; }
     int get_input_type() override { return 0; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -96,4 +97,42 @@ TEST(LibraryTest, InitialImeCoreBuildsTheEngineOverTheRealCore) {
     call_void(marovia, "unInitialImeCore", "()V");
     call_void(marovia, "unInitialImeCore", "()V");
     EXPECT_EQ(nullptr, call_object(marovia, "getInlineText", "()Ljava/lang/String;"));
+}
+
+TEST(LibraryTest, ASampleLanguageBecomesCurrentOverTheRealCore) {
+    load_library();
+    jobject marovia = kvtest::new_object("com/quenlo/inkwarden5/engine/Marovia");
+    jobject settings = kvtest::new_object("com/quenlo/inkwarden5/engine/Settings");
+    jobject storage = kvtest::new_object("com/quenlo/inkwarden5/engine/Storage");
+    jobject config = kvtest::new_object("com/quenlo/inkwarden5/engine/Config");
+    jobject os = kvtest::new_object("com/quenlo/inkwarden5/engine/OS");
+    // The sample scripts under the names the script host asks for.
+    for (const char* name :
+         {"config.lua", "inkwarden.lua", "testlang", "testlang_traits", "qwerty", "numbers"}) {
+        const std::string path = std::string(KV_SCRIPT_SAMPLES_DIR) + "/" + name;
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        call_void(storage, "serve", "(Ljava/lang/String;Ljava/lang/String;JJ)V",
+                  kvtest::java_string(name), kvtest::java_string(path), jlong{0},
+                  static_cast<jlong>(in.tellg()));
+    }
+    call_void(storage, "setInstalledLanguageIds", "([Ljava/lang/String;)V",
+              kvtest::java_strings({"testlang"}));
+    call_void(settings, "enableLanguage", "(Ljava/lang/String;)V",
+              kvtest::java_string("testlang"));
+    call_void(marovia, "initialImeCore",
+              "(Lcom/quenlo/inkwarden5/engine/Settings;Lcom/quenlo/inkwarden5/engine/Storage;"
+              "Lcom/quenlo/inkwarden5/engine/Config;Lcom/quenlo/inkwarden5/engine/OS;)V",
+              settings, storage, config, os);
+    EXPECT_EQ(1, call_int(marovia, "getEnabledLanguageCount", "()I"));
+    EXPECT_EQ(nullptr, call_object(marovia, "getCurrentLanguageId", "()Ljava/lang/String;"));
+    call_void(marovia, "fireStartInputOperation", "(II)V", 0, 1);
+    call_void(marovia, "processEvent", "()V");
+    EXPECT_EQ("testlang", kvtest::native_string(static_cast<jstring>(call_object(
+                              marovia, "getCurrentLanguageId", "()Ljava/lang/String;"))));
+    EXPECT_EQ("TL", kvtest::native_string(static_cast<jstring>(call_object(
+                        marovia, "getCurrentLanguageShortName", "()Ljava/lang/String;"))));
+    EXPECT_EQ("testlang", kvtest::native_string(static_cast<jstring>(call_object(
+                              marovia, "getEnabledLanguageId", "(I)Ljava/lang/String;", 0))));
+    call_void(marovia, "unInitialImeCore", "()V");
+    call_void(storage, "closeAll", "()V");
 }

@@ -495,6 +495,23 @@ TEST(NativesTest, ArrayAnswersAreEmptyNotNull) {
     EXPECT_EQ("", string_of(call_object(m, "getStatisticDataPath", "(I)Ljava/lang/String;", 3)));
 }
 
+TEST(NativesTest, StatisticsAreReadFromTheTable) {
+    BridgeHost host;
+    jobject m = host.marovia;
+    host.driver->statistics.add_value("en_total", 4);
+    host.driver->statistics.increment_bucket("en_nc_length", 1);
+    const char kValueSig[] = "(Ljava/lang/String;)Ljava/lang/String;";
+    EXPECT_EQ(2, call_int(m, "getStatisticDataCount", "()I"));
+    EXPECT_EQ("en_nc_length", string_of(call_object(m, "getStatisticDataPath", "(I)Ljava/lang/String;", 1)));
+    EXPECT_EQ("", string_of(call_object(m, "getStatisticDataPath", "(I)Ljava/lang/String;", 2)));
+    EXPECT_EQ("", string_of(call_object(m, "getStatisticDataPath", "(I)Ljava/lang/String;", -1)));
+    EXPECT_EQ("4", string_of(call_object(m, "getStatisticDataValue", kValueSig,
+                                         kvtest::java_string("en_total"))));
+    EXPECT_EQ("", string_of(call_object(m, "getStatisticDataValue", kValueSig,
+                                        kvtest::java_string("unknown"))));
+    EXPECT_EQ("", string_of(call_object(m, "getStatisticDataValue", kValueSig, nullptr)));
+}
+
 // Past 32 live local references the VM warns, which fails the test: each loop over host
 // elements has to release them one by one.
 TEST(NativesTest, LoopsOverManyElementsReleaseTheirLocalReferences) {

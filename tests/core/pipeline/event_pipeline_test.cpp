@@ -7,16 +7,18 @@
 #include "core/commit_list.h"
 #include "core/environment.h"
 #include "core/events/core_events.h"
+#include "core/events/script_events.h"
 #include "core/file_cache.h"
 #include "core/input_history.h"
 #include "core/pending_input.h"
+#include "core/user_data/shortcut_store.h"
+#include "core/user_data/statistic_table.h"
 #include "support/core_fakes/char_traits_fake.h"
+#include "support/core_fakes/stub_storage.h"
+#include "support/dictionary/memory_host_file.h"
 #include "tests/core/driver/core_fixture.h"
 
 namespace {
-
-// The bindings' event that takes back the last commit.
-class DeleteCommitTestEvent : public EventOf<DeleteCommitTestEvent, keyvane::kDeleteCommitEvent> {};
 
 TEST(EventPipelineTest, FactoryBuildsTheFrameworkProcessorsInTheirPlaces) {
     Environment environment;
@@ -122,13 +124,68 @@ TEST(EventPipelineTest, InitStoresTheHostInterfacesAndStartsTheScripts) {
     f.environment.system_config = nullptr;
     FakeSystemConfig config;
     InitEvent init(&f.settings, nullptr, &config, nullptr);
-    // Without a storage no language installs, which abandons the event after its pre-handler.
-    f.pipeline->post_event(init);
+    // Without a storage no language is installed: the language processor fails the event.
+    EXPECT_EQ(f.pipeline->post_event(init), 0);
+    EXPECT_EQ(f.environment.error_record->code, kErrorLanguageFatal);
     EXPECT_EQ(f.environment.settings, &f.settings);
     EXPECT_EQ(f.environment.system_config, &config);
     EXPECT_EQ(f.script_host->calls, std::vector<std::string>{"init"});
     EXPECT_EQ(f.script_host->engine, f.pipeline.get());
     EXPECT_EQ(f.script_host->cache, f.environment.file_cache);
+}
+
+// Hands out one shortcut file.
+class ShortcutStorage : public StubStorage {
+public:
+    explicit ShortcutStorage(keyvane::IFileBase* file) : file_(file) {}
+    keyvane::IFileBase* open_file(const std::string&, int) override { return nullptr; }
+    void close_file(keyvane::IFileBase*) override {}
+    keyvane::IFileBase* get_shortcut_file() override { return file_; }
+
+private:
+    keyvane::IFileBase* file_;
+};
+
+TEST(EventPipelineTest, InitLoadsShortcutsAndStatisticsAndFinishingInputSavesTheStatistics) {
+    // One shortcut "k" -> "kay" on file. The file outlives the core, whose store saves last.
+    kvtest::MemoryHostFile file(std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0, 'k', 0, 3, 0, 0, 0,
+                                                     'k', 0, 'a', 0, 'y', 0});
+    ShortcutStorage storage(&file);
+    CoreFixture f;
+    f.settings.bools[Environment::kSettingStatistics] = true;
+    f.settings.strings[Environment::kSettingStatisticsText] = "en_total 3 ";
+    InitEvent init(&f.settings, &storage, &f.system_config, nullptr);
+    f.pipeline->post_event(init);
+    ASSERT_NE(f.environment.shortcut_store, nullptr);
+    EXPECT_EQ(f.environment.shortcut_store->entries().size(), 1u);
+    EXPECT_EQ(f.environment.statistic_table->get_value("en_total"), "3");
+
+    // Each shortcut event changes the store and saves it.
+    const u16string key = u16("b");
+    const u16string phrase = u16("bee");
+    AddShortCutEvent add(&key, &phrase);
+    EXPECT_TRUE(f.pipeline->run_user_dictionary_event(add));
+    EXPECT_EQ(file.contents()[0], 2);
+    DeleteShortCutEvent remove(&key, &phrase);
+    EXPECT_TRUE(f.pipeline->run_user_dictionary_event(remove));
+    EXPECT_EQ(file.contents()[0], 1);
+
+    f.environment.statistic_table->add_value("en_total", 1);
+    FinishInputEvent finish;
+    f.pipeline->post_event(finish);
+    EXPECT_EQ(f.settings.strings[Environment::kSettingStatisticsText], "en_total 4 ");
+
+    // With the statistics off nothing is loaded or written.
+    CoreFixture off;
+    off.settings.strings[Environment::kSettingStatisticsText] = "en_total 3 ";
+    InitEvent init_off(&off.settings, nullptr, &off.system_config, nullptr);
+    off.pipeline->post_event(init_off);
+    EXPECT_EQ(off.environment.statistic_table->get_count(), 0);
+    ASSERT_NE(off.environment.shortcut_store, nullptr);
+    off.environment.statistic_table->add_value("x", 1);
+    FinishInputEvent finish_off;
+    off.pipeline->post_event(finish_off);
+    EXPECT_EQ(off.settings.strings[Environment::kSettingStatisticsText], "en_total 3 ");
 }
 
 struct TransactionRow {
@@ -263,7 +320,7 @@ TEST(EventPipelineTest, DeleteCommitTakesBackEveryUnitOfTheLastText) {
             f.environment.push_commits_to_history();
             f.environment.commit_list->clear();
         }
-        DeleteCommitTestEvent event;
+        DeleteCommitEvent event;
         EXPECT_EQ(f.pipeline->post_event(event), 1) << row.name;
         CommitList& commits = *f.environment.commit_list;
         ASSERT_EQ(static_cast<size_t>(commits.get_count()), row.keys) << row.name;
@@ -292,6 +349,42 @@ TEST(EventPipelineTest, UserwordModeAndAccessibilityText) {
     f.pipeline->set_accessibility_text(u16("read me"));
     EXPECT_EQ(f.environment.accessibility_text, u16("read me"));
     EXPECT_NE(f.environment.get_changed() & kChangedAccessibility, 0u);
+}
+
+// The bindings' events reach their pre-handlers: the pop-up and the user-word command go on to
+// the processors, the accessibility text does not.
+TEST(EventPipelineTest, PreHandlersOfTheBindingsEvents) {
+    CoreFixture f;
+    FakeSurface* keyboard = f.show_surface();
+    auto* popup = new FakeSurface(7);
+    PopupSurfaceEvent shown(popup);
+    EXPECT_EQ(f.pipeline->post_event(shown), 1);
+    EXPECT_EQ(f.environment.current_surface, popup);
+    EXPECT_EQ(f.environment.popup_surface, popup);
+    EXPECT_EQ(f.environment.surface_under_popup, keyboard);
+    EXPECT_NE(f.environment.get_changed() & kChangedPopup, 0u);
+    // The history's copy of the event never reaches the pop-up, which goes when dismissed.
+    const IEvent* kept = f.environment.history->get_event(0);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->get_type(), PopupSurfaceEvent::type());
+    EXPECT_EQ(static_cast<const PopupSurfaceEvent*>(kept)->surface, nullptr);
+
+    PopupSurfaceEvent empty(nullptr);
+    EXPECT_EQ(f.pipeline->post_event(empty), 0);
+
+    UserwordEvent begin(UserwordEvent::kBegin);
+    EXPECT_EQ(f.pipeline->post_event(begin), 1);
+    EXPECT_EQ(f.environment.userword_mode, 1);
+    UserwordEvent end(UserwordEvent::kEnd);
+    EXPECT_EQ(f.pipeline->post_event(end), 1);
+    EXPECT_EQ(f.environment.userword_mode, 0);
+
+    f.posted.clear();
+    AccessibilityStringEvent text(u16("read me"));
+    EXPECT_EQ(f.pipeline->post_event(text), 0);
+    EXPECT_EQ(f.environment.accessibility_text, u16("read me"));
+    EXPECT_NE(f.environment.get_changed() & kChangedAccessibility, 0u);
+    EXPECT_TRUE(f.posted.empty());
 }
 
 TEST(EventPipelineTest, BatchModeShowsTheCandidatesWhileKeysAreHeld) {

@@ -43,7 +43,8 @@ TEST(BindingArgumentsTest, WrongCountsRaiseTheirOwnMessages) {
         {"inkwarden.back_to_previous", "1", "Argument error: back_to_previous() takes 0 arguments"},
         {"inkwarden.back_to_keyboard", "1", "Argument error: back_to_keyboard() takes 0 arguments"},
         {"inkwarden.popup_surface", "", "Argument error: popup_surface(sur) takes 1 arguments"},
-        {"inkwarden.set_default_key", "", "Argument error: set_default_key(index) takes 1 arguments"},
+        {"inkwarden.set_default_key", "",
+         "Argument error: set_default_key(index) takes 1 arguments"},
         {"inkwarden.sync_display", "1", "Argument error: sync_display() takes 0 arguments"},
         {"inkwarden.sync_const_candidates", "1",
          "Argument error: sync_const_candidates() takes 0 arguments"},
@@ -205,8 +206,10 @@ TEST(BindingArgumentsTest, WrongCountsRaiseTheirOwnMessages) {
     BindingFixture f;
     for (const ArgumentRow& row : rows) {
         // Called through pcall, so that no script position precedes the message.
-        const std::string arguments = *row.arguments != '\0' ? std::string(", ") + row.arguments : "";
-        const std::string call = std::string("return select(2, pcall(") + row.function + arguments + "))";
+        const std::string arguments =
+            *row.arguments != '\0' ? std::string(", ") + row.arguments : "";
+        const std::string call =
+            std::string("return select(2, pcall(") + row.function + arguments + "))";
         EXPECT_EQ(f.eval(call), row.message) << row.function << "(" << row.arguments << ")";
     }
     EXPECT_TRUE(f.posted.empty());

@@ -9,6 +9,7 @@
 #include "core/candidate_list.h"
 #include "core/change_flags.h"
 #include "core/commit_list.h"
+#include "core/events/core_events.h"
 #include "core/filter_list.h"
 #include "core/input_history.h"
 #include "core/key_id_registry.h"
@@ -65,7 +66,8 @@ TEST(BindingEventsTest, EachCallPostsItsEventOrNothing) {
         {"inkwarden.input_keycode(0x20008)", {"KeyEvent 0x20008 =id 0 0"}, held_statuses},
         {"inkwarden.input_keycode(0x2008D)", {"KeyEvent 0x2008D =id 0 0"}},
         {"inkwarden.input_keycode(65)", {}},
-        {"inkwarden.input_smart_symbol('@')", {"SmartSymbolEvent 0x10001", "TriStatusEvent 2 6"},
+        {"inkwarden.input_smart_symbol('@')",
+         {"SmartSymbolEvent 0x10001", "TriStatusEvent 2 6"},
          [](BindingFixture& f) { f.tri_status.statuses[2] = 2; }},
         {"inkwarden.input_string('hi')", {"InputStringEvent \"hi\""}},
         {"inkwarden.delete_commit()", {"DeleteCommitEvent"}},
@@ -118,7 +120,8 @@ TEST(BindingEventsTest, EachCallPostsItsEventOrNothing) {
         {"inkwarden.candidates.confirm_item(1)", {"CandidateEvent 1 0 \"one\""}, three_candidates},
         {"inkwarden.candidates.confirm_item(0)", {}, three_candidates},
         {"inkwarden.candidates.confirm_item(4)", {}, three_candidates},
-        {"inkwarden.candidates.add_items_to_end({'a', 'b', true})", {"AddCandidateEvent \"a\" \"b\""}},
+        {"inkwarden.candidates.add_items_to_end({'a', 'b', true})",
+         {"AddCandidateEvent \"a\" \"b\""}},
         {"inkwarden.candidates.add_items_to_front({7})", {"AddCandidateEvent \"7\""}},
         {"inkwarden.candidates.add_items_to_front('a')", {}},
         // Filters, focus, tri-status.
@@ -198,12 +201,97 @@ TEST(BindingEventsTest, OtherKeyCodesAreCommittedAtOnce) {
 
 TEST(BindingEventsTest, ModifiersComeFromTheSoftKeyOperation) {
     BindingFixture f;
-    f.show("mods = tostring(inkwarden.is_shift_pressed()) .. tostring(inkwarden.is_ctrl_pressed()) "
-           ".. tostring(inkwarden.is_alt_pressed()) .. tostring(inkwarden.is_func_pressed())");
+    f.show(
+        "mods = tostring(inkwarden.is_shift_pressed()) .. tostring(inkwarden.is_ctrl_pressed()) "
+        ".. tostring(inkwarden.is_alt_pressed()) .. tostring(inkwarden.is_func_pressed())");
     f.click(1 | 4);
     EXPECT_EQ(f.eval("return mods"), "truefalsetruefalse");
     f.click(2 | 8);
     EXPECT_EQ(f.eval("return mods"), "falsetruefalsetrue");
+}
+
+// The pop-up's on_load sees the surface under it; the pop-up becomes current with its titles
+// loaded, and the next unrelated event takes it down again.
+TEST(BindingEventsTest, PopupSurfaceBecomesCurrentOverTheKeyboard) {
+    BindingFixture f;
+    ScriptSurface* keyboard = f.show(
+        "inkwarden.popup_surface({ surface_type = 7, softkeys = { p = { main_title = 'p' } },\n"
+        "  on_load = function(parent) popup_parent = parent.marker end })",
+        "marker = 'base',");
+    f.env.change_flags = 0;
+    EXPECT_EQ(f.click(), "");
+    EXPECT_EQ(f.posted, std::vector<std::string>{"PopupSurfaceEvent \"expand\""});
+    EXPECT_EQ(f.eval("return popup_parent"), "base");
+    ASSERT_NE(f.env.popup_surface, nullptr);
+    EXPECT_EQ(f.env.current_surface, f.env.popup_surface);
+    EXPECT_EQ(f.env.surface_under_popup, keyboard);
+    EXPECT_NE(f.env.get_changed() & kChangedPopup, 0u);
+    const ISurface* popup = f.env.current_surface;
+    EXPECT_EQ(popup->get_surface_id(), "expand");
+    ASSERT_NE(popup->get_key(popup->get_key_id("p")), nullptr);
+    EXPECT_EQ(popup->get_key(popup->get_key_id("p"))->get_title(ISoftKeyScript::kMainTitle),
+              u16("p"));
+
+    TimerEvent timer(1);
+    f.pipeline->post_event(timer);
+    EXPECT_EQ(f.env.current_surface, keyboard);
+    EXPECT_EQ(f.env.popup_surface, nullptr);
+}
+
+// A pop-up whose on_load opens itself again ends at the interpreter's call depth, not in a crash.
+TEST(BindingEventsTest, PopupThatReopensItselfStops) {
+    BindingFixture f;
+    ScriptSurface* keyboard = f.show(
+        "t = { surface_type = 7, on_load = function() inkwarden.popup_surface(t) end }\n"
+        "inkwarden.popup_surface(t)");
+    f.click();
+    EXPECT_NE(f.env.popup_surface, nullptr);
+    EXPECT_EQ(f.env.current_surface, f.env.popup_surface);
+    EXPECT_EQ(f.env.surface_under_popup, keyboard);
+}
+
+TEST(BindingEventsTest, DefaultKeyCountsFromOne) {
+    BindingFixture f;
+    ScriptSurface* surface = f.show("inkwarden.set_default_key(1)");
+    f.click();
+    EXPECT_EQ(surface->get_default_key_id(), 0);
+    f.show("inkwarden.set_default_key(-0x7FFFFFFF - 1)");
+    f.click();
+    EXPECT_EQ(f.env.current_surface->get_default_key_id(), -1);
+}
+
+TEST(BindingEventsTest, UserwordModeBeginsAndEnds) {
+    BindingFixture f;
+    f.run("inkwarden.userword_begin()");
+    EXPECT_EQ(f.env.userword_mode, 1);
+    EXPECT_EQ(f.value("inkwarden.is_userword_mode()"), "true");
+    f.env.commit_list->add_text(u16("brb"), 120);
+    f.env.push_commits_to_history();
+    f.run("inkwarden.userword_end()");
+    EXPECT_EQ(f.env.userword_mode, 0);
+    EXPECT_TRUE(f.env.history->get_userword_text().empty());
+}
+
+TEST(BindingEventsTest, AccessibilityTextIsSetWithoutRounds) {
+    BindingFixture f;
+    f.env.change_flags = 0;
+    const size_t recorded = f.env.history->event_count();
+    f.run("inkwarden.set_accessibility_string('read me')");
+    EXPECT_EQ(f.env.accessibility_text, u16("read me"));
+    EXPECT_NE(f.env.get_changed() & kChangedAccessibility, 0u);
+    EXPECT_TRUE(f.posted.empty());
+    EXPECT_EQ(f.env.history->event_count(), recorded);
+}
+
+TEST(BindingEventsTest, TransactionsOpenAndClose) {
+    BindingFixture f;
+    f.env.input_policy = 4;
+    f.run("inkwarden.set_transaction(1)");
+    EXPECT_EQ(f.env.transaction_open, 1);
+    // With a surface shown and policy 4, the end reaches the processors.
+    f.run("inkwarden.set_transaction(2)");
+    EXPECT_EQ(f.env.transaction_open, 0);
+    EXPECT_EQ(f.posted, std::vector<std::string>{"TransactionEvent 2"});
 }
 
 }  // namespace

@@ -14,8 +14,6 @@
 #include "core/operations/operations.h"
 #include "core/pipeline/processor.h"
 #include "core/text_conversions.h"
-#include "lauxlib.h"
-#include "lua.h"
 
 namespace {
 
@@ -52,7 +50,7 @@ std::string text_of(const u16string& text) {
 
 }  // namespace
 
-#define SETTING_LOG(kind) \
+#define SETTING_LOG(kind)                                                         \
     category_calls.push_back(std::string(kind) + " " + std::to_string(id) + " " + \
                              std::to_string(category) + " " + language)
 
@@ -64,8 +62,7 @@ int LoggingSettings::get_int_setting(int id, int category, const std::string& la
     SETTING_LOG("get_int");
     return FakeSettings::get_int_setting(id, category, language);
 }
-std::string LoggingSettings::get_string_setting(int id, int category,
-                                                const std::string& language) {
+std::string LoggingSettings::get_string_setting(int id, int category, const std::string& language) {
     SETTING_LOG("get_string");
     return FakeSettings::get_string_setting(id);
 }
@@ -105,8 +102,8 @@ std::string describe_event(const Environment& env, const IEvent& event) {
         text += filter.item != nullptr ? " " + text_of(filter.item->get_text()) : " -";
     } else if (type == SurfaceEvent::type()) {
         const auto& surface = static_cast<const SurfaceEvent&>(event);
-        for (int value : {surface.kind, surface.flag, surface.surface_type, surface.subtype,
-                          surface.layout}) {
+        for (int value :
+             {surface.kind, surface.flag, surface.surface_type, surface.subtype, surface.layout}) {
             text += " " + std::to_string(value);
         }
         text += " \"" + surface.surface_id + "\"";
@@ -162,9 +159,9 @@ BindingFixture::~BindingFixture() {
 ScriptSurface* BindingFixture::show(const std::string& body, const std::string& extra_fields) {
     const std::string name = "binding_surface_" + std::to_string(++surface_count);
     storage.add_file(name, "return { " + extra_fields +
-                                        " softkeys = { k = { main_title = \"k\", "
-                                        "on_click = function(key)\n" +
-                                        body + "\nend } } }");
+                               " softkeys = { k = { main_title = \"k\", "
+                               "on_click = function(key)\n" +
+                               body + "\nend } } }");
     // A popup shown over the last surface goes when the next one comes.
     delete env.popup_surface;
     env.popup_surface = nullptr;
@@ -192,30 +189,17 @@ std::string BindingFixture::run(const std::string& body, int modifiers) {
 }
 
 std::string BindingFixture::value(const std::string& expression) {
-    const std::string log_text = run(
-        "local function pack(...) return select('#', ...), {...} end\n"
-        "local n, v = pack(" + expression + ")\n"
-        "local out = {} for i = 1, n do out[i] = tostring(v[i]) end\n"
-        "result = n == 0 and 'none' or table.concat(out, '|')");
+    const std::string log_text =
+        run("local function pack(...) return select('#', ...), {...} end\n"
+            "local n, v = pack(" +
+            expression +
+            ")\n"
+            "local out = {} for i = 1, n do out[i] = tostring(v[i]) end\n"
+            "result = n == 0 and 'none' or table.concat(out, '|')");
     EXPECT_EQ(log_text, "") << expression;
     return eval("return result");
 }
 
 std::string BindingFixture::eval(const std::string& chunk) {
-    lua_State* L = host->get_state();
-    if (luaL_loadstring(L, chunk.c_str()) != 0) {
-        std::string message = lua_tostring(L, -1);
-        lua_settop(L, 0);
-        return "compile error: " + message;
-    }
-    std::string out;
-    if (lua_pcall(L, 0, 1, 0) != 0) {
-        out = std::string("error: ") + lua_tostring(L, -1);
-    } else if (lua_isstring(L, -1)) {
-        out = lua_tostring(L, -1);
-    } else {
-        out = lua_typename(L, lua_type(L, -1));
-    }
-    lua_settop(L, 0);
-    return out;
+    return script_eval(host->get_state(), chunk);
 }

@@ -12,8 +12,8 @@
 #include "interfaces/os.h"
 #include "platform/log_capture.h"
 #include "script/lua_script_host.h"
-#include "script/script_surface.h"
 #include "script/script_storage.h"
+#include "script/script_surface.h"
 #include "support/core_fakes/host_fakes.h"
 #include "support/core_fakes/tri_status_fake.h"
 
@@ -28,7 +28,9 @@ public:
     int get_int_setting(int id, int category, const std::string& language) override;
     std::string get_string_setting(int id) override { return FakeSettings::get_string_setting(id); }
     std::string get_string_setting(int id, int category, const std::string& language) override;
-    void set_bool_setting(int id, bool value) override { FakeSettings::set_bool_setting(id, value); }
+    void set_bool_setting(int id, bool value) override {
+        FakeSettings::set_bool_setting(id, value);
+    }
     void set_bool_setting(int id, int category, const std::string& language, bool value) override;
     void set_int_setting(int id, int value) override { FakeSettings::set_int_setting(id, value); }
     void set_int_setting(int id, int category, const std::string& language, int value) override;

@@ -37,3 +37,15 @@ private:
     bool failing_;
     long position_ = 0;
 };
+
+// A readable file whose size() answers claimed whatever it holds, as a host reporting a length of
+// -1 does.
+class ClaimingReadFile : public MemoryReadFile {
+public:
+    ClaimingReadFile(std::string bytes, unsigned int claimed)
+        : MemoryReadFile(std::move(bytes)), claimed_(claimed) {}
+    unsigned int size() override { return claimed_; }
+
+private:
+    unsigned int claimed_;
+};

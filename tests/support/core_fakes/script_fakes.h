@@ -30,6 +30,8 @@ public:
         return titles.count(kMainTitle) != 0 ? titles.at(kMainTitle) : kNone;
     }
     int get_supported_operation() const override { return supported_operation; }
+    int get_key_id() const override { return key_id; }
+    int key_id = 0;
 };
 
 // Keys are named "a", "b", ... by their ids. A deletion counter, when given, counts the

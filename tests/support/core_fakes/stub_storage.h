@@ -3,8 +3,20 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "interfaces/storage.h"
+
+// The storage protocol's answer for the installed ids: the count, the ids written only when
+// they fit.
+inline int answer_installed_ids(const std::vector<std::string>& installed, std::string* ids,
+                                unsigned int max) {
+    const unsigned int count = static_cast<unsigned int>(installed.size());
+    if (ids != nullptr && count >= 1 && count <= max) {
+        for (unsigned int i = 0; i < count; ++i) ids[i] = installed[i];
+    }
+    return static_cast<int>(count);
+}
 
 class StubStorage : public keyvane::IStorage {
 public:

@@ -1,0 +1,90 @@
+// Readers of the phrase graph of the pinyin (ncd_) and zhuyin (ncps_) main images: node headers,
+// child labels and positions, phrase texts and rows, the child-edge lookup and the phrase range
+// search. Positions are relative to the image data start; the readers add the store's base.
+// A read outside the file gives 0.
+#pragma once
+
+#include <cstdint>
+
+#include "dictionary/dictionary_records.h"
+
+struct image_store;
+struct ncd_image_context;
+struct result_set;
+
+enum : uint32_t {
+    NCD_NODE_PHRASES = 2,  // node type of a node holding phrases
+    NCD_NODE_INNER = 1,    // child positions follow the header, without labels
+    NCD_MAX_PHRASE_COUNT = 1023,
+    NCD_ROW_SIZE = 5,
+};
+
+// Raw reads.
+uint32_t ncd_img_read_bytes(image_store* store, uint32_t offset, int n);
+void ncd_img_read_labels(image_store* store, uint32_t node, int n, uint8_t* out);
+void ncd_img_read_edges(image_store* store, uint32_t node, int n, uint32_t* out);
+void ncd_img_read_meta_edges(image_store* store, uint32_t position, int n, uint32_t* out);
+const uint8_t* ncd_find_label(const uint8_t* labels, int count, uint8_t label);
+// n units from the offset, zero-terminated (out has room for n + 1).
+void ncd_img_read_phrase(image_store* store, vqunicode_t* out, uint32_t offset, int n);
+int ncd_cmp_phrase_unicode(const vqunicode_t* a, int length_a, const vqunicode_t* b, int length_b);
+
+// Node header fields; h is the header as read.
+int ncd_node_child_count(uint32_t h, int zhuyin);
+int ncd_node_type(uint32_t h, int zhuyin);
+// The position of the text area.
+uint32_t ncd_node_text_area(uint32_t node, uint32_t h, int zhuyin);
+// 1 when a child position lies after its parent and inside the graph area, so walks always
+// move forward and stay inside the image.
+int ncd_child_in_graph(const ncd_image_context* context, uint32_t parent, uint32_t child);
+
+// Pinyin nodes (one header byte).
+uint32_t ncd_img_read_header(image_store* store, uint32_t node);
+uint32_t ncd_img_read_label(image_store* store, uint32_t node, uint32_t h, int i);
+uint32_t ncd_img_read_edge(image_store* store, uint32_t node, uint32_t h, int i);
+uint32_t ncd_img_read_meta_edge(image_store* store, uint32_t node, uint32_t h, int i);
+int ncd_img_read_num_phrase(image_store* store, uint32_t node, uint32_t h);
+int ncd_img_read_phrase_length(image_store* store, uint32_t node, uint32_t h);
+int ncd_img_read_priority(image_store* store, int r, uint32_t node, uint32_t h);
+int ncd_img_read_unicode_pos(image_store* store, int r, uint32_t node, uint32_t h);
+int ncd_img_read_priority_pos(image_store* store, int r, uint32_t node, uint32_t h);
+void ncd_img_read_priority_and_phrase_length(image_store* store, int r, uint32_t node, uint32_t h,
+                                             int* out_priority, int* out_length);
+void ncd_img_read_priority_and_unicode_pos(image_store* store, int r, uint32_t node, uint32_t h,
+                                           int* out_priority, int* out_text_index);
+// The priority of the phrase whose text index is r.
+int ncd_dict_get_priority(image_store* store, uint32_t node, int r);
+// The text of text index r (L units), zero-terminated into out (room for L + 1).
+void ncd_get_phrase(image_store* store, uint32_t node, int r, int length, vqunicode_t* out);
+// The child position for the label with its index in out_index; -1 without such a child or
+// when the position does not lie after the node.
+int32_t ncd_find_child_edge(image_store* store, uint32_t node, uint32_t label, uint32_t h,
+                            int* out_index);
+// [first, end) of the node's texts that begin with the k units of text; both -1 when the
+// node's length does not suit (exact: L == k; else L > k).
+void ncd_find_phrase_range(image_store* store, const vqunicode_t* text, int k, int exact,
+                           const result_set* record, int* out_first, int* out_end);
+
+// Zhuyin nodes (u16 header: high byte child count, low byte node type).
+uint32_t ncps_img_read_header(image_store* store, uint32_t node);
+uint32_t ncps_img_read_label(image_store* store, uint32_t node, uint32_t h, int i);
+uint32_t ncps_img_read_edge(image_store* store, uint32_t node, uint32_t h, int i);
+uint32_t ncps_img_read_meta_edge(image_store* store, uint32_t node, uint32_t h, int i);
+int ncps_img_read_num_phrase(image_store* store, uint32_t node, uint32_t h);
+int ncps_img_read_phrase_length(image_store* store, uint32_t node, uint32_t h);
+int ncps_img_read_priority(image_store* store, int r, uint32_t node, uint32_t h);
+int ncps_img_read_unicode_pos(image_store* store, int r, uint32_t node, uint32_t h);
+int ncps_img_read_priority_pos(image_store* store, int r, uint32_t node, uint32_t h);
+int ncps_dict_get_priority(image_store* store, uint32_t node, int r);
+void ncps_get_phrase(image_store* store, uint32_t node, int r, int length, vqunicode_t* out);
+int32_t ncps_find_child_edge(image_store* store, uint32_t node, uint32_t label, uint32_t h,
+                             int* out_index);
+void ncps_find_phrase_range(image_store* store, const vqunicode_t* text, int k, int exact,
+                            const result_set* record, int* out_first, int* out_end);
+
+// Appends, for every node of the subtree that holds texts beginning with the k units of text,
+// a text-range record; returns the new count. Stops at `capacity` records; children must lie
+// after their parent inside the graph area.
+int ncps_collect_phrase_nodes(const ncd_image_context* context, image_store* store,
+                              const vqunicode_t* text, int k, result_set* sets, int count,
+                              int capacity, uint32_t node);

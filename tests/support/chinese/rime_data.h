@@ -1,0 +1,26 @@
+// Pinyin and zhuyin images from the system's rime data (rime-data-luna-pinyin weighted by
+// rime-essay, rime-data-terra-pinyin spelled in bopomofo by rime-data-bopomofo's rules,
+// rime-data-stroke), built at test time. Tests skip when the data is not installed.
+#pragma once
+
+#include <string>
+
+#include "support/chinese/chinese_image_builder.h"
+
+namespace kvtest {
+
+// The rime data folder ($KV_RIME_DATA or the system's), empty when the files are missing.
+std::string rime_data_dir();
+std::string rime_zhuyin_data_dir();
+
+// Luna pinyin with essay weights: top three readings per character (591 characters beyond
+// U+4E00..U+9FA5), readings that cut into no tokens as stored texts, strokes for S3 and S1.
+ChineseImageSpec luna_pinyin_spec(const std::string& dir);
+
+// Terra pinyin spelled in bopomofo by the rules of the bopomofo schema: toned readings as
+// initial and final tokens, the toned syllables as syllable records.
+ChineseImageSpec terra_zhuyin_spec(const std::string& dir);
+// A terra pinyin syllable ("zhong1") spelled by those rules; empty when the rules are missing.
+std::u16string bopomofo_of(const std::string& dir, const std::string& syllable);
+
+}  // namespace kvtest
