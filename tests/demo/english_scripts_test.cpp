@@ -142,7 +142,6 @@ TEST(EnglishScriptsTest, CoreDictionaryOffersTheMeantWordOnTheFirstPage) {
         EXPECT_NE(std::find(words.begin(), words.end(), row.meant), words.end())
             << row.typed << " -> " << ::testing::PrintToString(words);
     }
-    engine.close_files();
 }
 
 }  // namespace
