@@ -215,3 +215,9 @@ chinese_search=("${chinese[@]}" dictionary/chinese/ncd_merge.cpp dictionary/chin
                 dictionary/item_utils.cpp)
 fuzz_target chinese_search_fuzz --seeds tests/fuzz/chinese_image_seeds.cpp \
   "${chinese_support[@]}" "${support[@]}" "${frame[@]}" "${chinese_search[@]}"
+
+# Western dictionary: a rom and ram from the test builder, then the module over changed bytes.
+fuzz_target nwd_fuzz --seeds tests/fuzz/nwd_seeds.cpp -DKV_NWUD_STEP_BUDGET=4096 \
+  tests/support/trie/western_dictionary_builder.cpp tests/support/trie/trie_image_builder.cpp \
+  tests/support/trie/trie_ram_values.cpp tests/support/trie/user_image_builder.cpp \
+  "${dictionary_support[@]}" "${dictionary[@]}"
