@@ -114,7 +114,9 @@ void expect_round_trip(ncud_context* context, ncud_dictionary* store, int zhuyin
     TextBuffer again;
     EXPECT_EQ(ncud_export(context, copy.store, &again.record, zhuyin), lines);
     EXPECT_EQ(sorted_lines(again.record), sorted_lines(text.record));
-    if (exact_codes) EXPECT_TRUE(live_of(copy.store) == live_of(store));
+    if (exact_codes) {
+        EXPECT_TRUE(live_of(copy.store) == live_of(store));
+    }
 }
 
 TEST(NcudRimeTest, LunaWordsAddSearchAndRoundTrip) {
