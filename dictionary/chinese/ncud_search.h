@@ -64,6 +64,14 @@ int ncud_search_association(ncud_dictionary* store, const vqunicode_t* text);
 int ncud_begin_results(ncud_dictionary* store);
 void ncud_end_results(ncud_dictionary* store);
 
+struct ncd_path_word_matrix;
+// The user dictionary's live lemmas of tags 3, 4 and 7 as path words from every start position
+// that is not a separator position: 1 as soon as the walk from position 0 hands over a word
+// reaching the last position, else 0.
+int ncud_search_ngram_edges(const token_lattice* lattice, ncd_search_handle* handle,
+                            const ncud_dictionary* store, ncd_path_word_matrix* matrix,
+                            int positions, int allow_partial);
+
 // The user unit of the merge.
 struct ncud_unit {
     unit_iter base;  // kind NCD_UNIT_USER or NCD_UNIT_CELL
