@@ -178,15 +178,12 @@ static int assemble(ncd_search_handle* handle, int row, int column, vqunicode_t*
     }
     if ((cell.source & NCD_GUESS_SOURCE_MARKS) == NCD_GUESS_IMAGE_SOURCE) {
         if (length + 1 > room || length > kMaxGuessText) return -1;
+        // The node's first row: the phrase whose priority the cell was costed by.
         uint32_t node = cell.source & ~NCD_GUESS_SOURCE_MARKS;
-        uint32_t h = handle->zhuyin ? ncps_img_read_header(handle->store, node)
-                                    : ncd_img_read_header(handle->store, node);
-        int text_index = handle->zhuyin ? ncps_img_read_unicode_pos(handle->store, 0, node, h)
-                                        : ncd_img_read_unicode_pos(handle->store, 0, node, h);
         if (handle->zhuyin) {
-            ncps_get_phrase(handle->store, node, text_index, length, out);
+            ncps_get_phrase(handle->store, node, 0, length, out);
         } else {
-            ncd_get_phrase(handle->store, node, text_index, length, out);
+            ncd_get_phrase(handle->store, node, 0, length, out);
         }
         return length;
     }

@@ -5,12 +5,16 @@
 #include <cstring>
 #include <vector>
 
+#include "dictionary/chinese/ncd_guess.h"
 #include "dictionary/chinese/ncd_image.h"
+#include "dictionary/chinese/ncd_ngram.h"
 #include "dictionary/chinese/ncd_node.h"
 #include "dictionary/chinese/ncd_phrase_iter.h"
 #include "dictionary/chinese/ncd_result_set.h"
 #include "dictionary/chinese/ncd_search_handle.h"
+#include "dictionary/nerith_memory.h"
 #include "support/chinese/chinese_image_builder.h"
+#include "support/chinese/graph_search_fixture.h"
 
 namespace {
 
@@ -224,11 +228,7 @@ protected:
     std::vector<result_set> records_;
 };
 
-std::u16string text_of(const vqunicode_t* s) {
-    std::u16string out;
-    while (s != nullptr && *s != 0) out += static_cast<char16_t>(*s++);
-    return out;
-}
+using kvtest::text_of;
 
 TEST_F(NcdMergeTest, NormalModeTakesUnitsInScoreOrderAndStepsEach) {
     merge_iter* iter = ncd_merge_iter_init(NCD_MERGE_NORMAL, 0, 8, 3, 0, 0, 0, 0, 0);
@@ -272,6 +272,74 @@ TEST_F(NcdMergeTest, UnitsBeyondTheHeapCapacityAreDropped) {
                        NCD_MERGE_NORMAL, 0);
     EXPECT_EQ(iter->heap->count, 2);
     ncd_merge_iter_close(iter);
+}
+
+}  // namespace
+
+namespace {
+
+// Kind-4 phrases before the end are ranked by how well the rest of the input continues from
+// where they end: from the guess matrix, or from the sentence lattice's partial sentences.
+class NcdContextScoreTest : public ::testing::Test {
+protected:
+    NcdContextScoreTest() : image_({{"中", "zhong", 200}}) {
+        matrix_ = static_cast<ncd_guess_matrix*>(nerith_malloc(sizeof(ncd_guess_matrix)));
+        ncd_guess_clear_matrix(matrix_, NCD_GUESS_SIZE);
+        image_.handle()->total_length = 8;
+    }
+    ~NcdContextScoreTest() override { nerith_free(matrix_); }
+    kvtest::GraphSearchImage image_;
+    ncd_guess_matrix* matrix_;
+};
+
+TEST_F(NcdContextScoreTest, FromTheGuessMatrix) {
+    matrix_->cells[3][7].cost = 1500;
+    ncd_score_context context = {nullptr, matrix_, 7, 1000};
+    // Levels cost 3000 - 10 i: cost0 = 1000 + 3000.
+    struct Row {
+        int length, priority, matched;
+        int expected;
+    } rows[] = {
+        {2, 100, 3, 4000 - 1500 - 1000 - 250},
+        {1, 100, 3, 1250 + (1250 >> 5)},           // above 99: a little more
+        {1, 50, 3, 4000 - 1500 - 1250 - 312},      // 10..99: unchanged
+        {1, 5, 3, 657 - (((657 >> 3) * 5) >> 1)},  // at most 9: less
+        {2, 100, 2, 0},                            // cell [2][7] empty
+    };
+    for (const Row& r : rows) {
+        ncd_phrase_score_input in = input(4, r.length, r.matched, r.priority);
+        EXPECT_EQ(ncd_context_score(image_.handle(), &in, &context), r.expected)
+            << r.length << " " << r.priority;
+    }
+    // A path ending with a separator continues one position further.
+    matrix_->cells[4][7].cost = 1000;
+    ncd_phrase_score_input in = input(4, 2, 3, 100);
+    in.path_ends_with_separator = 1;
+    EXPECT_EQ(ncd_context_score(image_.handle(), &in, &context), 4000 - 1000 - 1000 - 250);
+    // The context score lands in the value bits of a kind-4 phrase score.
+    ncd_phrase_score_input k4 = input(4, 2, 3, 100);
+    EXPECT_EQ(static_cast<uint32_t>(ncd_phrase_score(image_.handle(), &k4, 0, &context)),
+              56u << 16 | (10 + 100 + 6 + 16 + 100 + 1250));
+}
+
+TEST_F(NcdContextScoreTest, FromTheSentenceLattice) {
+    auto* work = static_cast<ncd_ngram_work*>(nerith_malloc(sizeof(ncd_ngram_work)));
+    std::memset(work, 0, sizeof(*work));
+    path_word rest;
+    std::memset(&rest, 0, sizeof(rest));
+    work->counts[8] = 1;  // reach flag at the input length
+    work->counts[3] = 2;
+    work->entries[3][0] = {nullptr, &rest, 900};
+    work->entries[3][1] = {nullptr, &rest, 700};
+    ncd_score_context context = {work, matrix_, 7, 1000};
+    // Without a model the cost of a word before an entry is the entry's cost: best = 700 / 2
+    // + 700 against 3d = 3000.
+    ncd_phrase_score_input in = input(4, 2, 3, 100);
+    EXPECT_EQ(ncd_context_score(image_.handle(), &in, &context), 3000 - (350 + 700));
+    // A position the lattice never reached scores 0.
+    in.matched = 5;
+    EXPECT_EQ(ncd_context_score(image_.handle(), &in, &context), 0);
+    nerith_free(work);
 }
 
 }  // namespace

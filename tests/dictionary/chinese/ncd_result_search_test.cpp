@@ -173,3 +173,45 @@ TEST(NcdCollectSubtreeTest, PredictionRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every syllable a character and each with eight two-syllable words: more phrase nodes than
+// records, all reached before the end of a lattice offering every token at every position.
+TEST(NcdResultSearchLimitTest, AddingStopsAtTheRecordLimit) {
+    const std::vector<std::string>& syllables = kvtest::standard_pinyin_syllables();
+    kvtest::ChineseImageSpec spec = kvtest::pinyin_spec(syllables);
+    char16_t next = 0x4E00;
+    for (size_t i = 0; i < syllables.size(); ++i) {
+        spec.phrases.push_back(
+            {std::u16string(1, next++), kvtest::pinyin_path(spec.tokens, syllables[i]), 100});
+        for (size_t j = 0; j < 8; ++j) {
+            std::vector<uint8_t> path =
+                kvtest::pinyin_path(spec.tokens, syllables[i] + " " + syllables[j]);
+            if (path.empty()) continue;
+            spec.phrases.push_back(
+                {std::u16string{next, static_cast<char16_t>(next + 1)}, path, 90});
+            next = static_cast<char16_t>(next + 2);
+        }
+    }
+    GraphSearchImage image(spec, NCD_IMAGE_PINYIN);
+    ASSERT_EQ(image.load_result(), 0);
+    std::vector<std::pair<int, int>> every;
+    for (int t = 1; t < NCD_PINYIN_TOKEN_COUNT; ++t) every.push_back({t, 1});
+    image.lattice_of(std::vector<std::vector<std::pair<int, int>>>(6, every));
+    ncd_guess_summary summary;
+    int n = ncd_dict_find_result_dfs_entry(image.handle(), image.lattice(), &summary);
+    EXPECT_EQ(n, NCD_RESULT_CAPACITY);
+    EXPECT_EQ(image.handle()->limit_reached, 1u);
+    EXPECT_EQ(image.handle()->result_count + image.handle()->nonfull_count, NCD_RESULT_CAPACITY);
+    // No record overwritten: every one is a distinct (node, path) with its own path copy.
+    std::set<std::pair<uint32_t, std::vector<uint8_t>>> seen;
+    for (const result_set* r : image.records(n)) {
+        ASSERT_NE(r->token_path, nullptr);
+        seen.insert({r->node_position,
+                     std::vector<uint8_t>(r->token_path, r->token_path + r->path_length)});
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(n));
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -65,6 +66,7 @@ public:
     ncd_search_handle* handle() { return &handle_; }
     uint32_t node(const char* syllables) { return built_.nodes.at(path(syllables)); }
     uint32_t node(const std::vector<uint8_t>& labels) { return built_.nodes.at(labels); }
+    const std::map<std::vector<uint8_t>, uint32_t>& nodes() const { return built_.nodes; }
     std::vector<uint8_t> path(const char* syllables) {
         return pinyin_path(spec_.tokens, syllables);
     }
