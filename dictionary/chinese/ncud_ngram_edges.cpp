@@ -63,7 +63,8 @@ void hand_over(edge_walk* w, int position_in_a, int end, int ci, int path_length
         if (flags != 0) cost += kPenalty;
         word.extra_cost = static_cast<uint32_t>(cost);
     }
-    ncd_ngram_add_path_word(w->handle, w->matrix, w->start, end, &word);
+    // Spans are stored by their last position, as the image's path words are.
+    ncd_ngram_add_path_word(w->handle, w->matrix, w->start, end - 1, &word);
     if (w->start == 0 && end >= w->handle->total_length) w->reached_end = 1;
 }
 

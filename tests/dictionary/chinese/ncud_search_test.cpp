@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "dictionary/chinese/ncd_ngram.h"
 #include "dictionary/chinese/ncd_result_search.h"
 #include "dictionary/chinese/ncd_search_handle.h"
 #include "dictionary/chinese/ncd_token_lattice.h"
@@ -245,6 +246,44 @@ TEST_F(NcudSearchTest, RecordsBecomeScoredMergeUnits) {
     EXPECT_EQ(static_cast<uint32_t>(key) >> 24, 2u);
     EXPECT_EQ(key & 0xFFFFFF, ncud_association_score(1, 150, 0) & 0xFFFFFF);
     ncd_merge_iter_close(iter);
+}
+
+TEST_F(NcudSearchTest, LemmasBecomePathWordsOfTheirSpans) {
+    open({{u"\u4E2D\u56FD", join({kZhong, kGuo}), 300, 3},
+          {u"\u4E2D", kZhong, 40, 4},
+          {u"\u56FD", kGuo, 40, 2},  // tag 2: not a path word
+          {u"\u56FD\u4EBA", join({kGuo, kRen}), 40, 7}});
+    entry(0, kZh, 2);
+    entry(2, kOng, 3);
+    entry(5, kG, 1, 0, 2);
+    entry(6, kUo, 2);
+    handle_.total_length = 8;
+    ncd_ngram_state* state = ncd_ngram_state_new();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(ncud_search_ngram_edges(&lattice_, &handle_, store_, &state->matrix, 8, 0), 1);
+    const ncd_path_word_matrix& m = state->matrix;
+    ASSERT_EQ(m.counts[0][7], 1);
+    const path_word& whole = m.words[0][7][0];
+    EXPECT_EQ(whole.length, 2u);
+    EXPECT_EQ(whole.word_class, NCD_CLASS_USER_SHORT);
+    EXPECT_EQ(whole.user_flag, 1u);
+    EXPECT_EQ(whole.corrections, 2u);
+    EXPECT_EQ(whole.extra_cost, 2u * 25000 + 100000);
+    EXPECT_EQ(std::vector<uint8_t>(whole.path, whole.path + whole.path_length),
+              std::vector<uint8_t>({kZh, kOng, kG, kUo}));
+    ASSERT_EQ(m.counts[0][4], 1);
+    EXPECT_EQ(m.words[0][4][0].word_class, NCD_CLASS_USER_TAG4);
+    EXPECT_EQ(m.counts[5][7], 0);  // the tag-2 lemma
+    EXPECT_EQ(ncud_search_ngram_edges(&lattice_, &handle_, store_, &state->matrix, 5, 0), 1);
+    ncd_ngram_state_free(state);
+
+    // Without a word reaching the end every start is walked.
+    state = ncd_ngram_state_new();
+    handle_.total_length = 9;
+    entry(8, kR, 1);
+    EXPECT_EQ(ncud_search_ngram_edges(&lattice_, &handle_, store_, &state->matrix, 9, 0), 0);
+    EXPECT_EQ(state->matrix.counts[0][7], 1);
+    ncd_ngram_state_free(state);
 }
 
 }  // namespace
