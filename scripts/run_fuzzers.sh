@@ -153,6 +153,7 @@ printf '\000\002\003\004\005\006\007\010\011\012\013\014\015\016\017' \
 ncud=(dictionary/vq_ram.cpp dictionary/item_utils.cpp dictionary/chinese/ncud_store.cpp
       dictionary/chinese/ncud_spelling.cpp dictionary/chinese/ncud_text.cpp
       dictionary/chinese/ncud_upgrade.cpp dictionary/chinese/ncud_search.cpp
+      dictionary/chinese/ncud_lemma_match.cpp dictionary/chinese/ncud_ngram_edges.cpp
       dictionary/chinese/ncd_merge.cpp dictionary/chinese/ncd_scoring.cpp
       dictionary/chinese/ncd_guess_unit.cpp dictionary/chinese/ncd_ngram.cpp
       dictionary/chinese/ncd_guess.cpp dictionary/chinese/ncd_edge_walk.cpp

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "dictionary/chinese/ncd_image.h"
 #include "dictionary/chinese/ncd_result_search.h"
+#include "dictionary/chinese/ncd_shuangpin.h"
 #include "dictionary/chinese/ncd_search_handle.h"
 #include "dictionary/chinese/ncd_token_lattice.h"
 #include "dictionary/chinese/ncud_store.h"
@@ -102,6 +104,10 @@ int ncud_add_result(ncd_search_handle* handle, ncud_dictionary* store, const ncu
         return 0;
     }
     if (store->result_count >= NCUD_RESULT_LIMIT) return 0;
+    if (handle->shuangpin && handle->context != nullptr &&
+        shuangpin_valid_tokens_input(handle->context, match->path, match->path_length, 0) != 0) {
+        return 0;
+    }
     if (chars == 1 && (handle->py_options & NCUD_OPTION_NO_SINGLE_CHARS)) return 0;
     if (chars >= 2 && (handle->py_options & NCUD_OPTION_NO_WORDS)) return 0;
     for (uint16_t r = store->chain_heads[match->position]; r != kNoRecord;
@@ -225,10 +231,45 @@ static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint
     }
 }
 
+// Every lemma whose first code byte is `token` goes through the per-lemma matcher.
+static void match_range(ncd_search_handle* handle, ncud_dictionary* store,
+                        const token_lattice* lattice, uint8_t token) {
+    int first, last;
+    if (ncud_code_range(store, token, 0, 0, static_cast<int>(store->count) - 1, &first, &last) ==
+        0) {
+        return;
+    }
+    for (int i = first; i <= last; ++i) {
+        ncud_match_lemma(handle, store, lattice, static_cast<uint32_t>(i), 1);
+    }
+}
+
+static void match_each_lemma(ncd_search_handle* handle, ncud_dictionary* store,
+                             const token_lattice* lattice) {
+    bool bare_separator = false;
+    const int count = lattice->entry_count[0];
+    for (int e = 1; e <= count; ++e) {
+        const token_entry* entry = &lattice->cells[0][e];
+        if (entry->token == NCD_SEPARATOR_TOKEN) {
+            if (entry->typed_token != 0 && entry->corrections == 0) bare_separator = true;
+            continue;
+        }
+        match_range(handle, store, lattice, entry->token);
+        if (ncud_fuzzy_initial(handle, entry->token, entry->token + 1u)) {
+            match_range(handle, store, lattice, static_cast<uint8_t>(entry->token + 1));
+        }
+    }
+    if (!bare_separator || handle->context == nullptr) return;
+    for (uint32_t token = 1; token < handle->context->token_count && token < 256; ++token) {
+        if (ncd_token_is_final(handle->context, token)) {
+            match_range(handle, store, lattice, static_cast<uint8_t>(token));
+        }
+    }
+}
+
 int ncud_dict_find_result(ncd_search_handle* handle, ncud_dictionary* store,
                           const token_lattice* lattice, ncd_guess_summary* summary,
                           int filter_length, int per_lemma) {
-    (void)per_lemma;
     if (store == nullptr || lattice == nullptr) return 0;
     for (uint32_t i = 0; i < NCUD_RESULT_RECORDS; ++i) {
         nerith_free(store->results[i].path);
@@ -242,8 +283,15 @@ int ncud_dict_find_result(ncd_search_handle* handle, ncud_dictionary* store,
     const token_lattice* saved_lattice = handle->lattice;
     handle->filter_length = filter_length;
     handle->lattice = lattice;
-    walk_state w = {handle, store, lattice, summary, {0}};
-    if (store->count > 0) find_walk(&w, 0, 0, 0, 0, 0, 0, static_cast<int>(store->count) - 1, 0);
+    if (store->count > 0 && !per_lemma) {
+        walk_state w = {handle, store, lattice, summary, {0}};
+        find_walk(&w, 0, 0, 0, 0, 0, 0, static_cast<int>(store->count) - 1, 0);
+    } else if (store->count > 0) {
+        match_each_lemma(handle, store, lattice);
+        for (uint32_t i = 0; i < store->result_count; ++i) {
+            update_summary(summary, &store->results[i]);
+        }
+    }
     handle->filter_length = saved_filter;
     handle->lattice = saved_lattice;
     ncud_end_results(store);

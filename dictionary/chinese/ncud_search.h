@@ -51,11 +51,19 @@ struct ncud_match {
 };
 int ncud_add_result(ncd_search_handle* handle, ncud_dictionary* store, const ncud_match* match);
 
-// Fills the store's result table for the lattice and updates the summary. The per-lemma flag
-// (cloud permission) selects the per-lemma matcher, which is not built yet: the walk runs then.
+// Fills the store's result table for the lattice and updates the summary. With the per-lemma
+// flag (the cloud permission) every lemma reached by a first entry is matched on its own, with
+// syllables given by their initials and fuzzy initials; without it the lattice walk narrows
+// index A. The cloud decision is the caller's (it reads the records).
 int ncud_dict_find_result(ncd_search_handle* handle, ncud_dictionary* store,
                           const token_lattice* lattice, ncd_guess_summary* summary,
                           int filter_length, int per_lemma);
+
+// The per-lemma matcher: records every end the lemma at index-A position reaches.
+void ncud_match_lemma(ncd_search_handle* handle, ncud_dictionary* store,
+                      const token_lattice* lattice, uint32_t position_in_a, int initials_allowed);
+// 1 when lattice token 2, 16 or 22 stands for code (the token one higher) under py_options.
+int ncud_fuzzy_initial(const ncd_search_handle* handle, uint32_t token, uint32_t code);
 
 // Association records for the live lemmas of t + 1 .. t + 5 characters that begin with text
 // (t characters); the caller holds the chain head array around it.

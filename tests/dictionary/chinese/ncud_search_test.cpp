@@ -286,4 +286,53 @@ TEST_F(NcudSearchTest, LemmasBecomePathWordsOfTheirSpans) {
     ncd_ngram_state_free(state);
 }
 
+TEST_F(NcudSearchTest, PerLemmaMatcherTakesSyllablesByTheirInitials) {
+    open({{u"\u4E2D\u56FD", join({kZhong, kGuo})}});
+    entry(0, kZh, 2);
+    entry(2, kG, 1);
+    handle_.total_length = 3;
+    ncud_dict_find_result(&handle_, store_, &lattice_, &summary_, 0, 0);
+    EXPECT_TRUE(records_of(0, 3).empty());
+    ncud_dict_find_result(&handle_, store_, &lattice_, &summary_, 0, 1);
+    std::vector<const ncud_result*> r = records_of(0, 3);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0]->match_flags, NCUD_MATCH_TO_END);
+    EXPECT_EQ(r[0]->partial, 2u);  // one syllable by its initial alone, the last final missing
+    EXPECT_EQ(std::vector<uint8_t>(r[0]->path, r[0]->path + r[0]->path_length),
+              std::vector<uint8_t>({kZh, NCUD_PATH_FILTER_SEPARATOR, kG}));
+}
+
+TEST_F(NcudSearchTest, FuzzyInitialsOnlyUnderTheirOptions) {
+    kvtest::UserDictionaryWorld world;
+    const uint8_t kI = 35;
+    struct Case {
+        uint8_t typed, stored;
+        uint32_t options;
+        bool found;
+    } cases[] = {
+        {2, 3, 1u << 20, true},          // c for ch
+        {2, 3, 1u << 20 | 1, false},     // ... not with bit 0
+        {2, 3, 0, false},                // ... nor without bit 20
+        {16, 17, 1u << 20, true},        // s for sh
+        {16, 17, 1u << 20 | 2, false},
+        {22, 23, 1u << 20, true},        // z for zh
+        {22, 23, 1u << 20 | 4, false},
+        {22, 23, 1u << 20 | 1 | 2, true},
+        {4, 5, 1u << 20, false},         // d is no fuzzy initial
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.typed) + " options " + std::to_string(c.options));
+        // The typed initial alone: the lemma is offered with its final missing.
+        open({{u"\u5403", {c.stored, kI}}});
+        handle_.context = world.context()->image;
+        handle_.py_options = c.options;
+        entry(0, c.typed, 1);
+        handle_.total_length = 1;
+        ncud_dict_find_result(&handle_, store_, &lattice_, &summary_, 0, 1);
+        EXPECT_EQ(!records_of(0, 1).empty(), c.found);
+        NCUD_close(store_);
+        store_ = nullptr;
+    }
+}
+
 }  // namespace
