@@ -178,7 +178,7 @@ static bool filter_in_force(const walk_state* w, int position) {
 static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint8_t flags,
                       int position, int ci, int lo, int hi, int separators) {
     ncud_dictionary* store = w->store;
-    if (path_length >= kPathRoom - NCD_LATTICE_SLOTS || ci >= 2 * NCUD_MAX_CHARS) return;
+    if (path_length >= kPathRoom - NCD_LATTICE_SLOTS || ci > 2 * NCUD_MAX_CHARS) return;
     const int count = position < NCD_LATTICE_POSITIONS ? w->lattice->entry_count[position] : 0;
     // Lemmas whose codes end here (or lack only the last final).
     for (int i = lo; i <= hi; ++i) {

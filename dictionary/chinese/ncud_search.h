@@ -80,6 +80,13 @@ int ncud_search_ngram_edges(const token_lattice* lattice, ncd_search_handle* han
                             const ncud_dictionary* store, ncd_path_word_matrix* matrix,
                             int positions, int allow_partial);
 
+struct ncd_guess_matrix;
+// The same lemmas as fresh guess states of cells [start][end - 1] (offset marked with bits
+// 30-31, cell flag and index of the store); 1 as soon as one from position 0 reaches the end.
+int ncud_search_edges(ncd_guess_matrix* guess, int32_t* largest_cost, ncd_search_handle* handle,
+                      const ncud_dictionary* store, const token_lattice* lattice, int positions,
+                      int allow_partial);
+
 // The user unit of the merge.
 struct ncud_unit {
     unit_iter base;  // kind NCD_UNIT_USER or NCD_UNIT_CELL

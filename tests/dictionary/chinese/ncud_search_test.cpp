@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "dictionary/chinese/ncd_guess.h"
 #include "dictionary/chinese/ncd_ngram.h"
 #include "dictionary/chinese/ncd_result_search.h"
 #include "dictionary/chinese/ncd_search_handle.h"
@@ -333,6 +334,41 @@ TEST_F(NcudSearchTest, FuzzyInitialsOnlyUnderTheirOptions) {
         NCUD_close(store_);
         store_ = nullptr;
     }
+}
+
+TEST_F(NcudSearchTest, TenCharacterLemmaIsRecordedAtItsLastFinal) {
+    std::vector<uint8_t> codes;
+    for (int i = 0; i < 10; ++i) codes.insert(codes.end(), kZhong.begin(), kZhong.end());
+    open({{std::u16string(10, u'\u4E2D'), codes}});
+    for (int i = 0; i < 10; ++i) {
+        entry(5 * i, kZh, 2);
+        entry(5 * i + 2, kOng, 3);
+    }
+    find(50);
+    ASSERT_EQ(records_of(0, 50).size(), 1u);
+    EXPECT_EQ(records_of(0, 50)[0]->match_flags, NCUD_MATCH_TO_END | NCUD_MATCH_WHOLE);
+}
+
+TEST_F(NcudSearchTest, LemmasBecomeGuessStates) {
+    open({{u"\u4E2D\u56FD", join({kZhong, kGuo}), 300, 3, false},
+          {u"\u4E2D", kZhong, 40, 4},
+          {u"\u56FD", kGuo, 40, 2}});
+    entry(0, kZh, 2);
+    entry(2, kOng, 3);
+    entry(5, kG, 1);
+    entry(6, kUo, 2);
+    handle_.total_length = 8;
+    std::unique_ptr<ncd_guess_matrix> guess(new ncd_guess_matrix());
+    ncd_guess_clear_matrix(guess.get(), 8);
+    int32_t largest = 0;
+    EXPECT_EQ(ncud_search_edges(guess.get(), &largest, &handle_, store_, &lattice_, 8, 0), 1);
+    const ncd_guess_cell& whole = guess->cells[0][7];
+    EXPECT_NE(whole.cost, NCD_GUESS_EMPTY);
+    EXPECT_EQ(whole.length, 2u);
+    EXPECT_EQ(whole.source, NCD_GUESS_SOURCE_MARKS | 0u);  // zhong guo, the first lemma written
+    EXPECT_NE(guess->cells[0][4].cost, NCD_GUESS_EMPTY);
+    EXPECT_EQ(guess->cells[5][7].cost, NCD_GUESS_EMPTY);  // tag 2
+    ncd_guess_free_matrix(guess.get(), 8);
 }
 
 }  // namespace
