@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dictionary/chinese/ncd_guess.h"
 #include "dictionary/chinese/ncd_ngram.h"
 #include "dictionary/chinese/ncd_result_search.h"
 #include "dictionary/chinese/ncd_search_handle.h"
@@ -70,6 +71,11 @@ void exercise(ncud_dictionary* store) {
         ncud_search_ngram_edges(&lattice, &handle, store, &ngram->matrix, 7, 1);
         ncd_ngram_state_free(ngram);
     }
+    std::vector<ncd_guess_matrix> guess(1);
+    ncd_guess_clear_matrix(guess.data(), 7);
+    int32_t largest = 0;
+    ncud_search_edges(guess.data(), &largest, &handle, store, &lattice, 7, 1);
+    ncd_guess_free_matrix(guess.data(), 7);
     if (ncud_begin_results(store) == 0) {
         std::vector<vqunicode_t> text = kvtest::units_of(u"\u4E2D");
         ncud_search_association(store, text.data());
