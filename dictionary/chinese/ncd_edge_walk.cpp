@@ -85,6 +85,7 @@ int walk(Walk& w, Step s);
 int follow(Walk& w, const Step& from, uint32_t child, uint8_t path_byte, int span, int partial) {
     if (from.path_length >= NCD_PATH_CAPACITY) return 0;  // a full path ends the branch
     if (!ncd_child_in_graph(w.handle->context, from.node, child)) return 0;
+    if (!partial && from.position + span > w.end) return 0;  // past the end of the input
     w.path[from.path_length] = path_byte;
     Step next = from;
     next.node = child;
@@ -145,6 +146,7 @@ int walk(Walk& w, Step s) {
             }
             if (s.path_length >= NCD_PATH_CAPACITY) break;
             w.path[s.path_length] = NCD_SP_PATH_OPEN_INITIAL;
+            if (position + entry.span > w.end) continue;
             Step next = s;
             next.position = position + entry.span;
             next.letters = s.letters + entry.span;

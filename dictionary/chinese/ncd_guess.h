@@ -76,6 +76,7 @@ struct ncd_guess_candidate {
 void ncd_guess_fresh_state(const ncd_search_handle* handle, ncd_guess_cell* cell,
                            int32_t* largest_cost, const ncd_guess_candidate* candidate);
 
+// Empties every cell without freeing paths: a matrix is cleared fresh and freed after use.
 void ncd_guess_clear_matrix(ncd_guess_matrix* matrix, int n);
 void ncd_guess_free_matrix(ncd_guess_matrix* matrix, int n);
 
@@ -122,6 +123,7 @@ ncd_guess_unit* ncd_guess_unit_new(void);
 int ncd_guess_iter_next(ncd_guess_unit* unit);
 void ncd_guess_iter_close(ncd_guess_unit* unit);
 
-// The cloud-candidate decision applied to each result.
+// The cloud-candidate decision applied to each result; path holds at least two bytes, or is
+// null (read as a zero second byte).
 int check_do_skyrel(uint32_t flags, int count, int kind, const uint8_t* path, int corrections,
                     int filter_present, int no_nonfilter_keys, int strokes_present, int current);

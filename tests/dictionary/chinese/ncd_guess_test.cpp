@@ -169,6 +169,7 @@ TEST_F(NcdGuessTest, OnePhraseCoveringTheInputMeansNoGuess) {
     const token_lattice* lattice = image_.cut("zhongguo");
     int32_t largest = 0;
     EXPECT_EQ(ncd_search_edges(image_.handle(), holder_.matrix, &largest, lattice, 8, 0, 1), 1);
+    ncd_guess_free_matrix(holder_.matrix, 8);  // the guess clears the matrix it is given
     EXPECT_EQ(ncd_guess(image_.handle(), holder_.matrix, lattice, 8, 1, 0, 0, nullptr), nullptr);
     // Forced: a unit without text, state 1.
     ncd_guess_unit* unit = ncd_guess(image_.handle(), holder_.matrix, lattice, 8, 1, 1, 0, nullptr);

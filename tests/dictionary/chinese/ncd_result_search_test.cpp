@@ -215,3 +215,34 @@ TEST(NcdResultSearchLimitTest, AddingStopsAtTheRecordLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Double pinyin: the zero-initial marker (token 0 typed as 46) is taken from the same node and
+// leaves 254 in the typed path.
+TEST(NcdResultSearchDoublePinyinTest, ZeroInitialMarker) {
+    GraphSearchImage image({{"爱", "ai", 200}, {"爱你", "ai ni", 180}});
+    const int ai = image.token("ai");
+    token_lattice* lattice = image.lattice();
+    ncd_lattice_clear(lattice);
+    ncd_lattice_append(lattice, 0, 0, 46, 1, 30, 0);
+    ncd_lattice_append(lattice, 1, static_cast<uint8_t>(ai), static_cast<uint8_t>(ai), 1, 0, 0);
+    lattice->count = 2;
+    image.handle()->lattice = lattice;
+    image.handle()->total_length = 2;
+    image.handle()->shuangpin = 1;
+    ncd_guess_summary summary;
+    int n = ncd_dict_find_result_dfs_entry(image.handle(), lattice, &summary);
+    ASSERT_GE(n, 1);
+    const result_set* r = image.records(1)[0];
+    EXPECT_EQ(r->node_position, image.node("ai"));
+    EXPECT_EQ(r->match_kind, NCD_MATCH_EXACT);
+    ASSERT_EQ(r->path_length, 2);
+    EXPECT_EQ(r->token_path[0], 254);
+    EXPECT_EQ(r->token_path[1], ai);
+    // Full pinyin takes no marker: nothing is reached from the root at position 0.
+    image.handle()->shuangpin = 0;
+    EXPECT_EQ(ncd_dict_find_result_dfs_entry(image.handle(), lattice, &summary), 0);
+}
+
+}  // namespace
