@@ -53,7 +53,7 @@ bool before_filter(const matcher* m, int position) {
 }
 
 void report(matcher* m, const branch& b) {
-    ncud_match match = {m->position_in_a, m->path, b.path_length, b.end, b.separators, b.ci,
+    ncud_match match = {m->position_in_a, m->path,       b.path_length, b.end, b.separators, b.ci,
                         b.initials_alone, b.corrections, b.flags};
     ncud_add_result(m->handle, m->store, &match);
 }
@@ -87,10 +87,14 @@ int ncud_fuzzy_initial(const ncd_search_handle* handle, uint32_t token, uint32_t
     }
     if (code != token + 1) return 0;
     switch (token) {
-        case 2: return (handle->py_options & 1u) == 0;
-        case 16: return (handle->py_options & 2u) == 0;
-        case 22: return (handle->py_options & 4u) == 0;
-        default: return 0;
+        case 2:
+            return (handle->py_options & 1u) == 0;
+        case 16:
+            return (handle->py_options & 2u) == 0;
+        case 22:
+            return (handle->py_options & 4u) == 0;
+        default:
+            return 0;
     }
 }
 

@@ -27,15 +27,6 @@ struct edge_walk {
     uint8_t path[NCD_PATH_CAPACITY];
 };
 
-const uint8_t* lemma_a(const ncud_dictionary* store, int position) {
-    return store->area + store->index_a[position];
-}
-
-int code_at(const uint8_t* lemma, int ci) {
-    if (ci >= static_cast<int>(2 * ncud_lemma_chars(lemma))) return -1;
-    return lemma[NCUD_LEMMA_HEAD + ci];
-}
-
 int32_t extra_cost(uint32_t corrections, int matched, uint8_t flags) {
     if (corrections > kCorrectionLimit) return NCD_UNUSABLE_COST;
     int32_t cost = kCorrectionCost * static_cast<int32_t>(corrections);
@@ -86,11 +77,11 @@ void hand_to_guess(edge_walk* w, const uint8_t* lemma, int end, int matched, int
 
 void hand_over(edge_walk* w, int position_in_a, int end, int ci, int path_length,
                uint32_t corrections, uint8_t flags) {
-    const uint8_t* lemma = lemma_a(w->store, position_in_a);
+    const uint8_t* lemma = ncud_lemma_a(w->store, position_in_a);
     const uint8_t tag = lemma[2];
     if (ncud_lemma_removed(lemma) || (tag != 3 && tag != 4 && tag != 7)) return;
     int matched = ci;
-    if (matched % 2 == 1 && code_at(lemma, matched) == 0) ++matched;
+    if (matched % 2 == 1 && ncud_code_at(lemma, matched) == 0) ++matched;
     if (w->matrix != nullptr) {
         hand_to_lattice(w, lemma, position_in_a, end, matched, path_length, corrections, flags);
     } else {
@@ -103,12 +94,12 @@ bool before_filter(const edge_walk* w, int position) {
     return w->handle->filter_length > 0 && position < w->handle->filter_length;
 }
 
-void walk(edge_walk* w, int path_length, uint32_t corrections, uint8_t flags, int position,
-          int ci, int lo, int hi) {
+void walk(edge_walk* w, int path_length, uint32_t corrections, uint8_t flags, int position, int ci,
+          int lo, int hi) {
     if (path_length >= NCD_PATH_CAPACITY - 1 || ci > 2 * NCUD_MAX_CHARS) return;
     const int total = w->handle->total_length;
     for (int i = lo; i <= hi; ++i) {
-        const int code_length = static_cast<int>(2 * ncud_lemma_chars(lemma_a(w->store, i)));
+        const int code_length = static_cast<int>(2 * ncud_lemma_chars(ncud_lemma_a(w->store, i)));
         if (code_length == ci) {
             hand_over(w, i, position, ci, path_length, corrections, flags);
         } else if (code_length == ci + 1 && w->allow_partial && position >= total) {
@@ -131,11 +122,12 @@ void walk(edge_walk* w, int path_length, uint32_t corrections, uint8_t flags, in
         const token_entry* entry = &w->lattice->cells[position][e];
         const int next = position + (entry->span == 0 ? 1 : entry->span);
         if (entry->token == NCD_SEPARATOR_TOKEN) {
-            const bool after_mark = path_length > 0 && w->path[path_length - 1] == NCUD_PATH_SEPARATOR;
+            const bool after_mark =
+                path_length > 0 && w->path[path_length - 1] == NCUD_PATH_SEPARATOR;
             if (w->handle->shuangpin && after_mark) continue;
             w->path[path_length] = before_filter(w, position) ? NCUD_PATH_FILTER_SEPARATOR
-                                   : entry->typed_token == 0 ? NCUD_PATH_LONE_SEPARATOR
-                                                             : NCUD_PATH_SEPARATOR;
+                                   : entry->typed_token == 0  ? NCUD_PATH_LONE_SEPARATOR
+                                                              : NCUD_PATH_SEPARATOR;
             walk(w, path_length + 1, corrections, flags, next, ci, lo, hi);
             continue;
         }

@@ -101,13 +101,13 @@ struct ncud_unit {
     uint8_t source_priority;
 };
 
-int32_t ncud_phrase_scoring_func(ncd_search_handle* handle, const ncud_unit* unit,
-                                 uint32_t options, const ncd_score_context* context);
+int32_t ncud_phrase_scoring_func(ncd_search_handle* handle, const ncud_unit* unit, uint32_t options,
+                                 const ncd_score_context* context);
 int32_t ncud_association_phrase_scoring_func(const ncud_unit* unit, int length);
 // One unit per record, scored and pushed into the merge heap; stops when the pool or the
 // slots are used up.
 void ncd_merge_iter_add_ncud_result_nodes(ncd_search_handle* handle, ncud_dictionary* store,
-                                          merge_iter* iter, const ncud_result* records,
-                                          int count, uint8_t priority_3, uint8_t priority_4,
+                                          merge_iter* iter, const ncud_result* records, int count,
+                                          uint8_t priority_3, uint8_t priority_4,
                                           int association_one, uint32_t options,
                                           const ncd_score_context* context);

@@ -77,7 +77,9 @@ protected:
 };
 
 TEST_F(NcudSearchTest, CodeRangeFindsTheRunOfAByte) {
-    open({{u"\u4E2D", kZhong}, {u"\u4E2D\u56FD", join({kZhong, kGuo})}, {u"\u56FD", kGuo},
+    open({{u"\u4E2D", kZhong},
+          {u"\u4E2D\u56FD", join({kZhong, kGuo})},
+          {u"\u56FD", kGuo},
           {u"\u4EBA", kRen}});
     // Index A: guo, ren, zhong, zhong guo.
     int first, last;
@@ -117,7 +119,8 @@ TEST_F(NcudSearchTest, SameEndRecordsOnceTwoEndsChainTwo) {
 }
 
 TEST_F(NcudSearchTest, MatchToTheLastInitialIsPartial) {
-    open({{u"\u4E2D\u56FD", join({kZhong, kGuo})}, {u"\u4E2D\u56FD\u4EBA", join({kZhong, kGuo, kRen})}});
+    open({{u"\u4E2D\u56FD", join({kZhong, kGuo})},
+          {u"\u4E2D\u56FD\u4EBA", join({kZhong, kGuo, kRen})}});
     entry(0, kZh, 2);
     entry(2, kOng, 3);
     entry(5, kG, 1);
@@ -159,7 +162,8 @@ TEST_F(NcudSearchTest, TableHoldsAtMost3071Records) {
 }
 
 TEST_F(NcudSearchTest, SearchOptionsAndRemovedLemmasRefuseRecords) {
-    open({{u"\u4E2D", kZhong}, {u"\u4E2D\u5FC3", join({kZhong, kZhong})},
+    open({{u"\u4E2D", kZhong},
+          {u"\u4E2D\u5FC3", join({kZhong, kZhong})},
           {u"\u949F", kZhong, 100, 3, true}});
     entry(0, kZh, 2);
     entry(2, kOng, 3);
@@ -207,7 +211,8 @@ TEST_F(NcudSearchTest, AssociationFindsLongerLemmasOnly) {
 }
 
 TEST_F(NcudSearchTest, RecordsBecomeScoredMergeUnits) {
-    open({{u"\u4E2D", kZhong, 200, 3}, {u"\u4E2D\u56FD", join({kZhong, kGuo}), 200, 4},
+    open({{u"\u4E2D", kZhong, 200, 3},
+          {u"\u4E2D\u56FD", join({kZhong, kGuo}), 200, 4},
           {u"\u4E2D\u56FD\u4EBA", join({kZhong, kGuo, kRen}), 150, 3}});
     entry(0, kZh, 2);
     entry(2, kOng, 3);
@@ -311,15 +316,15 @@ TEST_F(NcudSearchTest, FuzzyInitialsOnlyUnderTheirOptions) {
         uint32_t options;
         bool found;
     } cases[] = {
-        {2, 3, 1u << 20, true},          // c for ch
-        {2, 3, 1u << 20 | 1, false},     // ... not with bit 0
-        {2, 3, 0, false},                // ... nor without bit 20
-        {16, 17, 1u << 20, true},        // s for sh
+        {2, 3, 1u << 20, true},       // c for ch
+        {2, 3, 1u << 20 | 1, false},  // ... not with bit 0
+        {2, 3, 0, false},             // ... nor without bit 20
+        {16, 17, 1u << 20, true},     // s for sh
         {16, 17, 1u << 20 | 2, false},
-        {22, 23, 1u << 20, true},        // z for zh
+        {22, 23, 1u << 20, true},  // z for zh
         {22, 23, 1u << 20 | 4, false},
         {22, 23, 1u << 20 | 1 | 2, true},
-        {4, 5, 1u << 20, false},         // d is no fuzzy initial
+        {4, 5, 1u << 20, false},  // d is no fuzzy initial
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.typed) + " options " + std::to_string(c.options));
