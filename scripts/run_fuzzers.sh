@@ -219,5 +219,5 @@ fuzz_target chinese_search_fuzz --seeds tests/fuzz/chinese_image_seeds.cpp \
 # Chinese user dictionary: stores, old user images and import texts; seeds from the test
 # fixtures, then the fuzzer over them.
 fuzz_target user_dictionary_fuzz --seeds tests/fuzz/user_dictionary_seeds.cpp \
-  tests/support/chinese/user_dictionary_fixture.cpp tests/support/chinese/chinese_image_builder.cpp \
-  "${dictionary[@]}" "${dictionary_support[@]}"
+  tests/support/chinese/user_dictionary_fixture.cpp "${chinese_support[@]}" \
+  tests/support/dictionary/ram_image_fixture.cpp "${support[@]}" "${dictionary[@]}"
