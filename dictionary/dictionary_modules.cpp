@@ -2,8 +2,11 @@
 // row when it is built; a row without build_ops has no module and never yields a handle.
 #include "dictionary/dictionary_modules.h"
 
+#include "dictionary/trie/nwd_handle.h"
+#include "dictionary/v4_user_import.h"
+
 static const dictionary_module kModules[] = {
-    {VQ_DICTIONARY_TYPE_WESTERN, nullptr, nullptr, nullptr},         // nwd_
+    {VQ_DICTIONARY_TYPE_WESTERN, nwd_build_ops, nwd_import_v4_user_dictionary, nullptr},  // nwd_
     {VQ_DICTIONARY_TYPE_PINYIN, nullptr, nullptr, nullptr},          // ncd_
     {VQ_DICTIONARY_TYPE_STROKE, nullptr, nullptr, nullptr},          // nbd_
     {VQ_DICTIONARY_TYPE_KOREAN, nullptr, nullptr, nullptr},          // nkod_

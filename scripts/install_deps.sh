@@ -8,7 +8,8 @@ packages=(g++ clang cmake ninja-build make pkg-config dpkg-dev
           opencc libopencc-data
           libmarisa-dev wamerican-large
           rime-data-luna-pinyin rime-essay rime-data-stroke
-          rime-data-terra-pinyin rime-data-bopomofo)
+          rime-data-terra-pinyin rime-data-bopomofo
+          libpresage-data libsqlite3-dev sqlite3)
 
 missing=()
 for p in "${packages[@]}"; do
