@@ -229,3 +229,9 @@ fuzz_target curve_search_fuzz --seeds tests/fuzz/curve_search_seeds.cpp -ffp-con
   -fno-fast-math tests/support/gesture/curve_config_builder.cpp \
   tests/support/gesture/curve_index_builder.cpp "${dictionary_support[@]}" "${dictionary[@]}" \
   "${gesture_sources[@]}"
+
+# Chinese user dictionary: stores, old user images and import texts; seeds from the test
+# fixtures, then the fuzzer over them.
+fuzz_target user_dictionary_fuzz --seeds tests/fuzz/user_dictionary_seeds.cpp \
+  tests/support/chinese/user_dictionary_fixture.cpp "${chinese_support[@]}" \
+  tests/support/dictionary/ram_image_fixture.cpp "${support[@]}" "${dictionary[@]}"

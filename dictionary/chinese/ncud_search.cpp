@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "dictionary/chinese/ncd_image.h"
 #include "dictionary/chinese/ncd_result_search.h"
 #include "dictionary/chinese/ncd_search_handle.h"
+#include "dictionary/chinese/ncd_shuangpin.h"
 #include "dictionary/chinese/ncd_token_lattice.h"
 #include "dictionary/chinese/ncud_store.h"
 #include "dictionary/nerith_memory.h"
@@ -13,16 +15,6 @@ static const int kPathRoom = 128;
 static const uint32_t kSummaryCorrectionLimit = 30;  // records with more never lead the summary
 static const int kAssociationExtra = 5;              // characters beyond the committed text
 
-static const uint8_t* lemma_a(const ncud_dictionary* store, int position) {
-    return store->area + store->index_a[position];
-}
-
-// The code byte at ci, or -1 for a lemma too short to have it.
-static int code_at(const uint8_t* lemma, int ci) {
-    if (ci >= static_cast<int>(2 * ncud_lemma_chars(lemma))) return -1;
-    return lemma[NCUD_LEMMA_HEAD + ci];
-}
-
 int ncud_code_range(const ncud_dictionary* store, uint8_t value, int code_index, int lo, int hi,
                     int* out_first, int* out_last) {
     *out_first = *out_last = -1;
@@ -31,7 +23,7 @@ int ncud_code_range(const ncud_dictionary* store, uint8_t value, int code_index,
     int a = lo, b = hi + 1;
     while (a < b) {
         int mid = a + (b - a) / 2;
-        if (code_at(lemma_a(store, mid), code_index) < value) {
+        if (ncud_code_at(ncud_lemma_a(store, mid), code_index) < value) {
             a = mid + 1;
         } else {
             b = mid;
@@ -41,7 +33,7 @@ int ncud_code_range(const ncud_dictionary* store, uint8_t value, int code_index,
     b = hi + 1;
     while (a < b) {
         int mid = a + (b - a) / 2;
-        if (code_at(lemma_a(store, mid), code_index) <= value) {
+        if (ncud_code_at(ncud_lemma_a(store, mid), code_index) <= value) {
             a = mid + 1;
         } else {
             b = mid;
@@ -94,7 +86,7 @@ static int input_end(const ncd_search_handle* handle) {
 
 int ncud_add_result(ncd_search_handle* handle, ncud_dictionary* store, const ncud_match* match) {
     if (match->position >= store->count || store->chain_heads == nullptr) return 0;
-    const uint8_t* lemma = lemma_a(store, static_cast<int>(match->position));
+    const uint8_t* lemma = ncud_lemma_a(store, static_cast<int>(match->position));
     const uint32_t chars = ncud_lemma_chars(lemma);
     if (ncud_lemma_removed(lemma)) return 0;
     if (handle->lattice != nullptr && match->end >= 0 && match->end < NCD_LATTICE_POSITIONS &&
@@ -102,6 +94,10 @@ int ncud_add_result(ncd_search_handle* handle, ncud_dictionary* store, const ncu
         return 0;
     }
     if (store->result_count >= NCUD_RESULT_LIMIT) return 0;
+    if (handle->shuangpin && handle->context != nullptr &&
+        shuangpin_valid_tokens_input(handle->context, match->path, match->path_length, 0) != 0) {
+        return 0;
+    }
     if (chars == 1 && (handle->py_options & NCUD_OPTION_NO_SINGLE_CHARS)) return 0;
     if (chars >= 2 && (handle->py_options & NCUD_OPTION_NO_WORDS)) return 0;
     for (uint16_t r = store->chain_heads[match->position]; r != kNoRecord;
@@ -117,7 +113,8 @@ int ncud_add_result(ncd_search_handle* handle, ncud_dictionary* store, const ncu
     int partial;
     ncud_match counted = *match;
     // A following 0 code byte (a syllable without a final) counts as matched.
-    if (counted.code_index % 2 == 1 && code_at(lemma, counted.code_index) == 0) ++counted.code_index;
+    if (counted.code_index % 2 == 1 && ncud_code_at(lemma, counted.code_index) == 0)
+        ++counted.code_index;
     out->match_flags = match_flags(&counted, chars, input_end(handle), &partial);
     out->partial = static_cast<uint32_t>(partial);
     out->position = match->position;
@@ -172,11 +169,11 @@ static bool filter_in_force(const walk_state* w, int position) {
 static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint8_t flags,
                       int position, int ci, int lo, int hi, int separators) {
     ncud_dictionary* store = w->store;
-    if (path_length >= kPathRoom - NCD_LATTICE_SLOTS || ci >= 2 * NCUD_MAX_CHARS) return;
+    if (path_length >= kPathRoom - NCD_LATTICE_SLOTS || ci > 2 * NCUD_MAX_CHARS) return;
     const int count = position < NCD_LATTICE_POSITIONS ? w->lattice->entry_count[position] : 0;
     // Lemmas whose codes end here (or lack only the last final).
     for (int i = lo; i <= hi; ++i) {
-        const int code_length = static_cast<int>(2 * ncud_lemma_chars(lemma_a(store, i)));
+        const int code_length = static_cast<int>(2 * ncud_lemma_chars(ncud_lemma_a(store, i)));
         if (code_length != ci && code_length != ci + 1) break;
         int length = path_length;
         int passed = separators;
@@ -186,8 +183,8 @@ static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint
                                                              : NCUD_PATH_LONE_SEPARATOR;
             ++passed;
         }
-        ncud_match m = {static_cast<uint32_t>(i), w->path, length, position, passed, ci, 0,
-                        corrections, flags};
+        ncud_match m = {
+            static_cast<uint32_t>(i), w->path, length, position, passed, ci, 0, corrections, flags};
         if (ncud_add_result(w->handle, store, &m)) {
             update_summary(w->summary, &store->results[store->result_count - 1]);
         }
@@ -210,7 +207,7 @@ static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint
         const int next = position + (entry->span == 0 ? 1 : entry->span);
         if (entry->token == NCD_SEPARATOR_TOKEN) {
             if (ci % 2 == 1 && w->handle->shuangpin) continue;
-            uint8_t mark = filter_in_force(w, position) ? NCUD_PATH_FILTER_SEPARATOR
+            uint8_t mark = filter_in_force(w, position)              ? NCUD_PATH_FILTER_SEPARATOR
                            : (count == 1 && entry->typed_token == 0) ? NCUD_PATH_LONE_SEPARATOR
                                                                      : NCUD_PATH_SEPARATOR;
             w->path[path_length] = mark;
@@ -225,10 +222,45 @@ static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint
     }
 }
 
+// Every lemma whose first code byte is `token` goes through the per-lemma matcher.
+static void match_range(ncd_search_handle* handle, ncud_dictionary* store,
+                        const token_lattice* lattice, uint8_t token) {
+    int first, last;
+    if (ncud_code_range(store, token, 0, 0, static_cast<int>(store->count) - 1, &first, &last) ==
+        0) {
+        return;
+    }
+    for (int i = first; i <= last; ++i) {
+        ncud_match_lemma(handle, store, lattice, static_cast<uint32_t>(i), 1);
+    }
+}
+
+static void match_each_lemma(ncd_search_handle* handle, ncud_dictionary* store,
+                             const token_lattice* lattice) {
+    bool bare_separator = false;
+    const int count = lattice->entry_count[0];
+    for (int e = 1; e <= count; ++e) {
+        const token_entry* entry = &lattice->cells[0][e];
+        if (entry->token == NCD_SEPARATOR_TOKEN) {
+            if (entry->typed_token != 0 && entry->corrections == 0) bare_separator = true;
+            continue;
+        }
+        match_range(handle, store, lattice, entry->token);
+        if (ncud_fuzzy_initial(handle, entry->token, entry->token + 1u)) {
+            match_range(handle, store, lattice, static_cast<uint8_t>(entry->token + 1));
+        }
+    }
+    if (!bare_separator || handle->context == nullptr) return;
+    for (uint32_t token = 1; token < handle->context->token_count && token < 256; ++token) {
+        if (ncd_token_is_final(handle->context, token)) {
+            match_range(handle, store, lattice, static_cast<uint8_t>(token));
+        }
+    }
+}
+
 int ncud_dict_find_result(ncd_search_handle* handle, ncud_dictionary* store,
                           const token_lattice* lattice, ncd_guess_summary* summary,
                           int filter_length, int per_lemma) {
-    (void)per_lemma;
     if (store == nullptr || lattice == nullptr) return 0;
     for (uint32_t i = 0; i < NCUD_RESULT_RECORDS; ++i) {
         nerith_free(store->results[i].path);
@@ -242,8 +274,15 @@ int ncud_dict_find_result(ncd_search_handle* handle, ncud_dictionary* store,
     const token_lattice* saved_lattice = handle->lattice;
     handle->filter_length = filter_length;
     handle->lattice = lattice;
-    walk_state w = {handle, store, lattice, summary, {0}};
-    if (store->count > 0) find_walk(&w, 0, 0, 0, 0, 0, 0, static_cast<int>(store->count) - 1, 0);
+    if (store->count > 0 && !per_lemma) {
+        walk_state w = {handle, store, lattice, summary, {0}};
+        find_walk(&w, 0, 0, 0, 0, 0, 0, static_cast<int>(store->count) - 1, 0);
+    } else if (store->count > 0) {
+        match_each_lemma(handle, store, lattice);
+        for (uint32_t i = 0; i < store->result_count; ++i) {
+            update_summary(summary, &store->results[i]);
+        }
+    }
     handle->filter_length = saved_filter;
     handle->lattice = saved_lattice;
     ncud_end_results(store);
@@ -307,8 +346,8 @@ int ncud_search_association(ncud_dictionary* store, const vqunicode_t* text) {
     return 0;
 }
 
-int32_t ncud_phrase_scoring_func(ncd_search_handle* handle, const ncud_unit* unit,
-                                 uint32_t options, const ncd_score_context* context) {
+int32_t ncud_phrase_scoring_func(ncd_search_handle* handle, const ncud_unit* unit, uint32_t options,
+                                 const ncd_score_context* context) {
     const ncud_result* r = unit->record;
     ncd_phrase_score_input in;
     std::memset(&in, 0, sizeof(in));
@@ -332,8 +371,8 @@ int32_t ncud_association_phrase_scoring_func(const ncud_unit* unit, int length) 
 }
 
 void ncd_merge_iter_add_ncud_result_nodes(ncd_search_handle* handle, ncud_dictionary* store,
-                                          merge_iter* iter, const ncud_result* records,
-                                          int count, uint8_t priority_3, uint8_t priority_4,
+                                          merge_iter* iter, const ncud_result* records, int count,
+                                          uint8_t priority_3, uint8_t priority_4,
                                           int association_one, uint32_t options,
                                           const ncd_score_context* context) {
     if (store == nullptr || iter == nullptr || iter->user_unit_size < sizeof(ncud_unit)) return;

@@ -43,7 +43,8 @@ static int match_token(const ncud_context* handle, uint32_t token, const vqunico
 
 int ncud_match_evidence(const ncud_context* handle, uint8_t* out_codes, const vqunicode_t* word,
                         const vqunicode_t* text, int text_position, int char_index) {
-    if (char_index >= NCUD_MAX_CHARS) return word[char_index] == 0 && text[text_position] == 0 ? 0 : -1;
+    if (char_index >= NCUD_MAX_CHARS)
+        return word[char_index] == 0 && text[text_position] == 0 ? 0 : -1;
     const vqunicode_t ch = word[char_index];
     if (text[text_position] == 0) return ch == 0 ? 0 : -1;
     if (text[text_position] == NCUD_SEPARATOR) ++text_position;
@@ -147,8 +148,7 @@ int ncud_match_segments(const ncud_context* handle, uint8_t* out_codes, int char
 }
 
 int ncud_codes_from_chars(const ncud_context* handle, const ncud_dictionary* store,
-                          uint8_t* out_codes, uint32_t idx, const vqunicode_t* word,
-                          uint32_t tag) {
+                          uint8_t* out_codes, uint32_t idx, const vqunicode_t* word, uint32_t tag) {
     int length = 0;
     while (length < VQ_WORD_SIZE - 1 && word[length] != 0) ++length;
     if (idx >> 28 == 1) {
@@ -216,8 +216,8 @@ static int spell_lemma(const ncud_context* handle, const uint8_t* lemma, int eve
     return length;
 }
 
-int ncud_get_evidence(const ncud_context* handle, const ncud_dictionary* store,
-                      uint32_t position, int mode, vqunicode_t* out, int max) {
+int ncud_get_evidence(const ncud_context* handle, const ncud_dictionary* store, uint32_t position,
+                      int mode, vqunicode_t* out, int max) {
     if (max <= 0) return 0;
     out[0] = 0;
     int64_t offset = ncud_lemma_offset(store, position, mode);
@@ -237,7 +237,8 @@ int ncud_word_text(const ncud_context* handle, const ncud_dictionary* store, uin
     out[0] = 0;
     if (lemma == nullptr || handle == nullptr || handle->image == nullptr) return -1;
     bool cut;
-    int length = spell_lemma(handle, lemma, every_char_separated, out, NCUD_EVIDENCE_ROOM - 1, &cut);
+    int length =
+        spell_lemma(handle, lemma, every_char_separated, out, NCUD_EVIDENCE_ROOM - 1, &cut);
     out[length++] = '#';
     const uint32_t chars = ncud_lemma_chars(lemma);
     ncud_get_phrase(store, offset, chars, out + length);

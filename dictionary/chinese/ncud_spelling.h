@@ -31,8 +31,8 @@ int ncud_codes_from_chars(const ncud_context* handle, const ncud_dictionary* sto
                           uint8_t* out_codes, uint32_t idx, const vqunicode_t* word, uint32_t tag);
 // The spelled evidence of a lemma into out (max units with the terminator); empty when the
 // position is outside. The text's length.
-int ncud_get_evidence(const ncud_context* handle, const ncud_dictionary* store,
-                      uint32_t position, int mode, vqunicode_t* out, int max);
+int ncud_get_evidence(const ncud_context* handle, const ncud_dictionary* store, uint32_t position,
+                      int mode, vqunicode_t* out, int max);
 // Every live lemma in index-A order as "evidence#characters" with its offset; 0.
 int ncud_iter_words(const ncud_context* handle, const ncud_dictionary* store,
                     void (*callback)(void* context, const vqunicode_t* text, uint32_t offset),

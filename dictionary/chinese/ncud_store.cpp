@@ -11,18 +11,6 @@
 
 static const uint32_t kStorePart = 0;
 
-static uint32_t get_u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-static void put_u32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
 static vqunicode_t lemma_unit(const uint8_t* lemma, uint32_t chars, uint32_t i) {
     const uint8_t* p = lemma + NCUD_LEMMA_HEAD + 2 * chars + 2 * i;
     return static_cast<vqunicode_t>(p[0] | p[1] << 8);
@@ -101,8 +89,8 @@ static int read_store(ncud_dictionary* store) {
     uint8_t head[4], trailer[8];
     if (vq_ram_read_no_reload(ram, kStorePart, head, 4, 0) != 4) return -1;
     if (vq_ram_read_no_reload(ram, kStorePart, trailer, 8, used - 8) != 8) return -1;
-    const uint32_t n = get_u32(trailer);
-    const uint32_t s = get_u32(trailer + 4);
+    const uint32_t n = ncud_get_u32(trailer);
+    const uint32_t s = ncud_get_u32(trailer + 4);
     if (s % 4 != 0 || NCUD_STORE_FIXED + static_cast<uint64_t>(s) + 8ull * n != used) return -1;
 
     uint8_t* area = static_cast<uint8_t*>(nerith_malloc(s + NCUD_SPARE_BYTES));
@@ -114,14 +102,15 @@ static int read_store(ncud_dictionary* store) {
         std::memset(area, 0, s + NCUD_SPARE_BYTES);
         std::memset(a, 0, sizeof(uint32_t) * (n + NCUD_SPARE_SLOTS));
         std::memset(b, 0, sizeof(uint32_t) * (n + NCUD_SPARE_SLOTS));
-        ok = (s == 0 || vq_ram_read_no_reload(ram, kStorePart, area, s, 4) == static_cast<int>(s)) &&
-             (n == 0 || vq_ram_read_no_reload(ram, kStorePart, raw, 8 * n, 4 + s) ==
-                            static_cast<int>(8 * n));
+        ok =
+            (s == 0 || vq_ram_read_no_reload(ram, kStorePart, area, s, 4) == static_cast<int>(s)) &&
+            (n == 0 ||
+             vq_ram_read_no_reload(ram, kStorePart, raw, 8 * n, 4 + s) == static_cast<int>(8 * n));
     }
     if (ok) {
         for (uint32_t i = 0; i < n; ++i) {
-            a[i] = get_u32(raw + 4 * i);
-            b[i] = get_u32(raw + 4 * (n + i));
+            a[i] = ncud_get_u32(raw + 4 * i);
+            b[i] = ncud_get_u32(raw + 4 * (n + i));
         }
         ok = ncud_index_fits(area, s, a, n) && ncud_index_fits(area, s, b, n);
     }
@@ -163,10 +152,10 @@ static int write_back(ncud_dictionary* store) {
     put_u16(buffer + 2, store->id);
     std::memcpy(buffer + 4, store->area, s);
     uint8_t* p = buffer + 4 + s;
-    for (uint32_t i = 0; i < n; ++i) put_u32(p + 4 * i, store->index_a[i]);
-    for (uint32_t i = 0; i < n; ++i) put_u32(p + 4 * (n + i), store->index_b[i]);
-    put_u32(p + 8 * n, n);
-    put_u32(p + 8 * n + 4, s);
+    for (uint32_t i = 0; i < n; ++i) ncud_put_u32(p + 4 * i, store->index_a[i]);
+    for (uint32_t i = 0; i < n; ++i) ncud_put_u32(p + 4 * (n + i), store->index_b[i]);
+    ncud_put_u32(p + 8 * n, n);
+    ncud_put_u32(p + 8 * n + 4, s);
     int written = vq_ram_write(store->ram, kStorePart, buffer, static_cast<uint32_t>(total), 0);
     nerith_free(buffer);
     return written == static_cast<int>(total) ? 0 : -1;
@@ -248,7 +237,7 @@ int NCUD_check_image_match(dictionary_file* file) {
     } else {
         return 0;
     }
-    return get_u32(word) == 4 ? 1 : 0;
+    return ncud_get_u32(word) == 4 ? 1 : 0;
 }
 
 int NCUD_check_reload(ncud_dictionary* store) {
@@ -427,8 +416,7 @@ static bool lemma_qualifies(const uint8_t* lemma, const candidate_item* item, in
 }
 
 static int32_t find_lemma(const ncud_context* handle, ncud_dictionary* store,
-                          const candidate_item* item, int tag_check, int mode,
-                          int lookup_option) {
+                          const candidate_item* item, int tag_check, int mode, int lookup_option) {
     const uint32_t length = word_length(item->word);
     if (length == 0 || length > NCUD_MAX_CHARS || store->count == 0) return -1;
     uint8_t code_bytes[2 * NCUD_MAX_CHARS];
@@ -475,7 +463,8 @@ static int32_t find_lemma(const ncud_context* handle, ncud_dictionary* store,
     }
     for (uint32_t i = 0; i < store->count; ++i) {
         const uint8_t* lemma = store->area + store->index_a[i];
-        if (ncud_lemma_chars(lemma) == length && compare_lemma_word(lemma, item->word, length) == 0 &&
+        if (ncud_lemma_chars(lemma) == length &&
+            compare_lemma_word(lemma, item->word, length) == 0 &&
             lemma_qualifies(lemma, item, tag_check, codes, length)) {
             return static_cast<int32_t>(i);
         }
@@ -494,15 +483,16 @@ int32_t NCUD_contains(const ncud_context* handle, ncud_dictionary* store,
 static bool derive_codes(const ncud_context* handle, const ncud_dictionary* store,
                          const candidate_item* item, uint32_t length, const vqunicode_t* evidence,
                          int spelled_match, int zhuyin, uint8_t* out_codes) {
-    if (is_image_candidate(item->idx) && item->tag == 2 && image_codes(handle, item, zhuyin, out_codes)) {
+    if (is_image_candidate(item->idx) && item->tag == 2 &&
+        image_codes(handle, item, zhuyin, out_codes)) {
         return true;
     }
     if (evidence != nullptr && evidence[0] != 0 && handle != nullptr && handle->image != nullptr) {
         std::memset(out_codes, 0, 2 * length);
-        int matched = spelled_match
-                          ? ncud_match_evidence(handle, out_codes, item->word, evidence, 0, 0)
-                          : ncud_match_segments(handle, out_codes, static_cast<int>(length),
-                                                evidence);
+        int matched =
+            spelled_match
+                ? ncud_match_evidence(handle, out_codes, item->word, evidence, 0, 0)
+                : ncud_match_segments(handle, out_codes, static_cast<int>(length), evidence);
         if (matched == 0) return true;
     }
     return ncud_codes_from_chars(handle, store, out_codes, item->idx, item->word, item->tag) == 1;
@@ -595,8 +585,8 @@ int32_t ncud_get_dn(const ncud_context* handle, ncud_dictionary** store_slot,
     int32_t position = find_lemma(handle, *store_slot, item, 0, NCUD_INDEX_A, lookup_option);
     if (position < 0) {
         if (!add_if_missing) return -1;
-        if (NCUD_add_word(handle, store_slot, item, nullptr, 0, 0, 0, &position, 0,
-                          lookup_option) < 0) {
+        if (NCUD_add_word(handle, store_slot, item, nullptr, 0, 0, 0, &position, 0, lookup_option) <
+            0) {
             return -1;
         }
     }

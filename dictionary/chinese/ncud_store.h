@@ -15,16 +15,16 @@ struct ncud_dictionary;
 struct vq_ram;
 
 enum {
-    NCUD_MAX_CHARS = 10,             // characters of an added lemma
-    NCUD_LEMMA_HEAD = 8,             // bytes before the codes
-    NCUD_STORE_FIXED = 12,           // counter, id and the trailer
-    NCUD_SPARE_SLOTS = 32,           // index entries free after each read
-    NCUD_SPARE_BYTES = 1280,         // area bytes free after each read
-    NCUD_RESULT_RECORDS = 3072,      // result records per store
-    NCUD_RESULT_LIMIT = 3071,        // records a search fills at most
-    NCUD_MAX_PRIORITY = 4095,        // 12 bits
-    NCUD_EVIDENCE_ROOM = 128,        // spelled evidence of a lemma, terminator included
-    NCUD_COUNTER_LIMIT = 65535,      // the counter runs 0..65,534
+    NCUD_MAX_CHARS = 10,         // characters of an added lemma
+    NCUD_LEMMA_HEAD = 8,         // bytes before the codes
+    NCUD_STORE_FIXED = 12,       // counter, id and the trailer
+    NCUD_SPARE_SLOTS = 32,       // index entries free after each read
+    NCUD_SPARE_BYTES = 1280,     // area bytes free after each read
+    NCUD_RESULT_RECORDS = 3072,  // result records per store
+    NCUD_RESULT_LIMIT = 3071,    // records a search fills at most
+    NCUD_MAX_PRIORITY = 4095,    // 12 bits
+    NCUD_EVIDENCE_ROOM = 128,    // spelled evidence of a lemma, terminator included
+    NCUD_COUNTER_LIMIT = 65535,  // the counter runs 0..65,534
     NCUD_IMPORT_EVIDENCE_UNITS = 447,
 };
 
@@ -160,4 +160,23 @@ inline uint32_t ncud_lemma_chars(const uint8_t* lemma) {
 }
 inline uint32_t ncud_lemma_size(uint32_t chars) {
     return NCUD_LEMMA_HEAD + 4 * chars;
+}
+// The lemma at index-A position i (the position is the caller's to check).
+inline const uint8_t* ncud_lemma_a(const ncud_dictionary* store, int i) {
+    return store->area + store->index_a[i];
+}
+// The code byte at ci, or -1 for a lemma too short to have it.
+inline int ncud_code_at(const uint8_t* lemma, int ci) {
+    if (ci >= static_cast<int>(2 * ncud_lemma_chars(lemma))) return -1;
+    return lemma[NCUD_LEMMA_HEAD + ci];
+}
+inline uint32_t ncud_get_u32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+inline void ncud_put_u32(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
 }

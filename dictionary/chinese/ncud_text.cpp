@@ -91,19 +91,19 @@ int ncud_export(const ncud_context* handle, const ncud_dictionary* store, dictio
         const uint8_t* lemma = ncud_lemma_at(store, offset);
         if (lemma == nullptr || ncud_lemma_removed(lemma)) continue;
         const uint32_t chars = ncud_lemma_chars(lemma);
-        int evidence_units = ncud_get_evidence(handle, store, i, NCUD_INDEX_A, evidence,
-                                               NCUD_EVIDENCE_ROOM);
+        int evidence_units =
+            ncud_get_evidence(handle, store, i, NCUD_INDEX_A, evidence, NCUD_EVIDENCE_ROOM);
         ncud_get_phrase(store, offset, chars, phrase);
-        bool ok = write_ascii(out, base, &position, zhuyin ? kZhuyinPrefix : kPinyinPrefix) == 0 &&
-                  write_units(out, base, &position, evidence, evidence_units) == 0 &&
-                  write_ascii(out, base, &position, " ") == 0 &&
-                  write_units(out, base, &position, phrase, static_cast<int>(chars)) == 0 &&
-                  write_ascii(out, base, &position, " ") == 0 &&
-                  write_number_at(out, base, get_lemma_priority(store, i, NCUD_INDEX_A),
-                                  &position) > 0 &&
-                  write_ascii(out, base, &position, " ") == 0 &&
-                  write_number_at(out, base, lemma[2], &position) > 0 &&
-                  write_unit(out, base, &position, kLineFeed) == 0;
+        bool ok =
+            write_ascii(out, base, &position, zhuyin ? kZhuyinPrefix : kPinyinPrefix) == 0 &&
+            write_units(out, base, &position, evidence, evidence_units) == 0 &&
+            write_ascii(out, base, &position, " ") == 0 &&
+            write_units(out, base, &position, phrase, static_cast<int>(chars)) == 0 &&
+            write_ascii(out, base, &position, " ") == 0 &&
+            write_number_at(out, base, get_lemma_priority(store, i, NCUD_INDEX_A), &position) > 0 &&
+            write_ascii(out, base, &position, " ") == 0 &&
+            write_number_at(out, base, lemma[2], &position) > 0 &&
+            write_unit(out, base, &position, kLineFeed) == 0;
         if (!ok) break;
         ++lines;
     }
@@ -196,8 +196,8 @@ int ncud_import(const ncud_context* handle, ncud_dictionary** store_slot, dictio
         item.tag = parsed.tag;
         item.priority = static_cast<int32_t>(parsed.priority);
         std::memcpy(item.word, parsed.word, sizeof(vqunicode_t) * parsed.word_length);
-        if (NCUD_add_word(handle, store_slot, &item, parsed.evidence, 1, 0, 0, nullptr, 0,
-                          zhuyin) < 0) {
+        if (NCUD_add_word(handle, store_slot, &item, parsed.evidence, 1, 0, 0, nullptr, 0, zhuyin) <
+            0) {
             ++failures;
         }
     }
@@ -220,8 +220,8 @@ int ncud_dump(dictionary_handle* source, const ncud_dictionary* store, int32_t m
         std::memset(out, 0, sizeof(*out));
         ncud_get_phrase(store, offset, ncud_lemma_chars(lemma), out->item.word);
         out->item.tag = lemma[2];
-        out->item.priority =
-            convert_pri255_to_pri7(static_cast<int32_t>(get_lemma_priority(store, i, NCUD_INDEX_A)));
+        out->item.priority = convert_pri255_to_pri7(
+            static_cast<int32_t>(get_lemma_priority(store, i, NCUD_INDEX_A)));
         out->source = source;
     }
     return live == page->count ? 0 : live;

@@ -22,18 +22,6 @@ const uint32_t kDataFieldAt = 16;   // "d="
 const char kStructVersion[] = "5.008";
 const char kDataVersion[] = "20120918";
 
-uint32_t get_u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void put_u32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
 struct old_store {
     uint32_t count;
     uint32_t area_size;
@@ -47,7 +35,7 @@ int read_old(image_store* store, uint32_t size, old_store* out) {
     if (size < kOldArea + 8) return -1;
     uint8_t trailer[8];
     if (store->read(trailer, 8, size - 8, store) != 8) return -1;
-    const uint32_t n = get_u32(trailer), s = get_u32(trailer + 4);
+    const uint32_t n = ncud_get_u32(trailer), s = ncud_get_u32(trailer + 4);
     const uint64_t index_at = (kOldArea + static_cast<uint64_t>(s) + 3) / 4 * 4;
     if (index_at + 8ull * n + 8 != size) return -1;
     out->count = n;
@@ -60,7 +48,7 @@ int read_old(image_store* store, uint32_t size, old_store* out) {
               (n == 0 || store->read(raw, 4 * n, static_cast<uint32_t>(index_at), store) ==
                              static_cast<int>(4 * n));
     if (ok) {
-        for (uint32_t i = 0; i < n; ++i) out->index_a[i] = get_u32(raw + 4 * i);
+        for (uint32_t i = 0; i < n; ++i) out->index_a[i] = ncud_get_u32(raw + 4 * i);
         ok = ncud_index_fits(out->area, s, out->index_a, n) != 0;
     }
     nerith_free(raw);
@@ -96,27 +84,27 @@ uint8_t* build_image(const old_store* old, uint32_t old_size, uint32_t* out_leng
     }
     // Kept lemmas are a subset of the old ones: 12 + S' + 8n' fits the old size - 32.
     uint8_t* p = area + s;
-    for (uint32_t i = 0; i < n; ++i) put_u32(p + 4 * i, a[i]);
-    for (uint32_t i = 0; i < n; ++i) put_u32(p + 4 * (n + i), b[i]);
-    put_u32(p + 8 * n, n);
-    put_u32(p + 8 * n + 4, s);
+    for (uint32_t i = 0; i < n; ++i) ncud_put_u32(p + 4 * i, a[i]);
+    for (uint32_t i = 0; i < n; ++i) ncud_put_u32(p + 4 * (n + i), b[i]);
+    ncud_put_u32(p + 8 * n, n);
+    ncud_put_u32(p + 8 * n + 4, s);
     nerith_free(a);
     nerith_free(b);
 
-    put_u32(image, kParts);
-    put_u32(image + 4, 0);
-    put_u32(image + 8, length);
+    ncud_put_u32(image, kParts);
+    ncud_put_u32(image + 4, 0);
+    ncud_put_u32(image + 8, length);
     const uint32_t used[kParts] = {12 + s + 8 * n, 0, kLearningKeyPart, kLearningFollowerPart};
     const uint32_t capacity[kParts] = {capacity0, 0, kLearningKeyPart, kLearningFollowerPart};
     uint32_t offset = kRamTable;
     for (uint32_t i = 0; i < kParts; ++i) {
-        put_u32(image + 12 + 12 * i, offset);
-        put_u32(image + 16 + 12 * i, used[i]);
-        put_u32(image + 20 + 12 * i, capacity[i]);
+        ncud_put_u32(image + 12 + 12 * i, offset);
+        ncud_put_u32(image + 16 + 12 * i, used[i]);
+        ncud_put_u32(image + 20 + 12 * i, capacity[i]);
         offset += capacity[i];
     }
     uint8_t* key_part = image + kRamTable + capacity0;
-    put_u32(key_part, kLearningFirstFree);
+    ncud_put_u32(key_part, kLearningFirstFree);
     *out_length = length;
     return image;
 }

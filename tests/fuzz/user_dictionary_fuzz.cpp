@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "dictionary/chinese/ncd_guess.h"
+#include "dictionary/chinese/ncd_ngram.h"
 #include "dictionary/chinese/ncd_result_search.h"
 #include "dictionary/chinese/ncd_search_handle.h"
 #include "dictionary/chinese/ncd_token_lattice.h"
@@ -61,6 +63,19 @@ void exercise(ncud_dictionary* store) {
     ncd_guess_summary summary;
     std::memset(&summary, 0, sizeof(summary));
     ncud_dict_find_result(&handle, store, &lattice, &summary, 0, 0);
+    handle.context = world().context()->image;
+    handle.py_options = 1u << 20;
+    ncud_dict_find_result(&handle, store, &lattice, &summary, 2, 1);
+    ncd_ngram_state* ngram = ncd_ngram_state_new();
+    if (ngram != nullptr) {
+        ncud_search_ngram_edges(&lattice, &handle, store, &ngram->matrix, 7, 1);
+        ncd_ngram_state_free(ngram);
+    }
+    std::vector<ncd_guess_matrix> guess(1);
+    ncd_guess_clear_matrix(guess.data(), 7);
+    int32_t largest = 0;
+    ncud_search_edges(guess.data(), &largest, &handle, store, &lattice, 7, 1);
+    ncd_guess_free_matrix(guess.data(), 7);
     if (ncud_begin_results(store) == 0) {
         std::vector<vqunicode_t> text = kvtest::units_of(u"\u4E2D");
         ncud_search_association(store, text.data());

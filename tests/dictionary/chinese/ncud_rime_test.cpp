@@ -47,7 +47,8 @@ struct LiveLemma {
     uint32_t priority, tag;
     std::vector<uint8_t> codes;
     bool operator<(const LiveLemma& o) const {
-        return std::tie(chars, codes, tag, priority) < std::tie(o.chars, o.codes, o.tag, o.priority);
+        return std::tie(chars, codes, tag, priority) <
+               std::tie(o.chars, o.codes, o.tag, o.priority);
     }
     bool operator==(const LiveLemma& o) const {
         return chars == o.chars && priority == o.priority && tag == o.tag && codes == o.codes;
@@ -114,7 +115,9 @@ void expect_round_trip(ncud_context* context, ncud_dictionary* store, int zhuyin
     TextBuffer again;
     EXPECT_EQ(ncud_export(context, copy.store, &again.record, zhuyin), lines);
     EXPECT_EQ(sorted_lines(again.record), sorted_lines(text.record));
-    if (exact_codes) EXPECT_TRUE(live_of(copy.store) == live_of(store));
+    if (exact_codes) {
+        EXPECT_TRUE(live_of(copy.store) == live_of(store));
+    }
 }
 
 TEST(NcudRimeTest, LunaWordsAddSearchAndRoundTrip) {
@@ -158,7 +161,8 @@ TEST(NcudRimeTest, LunaWordsAddSearchAndRoundTrip) {
     for (const std::u16string& w : words_of(spec, 20000, 2000)) {
         std::vector<uint8_t> codes(2 * w.size());
         std::vector<vqunicode_t> units = kvtest::units_of(w);
-        if (ncud_codes_from_chars(&context, nullptr, codes.data(), 0, units.data(), 0) != 1) continue;
+        if (ncud_codes_from_chars(&context, nullptr, codes.data(), 0, units.data(), 0) != 1)
+            continue;
         cell_lemmas.push_back({w, codes, 100, 3});
     }
     ASSERT_GT(cell_lemmas.size(), 19000u);
@@ -195,7 +199,8 @@ TEST(NcudRimeTest, LunaWordsAddSearchAndRoundTrip) {
         vqunicode_t chars[16];
         ncud_get_phrase(cell.store, cell.store->index_a[r.position],
                         get_lemma_length(cell.store, r.position, NCUD_INDEX_A), chars);
-        if (kvtest::text_of(chars) == probe.chars && (r.match_flags & NCUD_MATCH_WHOLE)) found = true;
+        if (kvtest::text_of(chars) == probe.chars && (r.match_flags & NCUD_MATCH_WHOLE))
+            found = true;
     }
     ::testing::Test::RecordProperty("find_us_per_key", static_cast<int>(per_key));
     std::printf("cell of %u phrases: %.1f us per key over %d keys, %u records at the end\n",

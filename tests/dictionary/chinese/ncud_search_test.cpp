@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "dictionary/chinese/ncd_guess.h"
+#include "dictionary/chinese/ncd_ngram.h"
 #include "dictionary/chinese/ncd_result_search.h"
 #include "dictionary/chinese/ncd_search_handle.h"
 #include "dictionary/chinese/ncd_token_lattice.h"
@@ -75,7 +77,9 @@ protected:
 };
 
 TEST_F(NcudSearchTest, CodeRangeFindsTheRunOfAByte) {
-    open({{u"\u4E2D", kZhong}, {u"\u4E2D\u56FD", join({kZhong, kGuo})}, {u"\u56FD", kGuo},
+    open({{u"\u4E2D", kZhong},
+          {u"\u4E2D\u56FD", join({kZhong, kGuo})},
+          {u"\u56FD", kGuo},
           {u"\u4EBA", kRen}});
     // Index A: guo, ren, zhong, zhong guo.
     int first, last;
@@ -115,7 +119,8 @@ TEST_F(NcudSearchTest, SameEndRecordsOnceTwoEndsChainTwo) {
 }
 
 TEST_F(NcudSearchTest, MatchToTheLastInitialIsPartial) {
-    open({{u"\u4E2D\u56FD", join({kZhong, kGuo})}, {u"\u4E2D\u56FD\u4EBA", join({kZhong, kGuo, kRen})}});
+    open({{u"\u4E2D\u56FD", join({kZhong, kGuo})},
+          {u"\u4E2D\u56FD\u4EBA", join({kZhong, kGuo, kRen})}});
     entry(0, kZh, 2);
     entry(2, kOng, 3);
     entry(5, kG, 1);
@@ -157,7 +162,8 @@ TEST_F(NcudSearchTest, TableHoldsAtMost3071Records) {
 }
 
 TEST_F(NcudSearchTest, SearchOptionsAndRemovedLemmasRefuseRecords) {
-    open({{u"\u4E2D", kZhong}, {u"\u4E2D\u5FC3", join({kZhong, kZhong})},
+    open({{u"\u4E2D", kZhong},
+          {u"\u4E2D\u5FC3", join({kZhong, kZhong})},
           {u"\u949F", kZhong, 100, 3, true}});
     entry(0, kZh, 2);
     entry(2, kOng, 3);
@@ -205,7 +211,8 @@ TEST_F(NcudSearchTest, AssociationFindsLongerLemmasOnly) {
 }
 
 TEST_F(NcudSearchTest, RecordsBecomeScoredMergeUnits) {
-    open({{u"\u4E2D", kZhong, 200, 3}, {u"\u4E2D\u56FD", join({kZhong, kGuo}), 200, 4},
+    open({{u"\u4E2D", kZhong, 200, 3},
+          {u"\u4E2D\u56FD", join({kZhong, kGuo}), 200, 4},
           {u"\u4E2D\u56FD\u4EBA", join({kZhong, kGuo, kRen}), 150, 3}});
     entry(0, kZh, 2);
     entry(2, kOng, 3);
@@ -245,6 +252,128 @@ TEST_F(NcudSearchTest, RecordsBecomeScoredMergeUnits) {
     EXPECT_EQ(static_cast<uint32_t>(key) >> 24, 2u);
     EXPECT_EQ(key & 0xFFFFFF, ncud_association_score(1, 150, 0) & 0xFFFFFF);
     ncd_merge_iter_close(iter);
+}
+
+TEST_F(NcudSearchTest, LemmasBecomePathWordsOfTheirSpans) {
+    open({{u"\u4E2D\u56FD", join({kZhong, kGuo}), 300, 3},
+          {u"\u4E2D", kZhong, 40, 4},
+          {u"\u56FD", kGuo, 40, 2},  // tag 2: not a path word
+          {u"\u56FD\u4EBA", join({kGuo, kRen}), 40, 7}});
+    entry(0, kZh, 2);
+    entry(2, kOng, 3);
+    entry(5, kG, 1, 0, 2);
+    entry(6, kUo, 2);
+    handle_.total_length = 8;
+    ncd_ngram_state* state = ncd_ngram_state_new();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(ncud_search_ngram_edges(&lattice_, &handle_, store_, &state->matrix, 8, 0), 1);
+    const ncd_path_word_matrix& m = state->matrix;
+    ASSERT_EQ(m.counts[0][7], 1);
+    const path_word& whole = m.words[0][7][0];
+    EXPECT_EQ(whole.length, 2u);
+    EXPECT_EQ(whole.word_class, NCD_CLASS_USER_SHORT);
+    EXPECT_EQ(whole.user_flag, 1u);
+    EXPECT_EQ(whole.corrections, 2u);
+    EXPECT_EQ(whole.extra_cost, 2u * 25000 + 100000);
+    EXPECT_EQ(std::vector<uint8_t>(whole.path, whole.path + whole.path_length),
+              std::vector<uint8_t>({kZh, kOng, kG, kUo}));
+    ASSERT_EQ(m.counts[0][4], 1);
+    EXPECT_EQ(m.words[0][4][0].word_class, NCD_CLASS_USER_TAG4);
+    EXPECT_EQ(m.counts[5][7], 0);  // the tag-2 lemma
+    EXPECT_EQ(ncud_search_ngram_edges(&lattice_, &handle_, store_, &state->matrix, 5, 0), 1);
+    ncd_ngram_state_free(state);
+
+    // Without a word reaching the end every start is walked.
+    state = ncd_ngram_state_new();
+    handle_.total_length = 9;
+    entry(8, kR, 1);
+    EXPECT_EQ(ncud_search_ngram_edges(&lattice_, &handle_, store_, &state->matrix, 9, 0), 0);
+    EXPECT_EQ(state->matrix.counts[0][7], 1);
+    ncd_ngram_state_free(state);
+}
+
+TEST_F(NcudSearchTest, PerLemmaMatcherTakesSyllablesByTheirInitials) {
+    open({{u"\u4E2D\u56FD", join({kZhong, kGuo})}});
+    entry(0, kZh, 2);
+    entry(2, kG, 1);
+    handle_.total_length = 3;
+    ncud_dict_find_result(&handle_, store_, &lattice_, &summary_, 0, 0);
+    EXPECT_TRUE(records_of(0, 3).empty());
+    ncud_dict_find_result(&handle_, store_, &lattice_, &summary_, 0, 1);
+    std::vector<const ncud_result*> r = records_of(0, 3);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0]->match_flags, NCUD_MATCH_TO_END);
+    EXPECT_EQ(r[0]->partial, 2u);  // one syllable by its initial alone, the last final missing
+    EXPECT_EQ(std::vector<uint8_t>(r[0]->path, r[0]->path + r[0]->path_length),
+              std::vector<uint8_t>({kZh, NCUD_PATH_FILTER_SEPARATOR, kG}));
+}
+
+TEST_F(NcudSearchTest, FuzzyInitialsOnlyUnderTheirOptions) {
+    kvtest::UserDictionaryWorld world;
+    const uint8_t kI = 35;
+    struct Case {
+        uint8_t typed, stored;
+        uint32_t options;
+        bool found;
+    } cases[] = {
+        {2, 3, 1u << 20, true},       // c for ch
+        {2, 3, 1u << 20 | 1, false},  // ... not with bit 0
+        {2, 3, 0, false},             // ... nor without bit 20
+        {16, 17, 1u << 20, true},     // s for sh
+        {16, 17, 1u << 20 | 2, false},
+        {22, 23, 1u << 20, true},  // z for zh
+        {22, 23, 1u << 20 | 4, false},
+        {22, 23, 1u << 20 | 1 | 2, true},
+        {4, 5, 1u << 20, false},  // d is no fuzzy initial
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.typed) + " options " + std::to_string(c.options));
+        // The typed initial alone: the lemma is offered with its final missing.
+        open({{u"\u5403", {c.stored, kI}}});
+        handle_.context = world.context()->image;
+        handle_.py_options = c.options;
+        entry(0, c.typed, 1);
+        handle_.total_length = 1;
+        ncud_dict_find_result(&handle_, store_, &lattice_, &summary_, 0, 1);
+        EXPECT_EQ(!records_of(0, 1).empty(), c.found);
+        NCUD_close(store_);
+        store_ = nullptr;
+    }
+}
+
+TEST_F(NcudSearchTest, TenCharacterLemmaIsRecordedAtItsLastFinal) {
+    std::vector<uint8_t> codes;
+    for (int i = 0; i < 10; ++i) codes.insert(codes.end(), kZhong.begin(), kZhong.end());
+    open({{std::u16string(10, u'\u4E2D'), codes}});
+    for (int i = 0; i < 10; ++i) {
+        entry(5 * i, kZh, 2);
+        entry(5 * i + 2, kOng, 3);
+    }
+    find(50);
+    ASSERT_EQ(records_of(0, 50).size(), 1u);
+    EXPECT_EQ(records_of(0, 50)[0]->match_flags, NCUD_MATCH_TO_END | NCUD_MATCH_WHOLE);
+}
+
+TEST_F(NcudSearchTest, LemmasBecomeGuessStates) {
+    open({{u"\u4E2D\u56FD", join({kZhong, kGuo}), 300, 3, false},
+          {u"\u4E2D", kZhong, 40, 4},
+          {u"\u56FD", kGuo, 40, 2}});
+    entry(0, kZh, 2);
+    entry(2, kOng, 3);
+    entry(5, kG, 1);
+    entry(6, kUo, 2);
+    handle_.total_length = 8;
+    std::unique_ptr<ncd_guess_matrix> guess(new ncd_guess_matrix());
+    ncd_guess_clear_matrix(guess.get(), 8);
+    int32_t largest = 0;
+    EXPECT_EQ(ncud_search_edges(guess.get(), &largest, &handle_, store_, &lattice_, 8, 0), 1);
+    const ncd_guess_cell& whole = guess->cells[0][7];
+    EXPECT_NE(whole.cost, NCD_GUESS_EMPTY);
+    EXPECT_EQ(whole.length, 2u);
+    EXPECT_EQ(whole.source, NCD_GUESS_SOURCE_MARKS | 0u);  // zhong guo, the first lemma written
+    EXPECT_NE(guess->cells[0][4].cost, NCD_GUESS_EMPTY);
+    EXPECT_EQ(guess->cells[5][7].cost, NCD_GUESS_EMPTY);  // tag 2
+    ncd_guess_free_matrix(guess.get(), 8);
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ protected:
     }
     std::vector<uint8_t> segment_codes(int chars, const std::u16string& text, int* out_result) {
         std::vector<uint8_t> codes(2 * chars, 0xEE);
-        *out_result = ncud_match_segments(world_.context(), codes.data(), chars,
-                                          units_of(text).data());
+        *out_result =
+            ncud_match_segments(world_.context(), codes.data(), chars, units_of(text).data());
         return codes;
     }
     UserDictionaryWorld world_;
@@ -110,12 +110,12 @@ TEST_F(NcudSpellingTest, CodesFromCharactersNeedAReadingForEach) {
                                     units_of(u"\u4F60\u597D").data(), 3),
               1);
     EXPECT_EQ(std::vector<uint8_t>(codes, codes + 4), world_.codes("ni hao"));
-    EXPECT_EQ(ncud_codes_from_chars(world_.context(), nullptr, codes, 0,
-                                    units_of(u"\u4F60Q").data(), 3),
-              0);
-    EXPECT_EQ(ncud_codes_from_chars(world_.context(), nullptr, codes, 0,
-                                    units_of(u"\u5463").data(), 3),
-              0);
+    EXPECT_EQ(
+        ncud_codes_from_chars(world_.context(), nullptr, codes, 0, units_of(u"\u4F60Q").data(), 3),
+        0);
+    EXPECT_EQ(
+        ncud_codes_from_chars(world_.context(), nullptr, codes, 0, units_of(u"\u5463").data(), 3),
+        0);
     // A lemma handle outside the store's area is not followed.
     kvtest::RamFile file(kvtest::RamStorage::kHeap,
                          kvtest::user_image(kvtest::store_part(
@@ -133,9 +133,9 @@ TEST_F(NcudSpellingTest, CodesFromCharactersNeedAReadingForEach) {
 }
 
 TEST_F(NcudSpellingTest, EvidenceOfAFinalAloneThenTwoTokens) {
-    kvtest::RamFile file(kvtest::RamStorage::kHeap,
-                         kvtest::user_image(kvtest::store_part(
-                             {{u"\u963F\u597D", world_.codes("a hao"), 100, 3}})));
+    kvtest::RamFile file(
+        kvtest::RamStorage::kHeap,
+        kvtest::user_image(kvtest::store_part({{u"\u963F\u597D", world_.codes("a hao"), 100, 3}})));
     file.record()->role = VQ_UsrFile;
     ncud_dictionary* store = NCUD_load(file.record(), 0, 0);
     ASSERT_NE(store, nullptr);
@@ -148,12 +148,12 @@ TEST_F(NcudSpellingTest, EvidenceOfAFinalAloneThenTwoTokens) {
     ncud_get_evidence(world_.context(), store, 5, NCUD_INDEX_A, out, 4);
     EXPECT_EQ(kvtest::text_of(out), u"");
     std::vector<std::u16string> words;
-    ncud_iter_words(world_.context(), store,
-                    [](void* context, const vqunicode_t* text, uint32_t) {
-                        static_cast<std::vector<std::u16string>*>(context)->push_back(
-                            kvtest::text_of(text));
-                    },
-                    &words);
+    ncud_iter_words(
+        world_.context(), store,
+        [](void* context, const vqunicode_t* text, uint32_t) {
+            static_cast<std::vector<std::u16string>*>(context)->push_back(kvtest::text_of(text));
+        },
+        &words);
     EXPECT_EQ(words, std::vector<std::u16string>({u"a`hao#\u963F\u597D"}));
     NCUD_close(store);
 }

@@ -149,7 +149,8 @@ TEST_F(NcudStoreTest, ThirtyThirdAddRereadsAndKeepsBothIndexesInOrder) {
         EXPECT_LE(ncud_compare_codes(store->area, store->index_a[i - 1], store->index_a[i]), 0);
         EXPECT_LE(ncud_compare_chars(store->area, store->index_b[i - 1], store->index_b[i]), 0);
     }
-    std::vector<uint32_t> a(store->index_a, store->index_a + 33), b(store->index_b, store->index_b + 33);
+    std::vector<uint32_t> a(store->index_a, store->index_a + 33),
+        b(store->index_b, store->index_b + 33);
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
     EXPECT_EQ(a, b);

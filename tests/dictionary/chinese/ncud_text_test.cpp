@@ -91,8 +91,8 @@ TEST_F(NcudTextTest, ImportsAPhraseLineWithOrWithoutByteOrderMark) {
     for (bool bom : {false, true}) {
         SCOPED_TRACE(bom);
         open({});
-        EXPECT_EQ(import_text(u"chs ni`hao \u4F60\u597D 100 3\ncht ni`hao \u4F60\u597D 100 4\n", bom),
-                  0);
+        EXPECT_EQ(
+            import_text(u"chs ni`hao \u4F60\u597D 100 3\ncht ni`hao \u4F60\u597D 100 4\n", bom), 0);
         ASSERT_EQ(live(), std::vector<Live>({{u"\u4F60\u597D", 100, 3, world_.codes("ni hao")}}));
         // Present with the same codes and tag: a failure.
         EXPECT_EQ(import_text(u"chs ni`hao \u4F60\u597D 100 3"), 1);
@@ -151,7 +151,8 @@ TEST_F(NcudTextTest, ExportThenImportKeepsPhrasesPrioritiesAndTags) {
 }
 
 TEST_F(NcudTextTest, ExportStopsAtAFailedWrite) {
-    open({{u"\u4E2D\u56FD", world_.codes("zhong guo"), 40, 4}, {u"\u5927", world_.codes("da"), 7, 3}});
+    open({{u"\u4E2D\u56FD", world_.codes("zhong guo"), 40, 4},
+          {u"\u5927", world_.codes("da"), 7, 3}});
     std::vector<uint8_t> room(60, 0);
     dictionary_file out = kvtest::memory_record(room.data(), 60, VQ_MEMORY_HOST);
     EXPECT_EQ(ncud_export(world_.context(), store_, &out, 0), 1);  // "chs da 大 7 3\n" fits

@@ -84,9 +84,9 @@ std::vector<uint8_t> store_part(const std::vector<LemmaSpec>& lemmas, uint16_t c
 
 std::vector<uint8_t> user_image(const std::vector<uint8_t>& part0, uint32_t capacity) {
     uint32_t room = std::max<uint32_t>(capacity, static_cast<uint32_t>(part0.size()));
-    return ram_image({{part0, room}, {{}, 0}, {std::vector<uint8_t>(8, 0), 8},
-                      {std::vector<uint8_t>(4, 0), 4}},
-                     "chs");
+    return ram_image(
+        {{part0, room}, {{}, 0}, {std::vector<uint8_t>(8, 0), 8}, {std::vector<uint8_t>(4, 0), 4}},
+        "chs");
 }
 
 std::vector<uint8_t> old_user_image(const std::vector<LemmaSpec>& lemmas) {
@@ -110,16 +110,16 @@ UserDictionaryWorld::UserDictionaryWorld() {
         cut_pinyin_syllable(spec_.tokens, s, &r);
         return r;
     };
-    spec_.readings[u'\u4E2D'] = {reading("zhong")};              // 中
-    spec_.readings[u'\u56FD'] = {reading("guo")};                // 国
-    spec_.readings[u'\u548C'] = {reading("he"), reading("huo")};  // 和
-    spec_.readings[u'\u4F60'] = {reading("ni")};                 // 你
-    spec_.readings[u'\u597D'] = {reading("hao")};                // 好
+    spec_.readings[u'\u4E2D'] = {reading("zhong")};                    // 中
+    spec_.readings[u'\u56FD'] = {reading("guo")};                      // 国
+    spec_.readings[u'\u548C'] = {reading("he"), reading("huo")};       // 和
+    spec_.readings[u'\u4F60'] = {reading("ni")};                       // 你
+    spec_.readings[u'\u597D'] = {reading("hao")};                      // 好
     spec_.readings[u'\u957F'] = {reading("chang"), reading("zhang")};  // 长
-    spec_.readings[u'\u963F'] = {reading("a")};                  // 阿
-    spec_.readings[u'\u4EBA'] = {reading("ren")};                // 人
-    spec_.readings[u'\u5927'] = {reading("da")};                 // 大
-    spec_.readings[u'\u5463'] = {{255, 255}};                    // a bad first reading
+    spec_.readings[u'\u963F'] = {reading("a")};                        // 阿
+    spec_.readings[u'\u4EBA'] = {reading("ren")};                      // 人
+    spec_.readings[u'\u5927'] = {reading("da")};                       // 大
+    spec_.readings[u'\u5463'] = {{255, 255}};                          // a bad first reading
     spec_.pronunciations = {u"m"};
     spec_.phrases = {{u"\u4E2D\u56FD", pinyin_path(spec_.tokens, "zhong guo"), 180}};
     BuiltImage built = build_chinese_image(spec_);
@@ -146,8 +146,7 @@ std::vector<uint8_t> UserDictionaryWorld::codes(const std::string& syllables) co
     return out;
 }
 
-candidate_item make_item(const std::u16string& word, uint32_t tag, int32_t priority,
-                         uint32_t idx) {
+candidate_item make_item(const std::u16string& word, uint32_t tag, int32_t priority, uint32_t idx) {
     candidate_item item;
     std::memset(&item, 0, sizeof(item));
     item.idx = idx;

@@ -27,7 +27,8 @@ std::vector<uint8_t> store_part(const std::vector<LemmaSpec>& lemmas, uint16_t c
                                 uint16_t id = 0);
 // A four-part user image (parts 1-3 small) around a part 0.
 std::vector<uint8_t> user_image(const std::vector<uint8_t>& part0, uint32_t capacity = 0);
-// The old layout: header "usr.chs s=5.007 d=20110101" (fields at bytes 8 and 16), counter, id, area, index A, index B, trailer.
+// The old layout: header "usr.chs s=5.007 d=20110101" (fields at bytes 8 and 16), counter, id,
+// area, index A, index B, trailer.
 std::vector<uint8_t> old_user_image(const std::vector<LemmaSpec>& lemmas);
 
 // A pinyin image with readings of a few characters (see the .cpp) and a context over it.
