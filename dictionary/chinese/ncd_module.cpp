@@ -326,6 +326,7 @@ int ncd_deinitialize(dictionary_handle* handle) {
         store_close(state->bigram_store);
     }
     free(state->work);
+    free(state->guess_matrix);
     nst_deinit(state->conversion);
     free(state->cells);
     free(state->cell_indexes);

@@ -21,6 +21,7 @@
 struct merge_iter;
 struct nst_table;
 struct ncd_guess_unit;
+struct ncd_guess_matrix;
 struct ncd_ngram_work;
 
 enum {
@@ -121,7 +122,8 @@ struct ncd_module_state {
     result_set results[NCD_RESULT_CAPACITY];
     int32_t result_count;
     ncd_search_handle search;  // what the graph searches and scorers read
-    ncd_guess_unit* guess;
+    ncd_guess_unit* guess;  // slotted in the merge, which closes it
+    ncd_guess_matrix* guess_matrix;
     dictionary_handle* secondary;  // a western handle, pointer-sized
     nst_table* conversion;
     uint8_t* work;  // the n-gram work buffer, or the plain one without a bigram image

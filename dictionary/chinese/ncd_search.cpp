@@ -1,6 +1,7 @@
 // The pinyin search: keys read into cells, the automaton chosen, the keys cut into syllable
 // tokens, the image, user and cell dictionaries searched, and the merge set up for paging.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "dictionary/chinese/ncd_association.h"
@@ -180,8 +181,7 @@ void ncd_reset_search_state(ncd_module_state* state) {
     state->key_positions = 0;
     memset(state->typed_letters, 0, sizeof(state->typed_letters));
     memset(state->letters, 0, sizeof(state->letters));
-    ncd_guess_iter_close(state->guess);
-    state->guess = nullptr;
+    state->guess = nullptr;  // the merge owned it
     ncd_key_word_reset(&state->key_word_merged);
     ncd_key_word_reset(&state->key_word_bound);
     memset(&state->symbols, 0, sizeof(state->symbols));
@@ -396,9 +396,21 @@ int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_
             user_results += static_cast<int>(state->cells[i]->result_count);
         }
     }
+    // The guess, for input no single phrase covers.
+    if (state->main_search && state->total_length > 0) {
+        if (state->guess_matrix == nullptr) {
+            state->guess_matrix =
+                static_cast<ncd_guess_matrix*>(calloc(1, sizeof(ncd_guess_matrix)));
+        }
+        const int force = (state->py_options & OPTION_FORCED_GUESS) ? 1 : 0;
+        if (state->guess_matrix != nullptr) {
+            state->guess = ncd_guess(&state->search, state->guess_matrix, &state->lattice,
+                                     state->total_length, 1, force, 0, nullptr);
+        }
+    }
     const int capacity =
-        state->main_search ? state->result_count + user_results + NCD_KEYWORD_SLOTS
-                           : NCD_KEYWORD_SLOTS;
+        (state->main_search ? state->result_count + user_results : 0) + NCD_KEYWORD_SLOTS +
+        (state->guess != nullptr ? 1 : 0);
     state->merge = ncd_merge_iter_init(NCD_MERGE_NORMAL, state->scoring_options, capacity,
                                        state->result_count, user_results, 0, sizeof(ncud_unit),
                                        0, 0);
@@ -419,6 +431,15 @@ int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_
                 state->cell_priorities[i], 0, state->scoring_options, &context);
         }
         page->cloud_flag = state->search.cloud_flag;
+    }
+    if (state->guess != nullptr) {
+        unit_iter* unit = reinterpret_cast<unit_iter*>(state->guess);
+        if (state->merge == nullptr || ncd_merge_iter_slot(state->merge, unit) != 0) {
+            ncd_guess_iter_close(state->guess);
+            state->guess = nullptr;
+        } else if (state->guess->state == 0) {
+            ncd_merge_iter_push(state->merge, unit, ncd_guess_iter_scoring_func());
+        }
     }
     if (keys == 0 && !state->shuangpin && state->key_positions > 0) {
         vqunicode_t buffer[VQ_WORD_SIZE] = {};

@@ -273,6 +273,20 @@ TEST_F(NcdModuleTest, TypedPinyinShowsItsWordsFirst) {
     ncd_deinitialize(handle);
 }
 
+TEST_F(NcdModuleTest, InputNoPhraseCoversIsGuessed) {
+    dictionary_handle* handle = open({&rom_file_});
+    ASSERT_NE(handle, nullptr);
+    std::vector<result_item> items;
+    std::vector<std::u16string> words = type(handle, "nihaozhongguo", 0, &items);
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0], u"\u4F60\u597D\u4E2D\u570B");
+    EXPECT_EQ(items[0].item.tag, 1u);
+    // Bit 23 drops the guess with the longer words.
+    words = type(handle, "nihaozhongguo", 1u << 23);
+    for (const auto& w : words) EXPECT_EQ(w.size(), 1u);
+    ncd_deinitialize(handle);
+}
+
 TEST_F(NcdModuleTest, LengthOptionsDropWords) {
     dictionary_handle* handle = open({&rom_file_});
     ASSERT_NE(handle, nullptr);
