@@ -162,6 +162,8 @@ void ncd_reset_search_state(ncd_module_state* state);
 // Reads the keys into the key cells and picks the automaton; 0, or -1 when the main search is
 // off for this input (full pinyin) or the page is to be empty (double pinyin).
 int ncd_read_keys(ncd_module_state* state, const dictionary_input* input);
+// The syllables offered for fixing the reading of the first keys (after the main search).
+void ncd_fill_filter_list(ncd_module_state* state, filter_spelling_list* list);
 // The evidence of a token path: NUL-ended syllables closed by a second NUL, cut to the input
 // positions covered and to VQ_EVIDENCE_SIZE units. Its unit count.
 int ncd_build_evidence(const ncd_image_context* context, const uint8_t* path, int path_length,

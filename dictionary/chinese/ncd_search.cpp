@@ -414,6 +414,9 @@ int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_
     state->merge = ncd_merge_iter_init(NCD_MERGE_NORMAL, state->scoring_options, capacity,
                                        state->result_count, user_results, 0, sizeof(ncud_unit),
                                        0, 0);
+    if (state->main_search && state->result_count > 0 && page->spelling_list != nullptr) {
+        ncd_fill_filter_list(state, page->spelling_list);
+    }
     if (state->merge != nullptr && state->main_search) {
         const ncd_score_context context = {nullptr, nullptr, state->total_length - 1, 0};
         ncd_merge_iter_add(&state->search, &context, state->merge, state->store, state->results,

@@ -70,6 +70,7 @@ protected:
             {u"\u7334\u732A", path("hou zhu"), 160},
             {u"\u4E09\u89D2", path("san jiao"), 200},  // a second-block key
             {u"\u570B\u5BB6", path("guo jia"), 190},     // 國家
+            {u"\u627E", path("zhao"), 150},              // 找
         };
         auto reading = [&](const char* s) {
             kvtest::Reading r{0, 0};
@@ -273,6 +274,36 @@ TEST_F(NcdModuleTest, TypedPinyinShowsItsWordsFirst) {
     ncd_deinitialize(handle);
 }
 
+TEST_F(NcdModuleTest, SpellingListOffersTheFirstSyllables) {
+    dictionary_handle* handle = open({&rom_file_});
+    ASSERT_NE(handle, nullptr);
+    Keys keys{{"z", "h", "o", "n", "g"}};
+    dictionary_input input = {};
+    input.input_codes_size = 5;
+    for (uint32_t i = 0; i < 5; ++i) input.input_codes[i] = i;
+    input.key_callback = key_callback;
+    input.key_callback_context = &keys;
+    input.request_size = 5;
+    chinese_info info = {};
+    input.chinese = &info;
+    std::vector<result_item> items(5);
+    result_page page = {};
+    page.items = items.data();
+    filter_spelling_list list = {};
+    page.spelling_list = &list;
+    ncd_search(handle, &input, &page);
+    ASSERT_GE(list.count, 1);
+    bool zhong = false;
+    for (int i = 0; i < list.count; ++i) {
+        if (text_of(list.entries[i].spelling) == u"zhong") zhong = list.entries[i].exact == 1;
+        if (i > 0) {
+            EXPECT_LT(text_of(list.entries[i - 1].spelling), text_of(list.entries[i].spelling));
+        }
+    }
+    EXPECT_TRUE(zhong);
+    ncd_deinitialize(handle);
+}
+
 TEST_F(NcdModuleTest, InputNoPhraseCoversIsGuessed) {
     dictionary_handle* handle = open({&rom_file_});
     ASSERT_NE(handle, nullptr);
@@ -340,28 +371,34 @@ TEST_F(NcdModuleTest, FilterCoversTheFirstKeysAndHostInputIsBounded) {
     dictionary_handle* handle = open({&rom_file_});
     ASSERT_NE(handle, nullptr);
     ncd_module_state* state = ncd_state(handle);
-    Keys keys{{"z", "h", "o", "n"}};
+    Keys keys{{"z", "h", "o", "n", "g", "g", "u", "o"}};
     dictionary_input input = {};
-    input.input_codes_size = 4;
-    for (uint32_t i = 0; i < 4; ++i) input.input_codes[i] = i;
+    input.input_codes_size = 8;
+    for (uint32_t i = 0; i < 8; ++i) input.input_codes[i] = i;
     input.key_callback = key_callback;
     input.key_callback_context = &keys;
     input.request_size = 5;
     chinese_info info = {};
-    info.filter[0] = 'z';
-    info.filter[1] = 'h';
+    const char* filter = "zhong";
+    for (int i = 0; i < 5; ++i) info.filter[i] = static_cast<vqunicode_t>(filter[i]);
     input.chinese = &info;
     std::vector<result_item> items(5);
     result_page page = {};
     page.items = items.data();
+    filter_spelling_list list = {};
+    page.spelling_list = &list;
     ncd_search(handle, &input, &page);
-    EXPECT_EQ(state->filter_length, 2);
-    EXPECT_EQ(state->stored_filter_length, 3);
-    EXPECT_EQ(state->key_positions, 2);
-    EXPECT_EQ(state->total_length, 5);
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(text_of(list.entries[0].spelling), u"zhong");
+    EXPECT_EQ(list.entries[0].exact, 1);
+    EXPECT_EQ(text_of(items[0].item.word), u"\u4E2D\u570B");
+    EXPECT_EQ(state->filter_length, 5);
+    EXPECT_EQ(state->stored_filter_length, 6);
+    EXPECT_EQ(state->key_positions, 3);
+    EXPECT_EQ(state->total_length, 9);
     EXPECT_EQ(state->typed_letters[0], 'z');
     // A filter longer than the input is refused; so is an oversized input count.
-    input.input_codes_size = 1;
+    input.input_codes_size = 4;
     ncd_search(handle, &input, &page);
     EXPECT_EQ(state->main_search, 0u);
     input.input_codes_size = 64;
@@ -369,7 +406,7 @@ TEST_F(NcdModuleTest, FilterCoversTheFirstKeysAndHostInputIsBounded) {
     ncd_search(handle, &input, &page);
     EXPECT_EQ(page.count, 0);
     // Bit 20 lifts the result-search limits.
-    input.input_codes_size = 4;
+    input.input_codes_size = 8;
     info.filter[0] = 0;
     info.py_options = 1u << 20;
     ncd_search(handle, &input, &page);
