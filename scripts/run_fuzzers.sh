@@ -212,6 +212,7 @@ chinese_search=("${chinese[@]}" dictionary/chinese/ncd_merge.cpp dictionary/chin
                 dictionary/chinese/ncd_guess_unit.cpp dictionary/chinese/ncd_ngram.cpp
                 dictionary/chinese/ncd_guess.cpp dictionary/chinese/ncd_edge_walk.cpp
                 dictionary/chinese/ncd_result_search.cpp dictionary/chinese/ncd_collect_subtree.cpp
+                dictionary/chinese/ncd_sources.cpp dictionary/wchar_utils.cpp
                 dictionary/item_utils.cpp)
 fuzz_target chinese_search_fuzz --seeds tests/fuzz/chinese_image_seeds.cpp \
   "${chinese_support[@]}" "${support[@]}" "${frame[@]}" "${chinese_search[@]}"
@@ -235,3 +236,9 @@ fuzz_target curve_search_fuzz --seeds tests/fuzz/curve_search_seeds.cpp -ffp-con
 fuzz_target user_dictionary_fuzz --seeds tests/fuzz/user_dictionary_seeds.cpp \
   tests/support/chinese/user_dictionary_fixture.cpp "${chinese_support[@]}" \
   tests/support/dictionary/ram_image_fixture.cpp "${support[@]}" "${dictionary[@]}"
+
+# Pinyin module: host arguments (keys with oversized letter counts, filters, strokes, options,
+# histories and page sizes) through search, paging, association, next phrase and learning.
+fuzz_target pinyin_module_fuzz tests/support/chinese/user_dictionary_fixture.cpp \
+  "${chinese_support[@]}" tests/support/dictionary/ram_image_fixture.cpp "${support[@]}" \
+  "${dictionary[@]}"

@@ -89,9 +89,7 @@ void match(finder* f, uint32_t node, int place) {
 }
 
 uint32_t word_length(const candidate_item* item) {
-    uint32_t n = 0;
-    while (n < VQ_WORD_SIZE - 1 && item->word[n] != 0) ++n;
-    return n;
+    return ncd_word_length(item);
 }
 
 void search_context(ncd_module_state* state, const vqunicode_t* text, int length, int cells,
@@ -252,11 +250,11 @@ int ncd_dict_next_phrase(ncd_module_state* state, const word_history* history,
     if (request_size < 0 || history == nullptr || history->history_size == 0) return 0;
     if (state->user == nullptr || !state->learning_ready) return 0;
     candidate_item latest = history->history_items[0];
-    const int32_t latest_id = ncud_get_dn(&state->user_context, &state->user, &latest, 0, zhuyin);
+    const int32_t latest_id = ncud_get_dn(ncd_user_context(state, zhuyin), &state->user, &latest, 0, zhuyin);
     int32_t older_id = -1;
     if (history->history_size > 1) {
         candidate_item older = history->history_items[1];
-        older_id = ncud_get_dn(&state->user_context, &state->user, &older, 0, zhuyin);
+        older_id = ncud_get_dn(ncd_user_context(state, zhuyin), &state->user, &older, 0, zhuyin);
     }
     if (latest_id < 0) return 0;
     const int accepted = nerith_adaptive_learning_search(

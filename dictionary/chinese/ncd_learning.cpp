@@ -31,20 +31,11 @@ enum : uint32_t {
 };
 
 ncud_context* user_context(ncd_module_state* state, int zhuyin) {
-    ncud_context* context = &state->user_context;
-    context->image = &state->image;
-    context->main_store = state->store;
-    context->zhuyin = zhuyin;
-    context->cells = state->cells;
-    context->cell_ids = reinterpret_cast<const uint32_t*>(state->cell_indexes);
-    context->cell_count = static_cast<uint32_t>(state->cell_count);
-    return context;
+    return ncd_user_context(state, zhuyin);
 }
 
 uint32_t word_length(const candidate_item* item) {
-    uint32_t n = 0;
-    while (n < VQ_WORD_SIZE && item->word[n] != 0) ++n;
-    return n;
+    return ncd_word_length(item);
 }
 
 bool is_image_phrase(ncd_module_state* state, const candidate_item* item) {

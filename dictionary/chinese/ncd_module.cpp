@@ -33,13 +33,7 @@ int grow_cells(ncd_module_state* state) {
 }
 
 void refresh_user_context(ncd_module_state* state) {
-    ncud_context* context = &state->user_context;
-    context->image = &state->image;
-    context->main_store = state->store;
-    context->zhuyin = 0;
-    context->cells = state->cells;
-    context->cell_ids = reinterpret_cast<const uint32_t*>(state->cell_indexes);
-    context->cell_count = static_cast<uint32_t>(state->cell_count);
+    ncd_user_context(state, 0);
 }
 
 int open_file(ncd_module_state* state, dictionary_file* file, dictionary_file** main_file,
@@ -236,6 +230,23 @@ int ncd_learn_text(dictionary_handle* handle, const vqunicode_t* text, int32_t l
 }
 
 }  // namespace
+
+ncud_context* ncd_user_context(ncd_module_state* state, int zhuyin) {
+    ncud_context* context = &state->user_context;
+    context->image = &state->image;
+    context->main_store = state->store;
+    context->zhuyin = zhuyin;
+    context->cells = state->cells;
+    context->cell_ids = reinterpret_cast<const uint32_t*>(state->cell_indexes);
+    context->cell_count = static_cast<uint32_t>(state->cell_count);
+    return context;
+}
+
+uint32_t ncd_word_length(const candidate_item* item) {
+    uint32_t n = 0;
+    while (n < VQ_WORD_SIZE - 1 && item->word[n] != 0) ++n;
+    return n;
+}
 
 int ncd_check_image_match(uint32_t, dictionary_file* file) {
     if (file == nullptr) return 0;

@@ -140,6 +140,11 @@ inline ncd_module_state* ncd_state(dictionary_handle* handle) {
     return reinterpret_cast<ncd_module_state*>(handle);
 }
 
+// The user store's view of the module (image, cells), refreshed for the lookup option.
+ncud_context* ncd_user_context(ncd_module_state* state, int zhuyin);
+// Units of the item's word before its terminator (at most VQ_WORD_SIZE - 1).
+uint32_t ncd_word_length(const candidate_item* item);
+
 // The module's operations table (the pinyin row of the module table).
 void ncd_build_ops(dictionary_ops* ops);
 int ncd_set_subdictionary_priority(dictionary_handle* handle, int32_t index, uint32_t priority);
