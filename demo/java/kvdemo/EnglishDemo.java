@@ -92,16 +92,20 @@ public final class EnglishDemo {
     private void type() {
         System.out.println("Typing \"" + PHRASE + "\" on the English qwerty keyboard");
         System.out.println();
-        System.out.printf("%-5s  %-10s  %s%n", "key", "composing", "first candidate page (best first)");
+        System.out.printf("%-5s  %-6s  %-9s  %s%n", "key", "typed", "composing",
+                          "first candidate page (best first)");
+        StringBuilder typed = new StringBuilder();
         for (char c : PHRASE.toCharArray()) {
             if (c == ' ') {
                 selectBest("space");
+                typed.setLength(0);
                 continue;
             }
+            typed.append(c);
             marovia.fireKeyOperation(marovia.getKeyId(String.valueOf(c)), 0, 0);
             marovia.processEvent();
             String composing = marovia.getInlineText();
-            System.out.printf("%-5s  %-10s  %s%n", c, composing != null ? composing : "",
+            System.out.printf("%-5s  %-6s  %-9s  %s%n", c, typed, composing != null ? composing : "",
                               String.join(" | ", firstPage()));
         }
         selectBest("end");
