@@ -53,6 +53,12 @@ public final class EnglishDemo {
         System.loadLibrary("marovia");
         // The engine learns into its writable files: it works on copies, so every run starts
         // from the images as built.
+        for (String folder : args) {
+            if (!new File(folder).isDirectory()) {
+                System.err.println("not a folder: " + folder);
+                System.exit(2);
+            }
+        }
         Path work = Files.createTempDirectory("marovia-demo");
         int status;
         try {
@@ -77,8 +83,9 @@ public final class EnglishDemo {
             marovia.processEvent();
             marovia.fireStartInputViewOperation(CAPS_NONE, INPUT_TYPE_TEXT);
             marovia.processEvent();
-            if (!"en".equals(marovia.getCurrentLanguageId())) {
-                System.err.println("English did not load: " + marovia.getErrorMsg());
+            if (!"en".equals(marovia.getCurrentLanguageId()) || marovia.getErrorCode() != 0) {
+                System.err.println("English did not load: error " + marovia.getErrorCode() + " "
+                                   + marovia.getErrorMsg());
                 return 1;
             }
             type();
