@@ -9,6 +9,7 @@
 #include "dictionary/chinese/ncd_learning.h"
 #include "dictionary/chinese/ncd_merge.h"
 #include "dictionary/chinese/ncd_reading.h"
+#include "dictionary/chinese/ncud_text.h"
 #include "dictionary/chinese/ncud_upgrade.h"
 #include "dictionary/image_store.h"
 #include "dictionary/image_version.h"
@@ -229,6 +230,27 @@ int ncd_learn_text(dictionary_handle* handle, const vqunicode_t* text, int32_t l
     return ncd_dict_learn_text(state, text, length, 0);
 }
 
+int ncd_import(dictionary_handle* handle, dictionary_file* file) {
+    ncd_module_state* state = ncd_state(handle);
+    if (state->user == nullptr || file == nullptr) return -1;
+    NCUD_check_reload(state->user);
+    return ncud_import(ncd_user_context(state, 0), &state->user, file, 0);
+}
+
+int ncd_export(dictionary_handle* handle, dictionary_file* file) {
+    ncd_module_state* state = ncd_state(handle);
+    if (state->user == nullptr || file == nullptr) return -1;
+    NCUD_check_reload(state->user);
+    return ncud_export(ncd_user_context(state, 0), state->user, file, 0);
+}
+
+int ncd_dump(dictionary_handle* handle, int32_t max, result_page* page) {
+    ncd_module_state* state = ncd_state(handle);
+    if (state->user == nullptr || page == nullptr) return -1;
+    NCUD_check_reload(state->user);
+    return ncud_dump(handle, state->user, max, page);
+}
+
 }  // namespace
 
 ncud_context* ncd_user_context(ncd_module_state* state, int zhuyin) {
@@ -419,6 +441,9 @@ void ncd_build_ops(dictionary_ops* ops) {
     ops->adjust_priority = ncd_adjust_priority;
     ops->after_word_selected = ncd_after_word_selected;
     ops->learn_text = ncd_learn_text;
+    ops->import = ncd_import;
+    ops->export_ = ncd_export;
+    ops->dump = ncd_dump;
     ops->get_dictionary_version = ncd_get_dictionary_version;
     ops->check_image_match = ncd_check_image_match;
     ops->get_support_struct_version = ncd_get_support_struct_version;

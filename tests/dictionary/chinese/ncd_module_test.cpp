@@ -252,6 +252,17 @@ TEST_F(NcdModuleTest, BatchAddCountsTheNewWords) {
     EXPECT_EQ(ncd_add_word(handle, &items[1], nullptr), 1);
     EXPECT_EQ(ncd_batch_add_word(handle, items, nullptr, 3), 2);
     EXPECT_EQ(ncd_batch_add_word(handle, items, nullptr, 0), 0);
+    dictionary_ops ops = {};
+    ncd_build_ops(&ops);
+    std::vector<result_item> dumped(5);
+    result_page page = {};
+    page.items = dumped.data();
+    EXPECT_EQ(ops.dump(handle, 5, &page), 0);
+    EXPECT_EQ(page.count, 3);
+    dictionary_handle* plain = open({&rom_file_});
+    EXPECT_EQ(ops.dump(plain, 5, &page), -1);  // no user dictionary
+    EXPECT_EQ(ops.import(plain, &rom_file_), -1);
+    ncd_deinitialize(plain);
     ncd_deinitialize(handle);
 }
 
