@@ -7,6 +7,7 @@
 #include "dictionary/chinese/ncd_association.h"
 #include "dictionary/chinese/ncd_guess.h"
 #include "dictionary/chinese/ncd_merge.h"
+#include "dictionary/chinese/ncd_phrase_iter.h"
 #include "dictionary/chinese/ncd_module.h"
 #include "dictionary/chinese/ncd_result_search.h"
 #include "dictionary/chinese/ncd_sources.h"
@@ -357,6 +358,54 @@ void search_candidates(ncd_module_state* state, const dictionary_input* input,
     (void)input;
 }
 
+// A unit that matches the whole input exactly (not as a prediction, no partial syllable).
+bool covers_exactly(const unit_iter* unit, int need) {
+    if (unit->kind == NCD_UNIT_PHRASE) {
+        const result_set* r = reinterpret_cast<const ncd_phrase_iter*>(unit)->record;
+        return r != nullptr && r->matched >= need && !(r->match_kind & 2) &&
+               (r->match_kind & 12) != 0 && r->partial_count == 0;
+    }
+    if (unit->kind == NCD_UNIT_USER || unit->kind == NCD_UNIT_CELL) {
+        const ncud_result* r = reinterpret_cast<const ncud_unit*>(unit)->record;
+        return r != nullptr && r->end >= need && !(r->match_flags & NCUD_MATCH_LONG_PREFIX) &&
+               (r->match_flags & (NCUD_MATCH_WHOLE | NCUD_MATCH_BUT_LAST_FINAL)) != 0 &&
+               r->partial == 0;
+    }
+    return false;
+}
+
+constexpr int kFirstPlaceUnits = 256;
+
+// Within the top score byte, a complete exact match goes first; else the best word unit leads.
+void first_place_pass(merge_iter* iter, int need) {
+    ncd_binary_heap* heap = iter->heap;
+    const int n = heap->count;
+    if (n <= 0) return;
+    // Units far down cannot share the top score byte with the best: the pass looks at a bounded
+    // number of them, in a buffer on the stack.
+    ncd_binary_heap_entry kept[kFirstPlaceUnits];
+    int kept_count = 0;
+    bool marked = false;
+    for (int i = 0; i < n && kept_count < kFirstPlaceUnits; ++i) {
+        int32_t key = 0;
+        auto* unit = static_cast<unit_iter*>(ncd_binary_heap_remove_first(heap, &key));
+        if (unit == nullptr) break;
+        const bool words = unit->kind == NCD_UNIT_PHRASE || unit->kind == NCD_UNIT_USER ||
+                           unit->kind == NCD_UNIT_CELL;
+        if (words && covers_exactly(unit, need)) {
+            ncd_binary_heap_insert(heap, static_cast<int32_t>(static_cast<uint32_t>(key) | 0xFFFFFFu) - 1,
+                                   unit);
+            break;
+        }
+        if (words && !marked) {
+            key = static_cast<int32_t>(static_cast<uint32_t>(key) | 0xFFFFFFu) - 3;
+            marked = true;
+        }
+        kept[kept_count++] = {key, unit};
+    }
+    for (int i = 0; i < kept_count; ++i) ncd_binary_heap_insert(heap, kept[i].key, kept[i].value);
+}
+
 }  // namespace
 
 int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_page* page) {
@@ -443,6 +492,11 @@ int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_
         } else if (state->guess->state == 0) {
             ncd_merge_iter_push(state->merge, unit, ncd_guess_iter_scoring_func());
         }
+    }
+    const bool guess_first = state->guess != nullptr && state->guess->state == 0;
+    const bool guess_skips = state->guess != nullptr && state->guess->state > 1;
+    if (state->merge != nullptr && state->main_search && !guess_first && !guess_skips) {
+        first_place_pass(state->merge, state->filter_length + state->key_positions);
     }
     if (keys == 0 && !state->shuangpin && state->key_positions > 0) {
         vqunicode_t buffer[VQ_WORD_SIZE] = {};
