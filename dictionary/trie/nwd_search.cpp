@@ -323,8 +323,15 @@ int nwd_search(dictionary_handle* handle, const dictionary_input* in, result_pag
             symbol_only = true;
         }
     }
+    h->prediction.active = 0;
     // The dn ranges of the typed first letters bound the predicted followers.
-    if (!(in->options & NWD_OPTION_NO_HISTORY)) nwd_set_dn_index_bitmap(h);
+    if (!(in->options & NWD_OPTION_NO_HISTORY)) {
+        word_history converted;
+        nwd_convert_history(&in->history, &converted);
+        nwd_set_dn_index_bitmap(h);
+        nwd_prediction_setup(h, &converted, &h->input);
+        nwd_prediction_pass(h, in->request_size, nwd_add_dn_candidate_item);
+    }
 
     const int32_t c0 = h->candidates->count;
     const bool prepared = h->user_dict != nullptr &&
