@@ -279,3 +279,9 @@ int nwd_next_phrase(dictionary_handle* handle, const word_history* history, uint
                     int32_t request_size, result_page* page);
 int nwd_sentence_page(nwd_handle* handle, uint32_t request_size, result_page* page);
 void nwd_free_sentence_results(nwd_handle* handle);
+
+// Sentence guessing (nwd_guess.cpp): fills up to max_results of the caller's empty items with
+// splits of the input into words (kind 1). The count, or -1 (no codes, more than 32, failed
+// expansion). Option 0x80 puts spaces between the words.
+int guess_sentence(nwd_handle* handle, const dictionary_input* input, int32_t max_results,
+                   local_candidate_item* items, uint32_t options);
