@@ -285,3 +285,10 @@ void nwd_free_sentence_results(nwd_handle* handle);
 // expansion). Option 0x80 puts spaces between the words.
 int guess_sentence(nwd_handle* handle, const dictionary_input* input, int32_t max_results,
                    local_candidate_item* items, uint32_t options);
+
+// Spelling suggestions (nwd_suggest.cpp).
+int nwd_get_suggestions(dictionary_handle* handle, const vqunicode_t* text, int32_t position,
+                        uint32_t max_count, int32_t* begin, int32_t* end, result_page* page,
+                        uint32_t options);
+// Gives a suggestion the letter case of the typed word: capitalised or all capitals.
+void nwd_restore_case(nwd_handle* handle, vqunicode_t* out, const vqunicode_t* typed);

@@ -433,4 +433,5 @@ void nwd_build_ops(dictionary_ops* out) {
     out->export_ = nwd_export_user_dic;
     out->dump = nwd_dump;
     out->batch_add_word = nwd_batch_add_word;
+    out->get_spell_check_suggestions = nwd_get_suggestions;
 }
