@@ -66,7 +66,7 @@ void add_result(nwd_handle* h, result_page* page, const candidate_item& item,
     result_item* out = &page->items[page->count++];
     memset(out, 0, sizeof(*out));
     out->item = item;
-    wchar_ncpy(out->evidence, typed, VQ_EVIDENCE_SIZE - 1);
+    wchar_cpy(out->evidence, typed);  // at most 16 units
     out->evidence_count = static_cast<uint32_t>(wchar_len(typed));
     out->source = &h->common;
 }
