@@ -149,6 +149,37 @@ TEST_F(WesternWordsTest, AdjustedPrioritySurvivesReopening) {
     EXPECT_EQ(VQ_AdjustWordPriority(dict_.handle(), &none, 1, 3), -1);
 }
 
+TEST(WesternLinkedWordsTest, LinksBySideAndAll) {
+    // A link's last byte is its attribute number: 2 is what index 1 selects, 3 index 2.
+    const std::vector<WesternWord> words = {
+        {"ant", 3, 0, {}},
+        {"cat", 4, 0, {std::string("puppy\x02"), std::string("kitten\x03")}},
+        {"dog", 5, 0, {std::string("kitten\x02")}},
+    };
+    WesternDictionary dict(build_western_files(words));
+    ASSERT_NE(dict.open(), nullptr);
+    candidate_item cat = word_item("cat");
+    candidate_item ant = word_item("ant");
+    EXPECT_EQ(VQ_HasLinkedWords(dict.handle(), &cat), 1);
+    EXPECT_EQ(VQ_HasLinkedWords(dict.handle(), &ant), 0);
+    Page page;
+    ASSERT_EQ(VQ_GetLinkedWords(dict.handle(), &cat, 10, &page.page), 0);
+    std::vector<std::string> all = page.words();
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{"kitten", "puppy"}));
+    EXPECT_EQ(page.page.items[0].item.idx, 0xFFFFFFFFu);
+    ASSERT_EQ(VQ_GetLinkedWordsByIndex(dict.handle(), &cat, 2, &page.page), 0);
+    EXPECT_EQ(page.words(), std::vector<std::string>{"kitten"});
+    ASSERT_EQ(VQ_GetLinkedWordsByIndex(dict.handle(), &cat, 1, &page.page), 0);
+    EXPECT_EQ(page.words(), std::vector<std::string>{"puppy"});
+    candidate_item dog = word_item("dog");
+    ASSERT_EQ(VQ_GetLinkedWordsByIndex(dict.handle(), &dog, 2, &page.page), 0);
+    EXPECT_EQ(page.page.count, 0);
+    candidate_item none = word_item("zzz");
+    ASSERT_EQ(VQ_GetLinkedWords(dict.handle(), &none, 10, &page.page), 0);
+    EXPECT_EQ(page.page.count, 0);
+}
+
 TEST(WesternPriorityRuleTest, Rules) {
     struct Row {
         int8_t flag;

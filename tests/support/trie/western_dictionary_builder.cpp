@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <tuple>
 
 #include "dictionary/dictionary_api.h"
@@ -100,6 +101,41 @@ std::vector<uint8_t> pos_data(const std::vector<uint32_t>& tags, const WesternBu
     return out;
 }
 
+// The words in the first trie, their links in the second, a dn list per word.
+BuiltImage linked_image(const std::vector<WesternWord>& words) {
+    std::map<std::string, const WesternWord*> by_word;
+    std::map<std::string, uint32_t> link_dn;
+    for (const WesternWord& w : words) {
+        by_word[w.word] = &w;
+        for (const std::string& l : w.links) link_dn[l] = 0;
+    }
+    std::vector<std::string> sorted;
+    for (const auto& kv : by_word) sorted.push_back(kv.first);
+    std::vector<std::string> link_texts;
+    for (const auto& kv : link_dn) link_texts.push_back(kv.first);
+    RawImage raw;
+    raw.text = "linked";
+    raw.tags = {std::string("fw8\x01", 4)};
+    BuiltImage built;
+    raw.first = assemble_trie(trie_nodes(sorted, {}, false, &built.words_by_dn));
+    std::vector<std::string> links_by_dn;
+    raw.second = assemble_trie(trie_nodes(link_texts, {}, false, &links_by_dn));
+    raw.has_second = true;
+    for (uint32_t i = 0; i < links_by_dn.size(); ++i) link_dn[links_by_dn[i]] = i;
+    std::vector<std::vector<uint32_t>> lists;
+    std::vector<uint32_t> priorities;
+    for (const std::string& w : built.words_by_dn) {
+        std::vector<uint32_t> list;
+        for (const std::string& l : by_word[w]->links) list.push_back(link_dn[l]);
+        lists.push_back(list);
+        priorities.push_back(by_word[w]->priority);
+    }
+    if (!build_dn_lists(lists, &raw.dn_lists)) throw std::invalid_argument("links out of order");
+    built.image = write_image(raw);
+    built.values = pack_values(priorities, 8);
+    return built;
+}
+
 }  // namespace
 
 WesternFiles build_western_files(const std::vector<WesternWord>& words,
@@ -113,7 +149,9 @@ WesternFiles build_western_files(const std::vector<WesternWord>& words,
     BuildOptions build;
     build.byte_mode = true;
     build.largest_first = true;
-    const BuiltImage image = build_image(entries, build);
+    bool linked = false;
+    for (const WesternWord& w : words) linked |= !w.links.empty();
+    const BuiltImage image = linked ? linked_image(words) : build_image(entries, build);
 
     WesternFiles files;
     files.words_by_dn = image.words_by_dn;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dictionary/dictionary_records.h"
@@ -11,9 +12,16 @@
 namespace kvtest {
 
 struct WesternWord {
+    WesternWord() = default;
+    WesternWord(std::string w, uint32_t p = 0, uint32_t t = 0, std::vector<std::string> l = {})
+        : word(std::move(w)), priority(p), pos_tag(t), links(std::move(l)) {}
+
     std::string word;  // UTF-8; "key#shown" files a word under a typed key
     uint32_t priority = 0;
     uint32_t pos_tag = 0;
+    // Linked words: each text ends in the byte of its attribute number. With any links the
+    // image gets a second trie of them; the lists must fall in dn order, as the format keeps them.
+    std::vector<std::string> links;
 };
 
 struct WesternBuildOptions {
