@@ -271,6 +271,8 @@ int nwd_after_word_selected_learn_phrase(nwd_handle* handle, const word_history*
 int nwd_learn_text(dictionary_handle* handle, const vqunicode_t* text, int32_t length,
                    uint32_t flag);
 int nwd_is_word_char(const vqunicode_t* text, int32_t i);
+// An item of the first n units (cut to an item's 63), without index.
+candidate_item nwd_item_of(const vqunicode_t* units, int32_t n);
 
 // Learned sentences (nwd_sentences.cpp).
 int nwd_learn_sentence(dictionary_handle* handle, const vqunicode_t* text, int32_t length,

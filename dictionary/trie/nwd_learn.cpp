@@ -20,14 +20,6 @@ bool is_stop_mark(vqunicode_t c) {
     return c == '?' || c == '.' || c == '!' || c == ',' || c == ':' || c == ';';
 }
 
-candidate_item item_of(const vqunicode_t* units, int32_t n) {
-    candidate_item item = {};
-    item.idx = 0xFFFFFFFFu;
-    if (n > VQ_WORD_SIZE - 1) n = VQ_WORD_SIZE - 1;
-    memcpy(item.word, units, sizeof(vqunicode_t) * n);
-    return item;
-}
-
 // The two-word context is recorded only when the previous word is known, so that a word
 // without id never turns the one before it into a one-word context.
 void record(nwd_handle* h, int32_t p2, int32_t p1, int32_t w) {
@@ -45,7 +37,7 @@ int32_t id_any_case(nwd_handle* h, candidate_item* item) {
 }
 
 int32_t token_id(nwd_handle* h, const vqunicode_t* token, int32_t n) {
-    candidate_item item = item_of(token, n);
+    candidate_item item = nwd_item_of(token, n);
     int32_t id = id_any_case(h, &item);
     if (id >= 0) return id;
     vqunicode_t copy[kMaxToken + 1];
@@ -57,7 +49,7 @@ int32_t token_id(nwd_handle* h, const vqunicode_t* token, int32_t n) {
     while (last > first && !nwd_is_word_char(copy, last - 1)) --last;
     if (first == 0 && last == n) return -1;
     if (first == last) return -1;
-    item = item_of(copy + first, last - first);
+    item = nwd_item_of(copy + first, last - first);
     return id_any_case(h, &item);
 }
 
@@ -69,7 +61,7 @@ int32_t split_words(const candidate_item& item, candidate_item* out, int32_t max
         while (i < VQ_WORD_SIZE && item.word[i] == ' ') ++i;
         const int32_t start = i;
         while (i < VQ_WORD_SIZE && item.word[i] != 0 && item.word[i] != ' ') ++i;
-        if (i > start) out[count++] = item_of(item.word + start, i - start);
+        if (i > start) out[count++] = nwd_item_of(item.word + start, i - start);
     }
     return count;
 }
@@ -87,6 +79,14 @@ void adjust_secondaries(nwd_handle* h, const candidate_item& committed) {
 }
 
 }  // namespace
+
+candidate_item nwd_item_of(const vqunicode_t* units, int32_t n) {
+    candidate_item item = {};
+    item.idx = 0xFFFFFFFFu;
+    if (n > VQ_WORD_SIZE - 1) n = VQ_WORD_SIZE - 1;
+    memcpy(item.word, units, sizeof(vqunicode_t) * n);
+    return item;
+}
 
 int nwd_is_word_char(const vqunicode_t* text, int32_t i) {
     const vqunicode_t c = text[i];

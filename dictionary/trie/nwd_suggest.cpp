@@ -41,14 +41,6 @@ int32_t edit_distance(const vqunicode_t* a, int32_t n, const vqunicode_t* b, int
     return row[m];
 }
 
-candidate_item item_of(const vqunicode_t* units, int32_t n) {
-    candidate_item item = {};
-    item.idx = 0xFFFFFFFFu;
-    if (n > VQ_WORD_SIZE - 1) n = VQ_WORD_SIZE - 1;
-    memcpy(item.word, units, sizeof(vqunicode_t) * n);
-    return item;
-}
-
 int cmp_priority(const void* a, const void* b) {
     return static_cast<const candidate_item*>(b)->priority -
            static_cast<const candidate_item*>(a)->priority;
@@ -101,7 +93,7 @@ namespace {
 int nwd_collect_suggestion(nwd_handle* h, suggestion_set* set, int32_t max,
                            const vqunicode_t* typed, const vqunicode_t* candidate) {
     if (set->count >= max) return 1;
-    candidate_item item = item_of(candidate, wchar_len(candidate));
+    candidate_item item = nwd_item_of(candidate, wchar_len(candidate));
     int32_t dn = nwd_get_dn(h, &item, 0, 0);
     if (dn < 0) {
         alph_to_lower_word(&h->alpha, item.word);
@@ -213,7 +205,7 @@ void add_followers(nwd_handle* h, const word_history& context, const vqunicode_t
         if (n > VQ_WORD_SIZE - 1 || wchar_cmp(shown, typed) == 0) continue;
         const int32_t d = edit_distance(shown, n, typed, L);
         if (d < 1 || d > kMaxFollowerEdits) continue;
-        candidate_item item = item_of(shown, n);
+        candidate_item item = nwd_item_of(shown, n);
         if (!typed_known) nwd_restore_case(h, item.word, typed);
         if (on_page(page, item.word)) continue;
         item.tag = c->kind;
@@ -256,11 +248,11 @@ int nwd_get_suggestions(dictionary_handle* handle, const vqunicode_t* text, int3
     int32_t before_end = 0;
     int32_t before = word_before(text, first, &before_end);
     while (before >= 0 && context.history_size < 2 && before_end - before <= kMaxWord) {
-        context.history_items[context.history_size++] = item_of(text + before, before_end - before);
+        context.history_items[context.history_size++] = nwd_item_of(text + before, before_end - before);
         before = word_before(text, before, &before_end);
     }
 
-    const candidate_item typed_item = item_of(typed, L);
+    const candidate_item typed_item = nwd_item_of(typed, L);
     const bool typed_known = nwd_get_dn(h, &typed_item, 0, 0) >= 0;
     suggestion_set set = {nullptr, 0, 0};
     const int32_t max = kCandidatesPerResult * static_cast<int32_t>(max_count);
