@@ -102,6 +102,15 @@ static int32_t top_score(ncd_search_handle*, unit_iter*, int, uint32_t, const nc
     return NCD_SCORE_TOP;
 }
 
+static int western_next(unit_iter* unit) {
+    return ncd_mixed_language_iter_next(unit);
+}
+
+static int32_t western_score(ncd_search_handle*, unit_iter* unit, int, uint32_t,
+                             const ncd_score_context*) {
+    return ncd_mixed_language_unit_score(unit);
+}
+
 static int32_t keyword_score(ncd_search_handle*, unit_iter*, int, uint32_t,
                              const ncd_score_context*) {
     return NCD_SCORE_KEYWORD;
@@ -112,7 +121,7 @@ static int32_t keyword_score(ncd_search_handle*, unit_iter*, int, uint32_t,
 static const ncd_unit_kind_ops kPinyinKinds[NCD_UNIT_KINDS] = {
     {nullptr, nullptr, nullptr},                // 0: unknown
     {phrase_next, phrase_close, phrase_score},  // 1 image phrases
-    {nullptr, nullptr, nullptr},                // 2 western words
+    {western_next, ncd_mixed_language_iter_close, western_score},  // 2 western words
     {nullptr, nullptr, nullptr},                // 3 user phrases
     {guess_next, guess_close, top_score},       // 4 guess
     {nullptr, nullptr, nullptr},                // 5 learned successions (scored when added)

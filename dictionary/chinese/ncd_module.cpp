@@ -14,6 +14,7 @@
 #include "dictionary/image_store.h"
 #include "dictionary/image_version.h"
 #include "dictionary/nst_table.h"
+#include "dictionary/trie/candidate_buffer.h"
 #include "dictionary/vq_ram.h"
 
 namespace {
@@ -305,6 +306,8 @@ dictionary_handle* ncd_initialize(dictionary_file** files, uint32_t count) {
     if (ok) {
         state->search.result_limit = 0x7fffffff;
         state->search.node_limit = 0x7fffffff;
+        state->western_words = nwd_candidate_buffer_get_instance();
+        ok = state->western_words != nullptr;
         if (state->bigram_store != nullptr) {
             ok = ncd_init_bigram(&state->bigram, state->bigram_store) == 0;
             state->work_size = NCD_NGRAM_WORK_SIZE;
@@ -360,6 +363,7 @@ int ncd_deinitialize(dictionary_handle* handle) {
     }
     free(state->work);
     free(state->guess_matrix);
+    if (state->western_words != nullptr) nwd_candidate_buffer_deinit(state->western_words);
     nst_deinit(state->conversion);
     free(state->cells);
     free(state->cell_indexes);

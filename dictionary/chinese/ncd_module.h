@@ -81,6 +81,20 @@ struct ncd_learned_unit {
     ncd_learned_unit* next;
 };
 
+struct local_candidate_item;
+struct candidate_buffer;
+struct ncd_binary_heap;
+
+// Latin words of the attached western dictionary typed among pinyin (unit kind 2).
+struct ncd_western_unit {
+    uint32_t kind;
+    const local_candidate_item* current;
+    int32_t current_score;
+    uint8_t secondary_priority;
+    uint8_t split;
+    ncd_binary_heap* heap;  // over the candidate buffer's items, by mixed-language score
+};
+
 struct ncd_module_state {
     dictionary_handle base;  // first: the API sees the common part
     uint8_t search_mode;
@@ -101,6 +115,9 @@ struct ncd_module_state {
     ncd_key_word_source key_word_bound;
     ncd_symbol_source symbols;
     ncd_learned_unit* learned;
+    ncd_western_unit western;
+    candidate_buffer* western_words;
+    uint32_t western_search;
     merge_iter* merge;
     key_context_cell key_cells[NCD_KEY_POSITIONS];
     int32_t key_positions;

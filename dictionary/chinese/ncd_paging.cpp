@@ -10,6 +10,8 @@
 #include "dictionary/chinese/ncd_sources.h"
 #include "dictionary/chinese/ncud_search.h"
 #include "dictionary/item_utils.h"
+#include "dictionary/trie/candidate_buffer.h"
+#include "dictionary/wchar_utils.h"
 
 namespace {
 
@@ -210,6 +212,31 @@ bool fill_item(ncd_module_state* state, unit_iter* unit, bool normal, result_ite
         item->priority = convert_pri255_to_pri7(symbols->priority);
         return true;
     }
+    case NCD_UNIT_WESTERN: {
+        if (options & (OPTION_NO_SINGLE | OPTION_NO_LONGER)) return false;
+        const local_candidate_item* c = reinterpret_cast<ncd_western_unit*>(unit)->current;
+        if (c == nullptr || c->word == nullptr) return false;
+        const vqunicode_t* shown = c->display != nullptr ? c->display : c->word;
+        copy_word(item, shown, static_cast<uint32_t>(wchar_len(shown)));
+        item->idx = c->dn;
+        item->tag = c->kind;
+        item->priority = (c->priority & 0xFFF) & 7;
+        out->source = state->secondary;
+        if (normal) {
+            int n = 0;
+            while (n < c->length && n < VQ_EVIDENCE_SIZE - 3 && c->word[n] != 0) {
+                out->evidence[n] = c->word[n];
+                ++n;
+            }
+            const int after = n < NCD_KEY_POSITIONS ? n : NCD_KEY_POSITIONS - 1;
+            const vqunicode_t next = state->filter_length > 0 ? state->key_cells[0].letters[0]
+                                                              : state->typed_letters[after];
+            if (next == 0x60) out->evidence[n++] = 0x60;
+            out->evidence[n] = 0;
+            out->evidence[n + 1] = 0;
+        }
+        return true;
+    }
     case NCD_UNIT_KEYWORD:
         return take_key_word(state, reinterpret_cast<ncd_key_word_source*>(unit), out);
     default:
@@ -310,7 +337,7 @@ int ncd_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, res
         bool complete = false;
         if (!fill_item(state, unit, normal, out, &complete)) continue;
         if (!passes_strokes(state, unit, &out->item)) continue;
-        out->source = handle;
+        if (unit->kind != NCD_UNIT_WESTERN) out->source = handle;
         if (state->shuangpin && unit->kind != NCD_UNIT_KEYWORD) {
             out->evidence_count = static_cast<uint32_t>(state->key_positions);
         }

@@ -13,6 +13,8 @@
 #include "dictionary/chinese/ncd_sources.h"
 #include "dictionary/chinese/ncd_tokenizer.h"
 #include "dictionary/chinese/ncud_search.h"
+#include "dictionary/trie/candidate_buffer.h"
+#include "dictionary/trie/nwd_handle.h"
 
 namespace {
 
@@ -186,6 +188,8 @@ void ncd_reset_search_state(ncd_module_state* state) {
     ncd_key_word_reset(&state->key_word_merged);
     ncd_key_word_reset(&state->key_word_bound);
     memset(&state->symbols, 0, sizeof(state->symbols));
+    memset(&state->western, 0, sizeof(state->western));  // the merge closed it
+    state->western_search = 0;
     state->scoring_options = 0;
     state->emitted = 0;
 }
@@ -436,6 +440,9 @@ int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_
     for (int k = 0; k < state->key_positions; ++k) single_letters &= state->key_cells[k].count == 1;
     ncd_set_scoring_options(&state->scoring_options, 3, single_letters ? 1 : 0);
 
+    state->western_search = state->secondary != nullptr && input->chinese != nullptr &&
+                            input->chinese->bihua_input_codes_size == 0 && !state->shuangpin &&
+                            state->stored_filter_length <= 2;
     ncd_guess_summary summary = {};
     int user_results = 0;
     if (state->main_search) {
@@ -457,9 +464,32 @@ int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_
                                      state->total_length, 1, force, 0, nullptr);
         }
     }
+    if (state->western_search && state->western_words != nullptr) {
+        int split = static_cast<int>(input->input_codes_size);
+        if (state->stored_filter_length == 2) {
+            split = 1;
+        } else if (state->key_positions > 0 && state->key_cells[0].letters[0] == 0x60) {
+            split = 0;
+        } else {
+            for (int k = 1; k < state->key_positions; ++k) {
+                if (state->key_cells[k].letters[0] == 0x60) {
+                    split = k;
+                    break;
+                }
+            }
+        }
+        nwd_candidate_buffer_empty(state->western_words);
+        nwd_search_forward_for_pinyin(reinterpret_cast<nwd_handle*>(state->secondary), input,
+                                      state->western_words, split);
+        state->western.split = static_cast<uint8_t>(split);
+        state->western.secondary_priority = state->priorities[3];
+        state->search.limit_reached = 1;
+    }
+    const bool western_words = state->western_search && state->western_words != nullptr &&
+                               state->western_words->count > 0;
     const int capacity =
         (state->main_search ? state->result_count + user_results : 0) + NCD_KEYWORD_SLOTS +
-        (state->guess != nullptr ? 1 : 0);
+        (state->guess != nullptr ? 1 : 0) + (western_words ? 1 : 0);
     state->merge = ncd_merge_iter_init(NCD_MERGE_NORMAL, state->scoring_options, capacity,
                                        state->result_count, user_results, 0, sizeof(ncud_unit),
                                        0, 0);
@@ -484,6 +514,7 @@ int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_
         }
         page->cloud_flag = state->search.cloud_flag;
     }
+    if (western_words) ncd_merge_iter_add_western(state, state->merge);
     if (state->guess != nullptr) {
         unit_iter* unit = reinterpret_cast<unit_iter*>(state->guess);
         if (state->merge == nullptr || ncd_merge_iter_slot(state->merge, unit) != 0) {

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "dictionary/chinese/ncd_merge.h"
+#include "dictionary/item_utils.h"
+#include "dictionary/trie/candidate_buffer.h"
 #include "dictionary/wchar_utils.h"
 
 namespace {
@@ -173,4 +175,51 @@ void ncd_key_word_reset(ncd_key_word_source* source) {
     source->char_position = 0;
     source->evidence_set = 0;
     source->in_merge = 0;
+}
+
+int ncd_mixed_language_iter_next(unit_iter* unit) {
+    auto* western = reinterpret_cast<ncd_western_unit*>(unit);
+    int32_t score = 0;
+    void* best = western->heap != nullptr ? ncd_binary_heap_remove_first(western->heap, &score)
+                                          : nullptr;
+    western->current = static_cast<const local_candidate_item*>(best);
+    western->current_score = score;
+    return best != nullptr ? 1 : 0;
+}
+
+void ncd_mixed_language_iter_close(unit_iter* unit) {
+    auto* western = reinterpret_cast<ncd_western_unit*>(unit);
+    ncd_binary_heap_close(western->heap);
+    western->heap = nullptr;
+    western->current = nullptr;
+}
+
+int32_t ncd_mixed_language_unit_score(const unit_iter* unit) {
+    return reinterpret_cast<const ncd_western_unit*>(unit)->current_score;
+}
+
+int ncd_merge_iter_add_western(ncd_module_state* state, merge_iter* iter) {
+    candidate_buffer* buffer = state->western_words;
+    ncd_western_unit* western = &state->western;
+    if (iter == nullptr || buffer == nullptr || buffer->count <= 0) return -1;
+    western->kind = NCD_UNIT_WESTERN;
+    western->heap = ncd_binary_heap_init(buffer->count);
+    if (western->heap == nullptr) return -1;
+    for (int32_t i = 0; i < buffer->count; ++i) {
+        const local_candidate_item* c = buffer->items[i];
+        if (c == nullptr) continue;
+        const int typed = c->length;
+        int shown = typed;
+        if (c->display != nullptr) shown = wchar_len(c->display);
+        const int32_t score = ncd_mixed_language_scoring_func(
+            shown, convert_pri255_to_pri7(c->priority & 0xFFF), western->split,
+            western->secondary_priority, state->scoring_options);
+        ncd_binary_heap_insert(western->heap, score, const_cast<local_candidate_item*>(c));
+    }
+    unit_iter* unit = reinterpret_cast<unit_iter*>(western);
+    if (!ncd_mixed_language_iter_next(unit) || ncd_merge_iter_slot(iter, unit) != 0) {
+        ncd_mixed_language_iter_close(unit);
+        return -1;
+    }
+    return ncd_merge_iter_push(iter, unit, western->current_score);
 }

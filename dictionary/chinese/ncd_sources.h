@@ -31,3 +31,10 @@ int ncd_merge_iter_add_enum_results(ncd_module_state* state, merge_iter* iter, i
 // The next text of the current row into out (room units); 1, or 0 when none is left.
 int ncd_key_word_take(ncd_key_word_source* source, vqunicode_t* out, int room);
 void ncd_key_word_reset(ncd_key_word_source* source);
+
+// Western unit: the best remaining candidate becomes current (1), or none is left (0).
+int ncd_mixed_language_iter_next(unit_iter* unit);
+void ncd_mixed_language_iter_close(unit_iter* unit);
+int32_t ncd_mixed_language_unit_score(const unit_iter* unit);
+// Fills the western unit's heap from the candidate buffer and slots and pushes it: 0, or -1.
+int ncd_merge_iter_add_western(ncd_module_state* state, merge_iter* iter);
