@@ -587,6 +587,15 @@ int DictionaryEngine::simp_to_trad(const u16string& text) {
     return result;
 }
 
+uint32_t DictionaryEngine::get_traditional_count() const {
+    return traditional_page_.count < kConversionSize ? traditional_page_.count : kConversionSize;
+}
+
+u16string DictionaryEngine::get_traditional_form(uint32_t index) const {
+    if (index >= get_traditional_count()) return u16string();
+    return units_until_zero(traditional_items_[index].item.word, VQ_WORD_SIZE);
+}
+
 int DictionaryEngine::trad_to_simp(const u16string& text) {
     std::memset(simplified_items_, 0, sizeof(simplified_items_));
     simplified_page_ = result_page{};

@@ -66,6 +66,9 @@ public:
     void set_pinyin_option(int setting_id, bool on) override;
     void set_word_filter(int value) override;
     int simp_to_trad(const u16string& text) override;
+    // The forms the last simp_to_trad found, in order.
+    uint32_t get_traditional_count() const;
+    u16string get_traditional_form(uint32_t index) const;
     int trad_to_simp(const u16string& text) override;
     int attach(IDictionaryEngine* other) override;
     int detach(IDictionaryEngine* other) override;

@@ -18,6 +18,7 @@
 #include "core/key_id_registry.h"
 #include "core/pending_input.h"
 #include "core/pipeline/event_pipeline.h"
+#include "core/surface_list.h"
 #include "core/text_conversions.h"
 #include "core/word_tags.h"
 #include "core/script_api/i_char_traits.h"
@@ -147,8 +148,15 @@ void Driver::handle_change_surface(keyvane::IOperation* op) {
     pipeline_->post_event(event);
 }
 
-// The surface-list item names the surface to switch to; the surface list reads it once built.
-void Driver::handle_tab(keyvane::IOperation*) {}
+void Driver::handle_tab(keyvane::IOperation* op) {
+    Environment& env = *environment_;
+    const TabOperation* tab = static_cast<TabOperation*>(op);
+    if (env.current_surface == nullptr || tab->value != 0 || tab->item == nullptr) return;
+    // An item of a list rebuilt since the host read it is gone.
+    if (env.surface_list == nullptr || env.surface_list->index_of(tab->item) < 0) return;
+    SurfaceEvent event(SurfaceEvent::kSwitchToNamed, 0, 0, 0, 0, tab->item->get_code());
+    pipeline_->post_event(event);
+}
 
 void Driver::handle_settings_changed(keyvane::IOperation* op) {
     const int id = static_cast<SettingsChangedOperation*>(op)->id;

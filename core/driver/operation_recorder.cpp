@@ -6,6 +6,7 @@
 #include "core/editor_context.h"
 #include "core/environment.h"
 #include "core/filter_list.h"
+#include "core/surface_list.h"
 #include "core/language/language_manager.h"
 #include "core/operations/cloud_result_operation.h"
 #include "core/operations/handwrite_operation.h"
@@ -62,9 +63,15 @@ static int position_in(CandidateList* list, const CandidateItem* item) {
     return static_cast<int>(items.size());
 }
 
-// The surface list comes with the surface-list processor; without it every item is absent, at
-// the end of an empty list.
-static int surface_list_position(Environment&, const SurfaceListItem*) { return 0; }
+// Without a surface list every item is absent, at the end of an empty list.
+static int surface_list_position(Environment& env, const SurfaceListItem* item) {
+    const SurfaceList* list = env.surface_list;
+    if (list == nullptr) return 0;
+    for (int i = 0; i < list->get_size(); ++i) {
+        if (list->get_item(i) == item) return i;
+    }
+    return list->get_size();
+}
 
 // The filter list the host reads: handwriting results, else spellings, else key alternatives.
 static FilterList* host_filter_list(Environment& env) {

@@ -134,9 +134,9 @@ public:
 
 class TabOperation : public OperationOf<TabOperation, keyvane::kTabOperation> {
 public:
-    TabOperation(SurfaceListItem* item, int value) : item(item), value(value) {}
+    TabOperation(const SurfaceListItem* item, int value) : item(item), value(value) {}
 
-    SurfaceListItem* item;
+    const SurfaceListItem* item;
     int value;
 };
 

@@ -8,7 +8,7 @@
 
 extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 
-BridgeHost::BridgeHost() {
+void BridgeHost::make_host_objects() {
     JNIEnv* env = kvtest::jni_env();
     EXPECT_EQ(0x10004, JNI_OnLoad(kvtest::java_vm(), nullptr));
     native_cache_methods(env);
@@ -17,9 +17,20 @@ BridgeHost::BridgeHost() {
     storage = kvtest::new_object("com/quenlo/inkwarden5/engine/Storage");
     config = kvtest::new_object("com/quenlo/inkwarden5/engine/Config");
     os = kvtest::new_object("com/quenlo/inkwarden5/engine/OS");
+}
+
+BridgeHost::BridgeHost() {
+    make_host_objects();
     driver = new FakeDriver();
-    engine = std::make_unique<Engine>(env, marovia, settings, storage, config, os,
+    engine = std::make_unique<Engine>(kvtest::jni_env(), marovia, settings, storage, config, os,
                                       new FakeCoreHolder(driver), driver);
+    imeCoreHandle = engine.get();
+}
+
+BridgeHost::BridgeHost(RealCore) {
+    make_host_objects();
+    driver = nullptr;
+    engine = std::make_unique<Engine>(kvtest::jni_env(), marovia, settings, storage, config, os);
     imeCoreHandle = engine.get();
 }
 

@@ -15,12 +15,20 @@ struct BridgeHost {
     jobject storage;
     jobject config;
     jobject os;
-    FakeDriver* driver;  // owned by the engine
+    FakeDriver* driver;  // owned by the engine; null over the real core
     std::unique_ptr<Engine> engine;
+
+    // Over the real core, which the test initialises (Engine::init_engine) once the host
+    // objects hold what it should find.
+    struct RealCore {};
 
     // Registers the natives and makes the new Engine the one the natives reach.
     BridgeHost();
+    explicit BridgeHost(RealCore);
     ~BridgeHost();
+
+private:
+    void make_host_objects();
 };
 
 // The type names of the queued operations, in order.

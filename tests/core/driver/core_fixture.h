@@ -14,6 +14,7 @@
 #include "core/pending_input.h"
 #include "core/pipeline/event_pipeline.h"
 #include "support/core_fakes/host_fakes.h"
+#include "support/core_fakes/inert_processor.h"
 #include "support/core_fakes/script_fakes.h"
 
 // Stands for the event source: records a copy of the current event at every round.
@@ -63,17 +64,6 @@ public:
     int extra_rounds = 0;
     int end_rounds = 0;
     bool fail = false;
-};
-
-// Holds a processor's place without acting, so that the hooks alone decide what the rounds
-// change.
-template <int kType>
-class InertProcessor : public IProcessor {
-public:
-    explicit InertProcessor(Environment* environment) : IProcessor(environment, 0) {}
-    int get_type() const override { return kType; }
-    bool process() override { return false; }
-    void notify(int, void*) override {}
 };
 
 // Appends one record of that code as a part of that kind.

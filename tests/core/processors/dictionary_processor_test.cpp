@@ -6,8 +6,8 @@
 #include "core/change_flags.h"
 #include "core/commit_list.h"
 #include "core/pending_input.h"
-#include "support/core_fakes/language_core.h"
 #include "support/core_fakes/external_engine_fake.h"
+#include "support/core_fakes/language_core.h"
 #include "support/core_fakes/round_hook.h"
 
 using kvtest::u;

@@ -17,7 +17,8 @@ TEST(InputProcessorTest, KeysBecomeTypedAndResolvedRecords) {
     EXPECT_TRUE(f.pending().has_part(PendingPart::kComposing));
 
     // A multi-letter key keeps its character in the typed sequence and its id in the resolved.
-    const int id = f.environment.key_registry->register_label(KeyLabel(u16("def"), u16(""), u16("")));
+    const int id =
+        f.environment.key_registry->register_label(KeyLabel(u16("def"), u16(""), u16("")));
     f.key(id, 'd');
     ASSERT_EQ(f.pending().get_typed().size(), 3u);
     EXPECT_EQ(f.pending().get_typed()[2].code, static_cast<uint32_t>('d'));
@@ -99,7 +100,8 @@ TEST(InputProcessorTest, ContinuingTheWordBeforeTheCursor) {
         EXPECT_EQ(f.commit_keys(), c.deletes) << c.name;
         EXPECT_EQ(f.codes(PendingInput::kTyped), c.composing) << c.name;
         EXPECT_EQ(f.commits, c.commits) << c.name;
-        EXPECT_EQ((f.environment.get_changed() & kChangedCommit) != 0, !c.deletes.empty()) << c.name;
+        EXPECT_EQ((f.environment.get_changed() & kChangedCommit) != 0, !c.deletes.empty())
+            << c.name;
     }
 }
 
@@ -129,7 +131,11 @@ TEST(InputProcessorTest, TraceNormalisation) {
         {"x 961 of 960 is the right edge", 960, 640, {961, 10}, true, {480, 5}},
         {"x 962 of 960 is dropped", 960, 640, {962, 10}, true, {}},
         {"a marker first is scaled like a point", 960, 640, {0xFFFF, 0xFFFF}, true, {0, 0}},
-        {"a marker repeats the last pair", 960, 640, {100, 100, 0xFFFE, 0xFFFE}, true,
+        {"a marker repeats the last pair",
+         960,
+         640,
+         {100, 100, 0xFFFE, 0xFFFE},
+         true,
          {50, 50, 50, 50}},
         {"a zero width stores nothing", 0, 640, {1, 1}, false, {}},
         {"a width of 100 would wrap the scale", 100, 640, {1, 1}, false, {}},
@@ -140,7 +146,8 @@ TEST(InputProcessorTest, TraceNormalisation) {
         uint16_t out[InputProcessor::kTraceValues];
         uint32_t count = 99;
         const bool stored = InputProcessor::normalise_trace(
-            c.points.data(), static_cast<uint32_t>(c.points.size() / 2), c.width, c.height, out, &count);
+            c.points.data(), static_cast<uint32_t>(c.points.size() / 2), c.width, c.height, out,
+            &count);
         EXPECT_EQ(stored, c.stored) << c.name;
         EXPECT_EQ(std::vector<uint16_t>(out, out + (stored ? count : 0)), c.values) << c.name;
     }

@@ -18,7 +18,8 @@ namespace {
 TEST(MultiTapProcessorTest, TapsCycleTheKeysLettersAndTheTimerCommits) {
     InputFixture f;
     f.environment.input_mode = 2;
-    const int abc = f.environment.key_registry->register_label(KeyLabel(u16("abc"), u16(""), u16("")));
+    const int abc =
+        f.environment.key_registry->register_label(KeyLabel(u16("abc"), u16(""), u16("")));
     std::string letters;
     for (int i = 0; i < 4; ++i) {
         f.key(abc);
@@ -43,8 +44,10 @@ TEST(MultiTapProcessorTest, TapsCycleTheKeysLettersAndTheTimerCommits) {
 TEST(MultiTapProcessorTest, AnotherKeyCommitsTheLetterAndStartsItsOwn) {
     InputFixture f;
     f.environment.input_mode = 2;
-    const int abc = f.environment.key_registry->register_label(KeyLabel(u16("abc"), u16(""), u16("")));
-    const int def = f.environment.key_registry->register_label(KeyLabel(u16("def"), u16(""), u16("")));
+    const int abc =
+        f.environment.key_registry->register_label(KeyLabel(u16("abc"), u16(""), u16("")));
+    const int def =
+        f.environment.key_registry->register_label(KeyLabel(u16("def"), u16(""), u16("")));
     f.key(abc);
     f.key(abc);
     f.pending().set_part_text(PendingInput::kCandidateText, u16("b"));
@@ -65,7 +68,8 @@ TEST(MultiTapProcessorTest, AnotherKeyCommitsTheLetterAndStartsItsOwn) {
 TEST(MultiTapProcessorTest, AKeyWithoutLettersSelectsNothing) {
     InputFixture f;
     f.environment.input_mode = 2;
-    const int empty = f.environment.key_registry->register_label(KeyLabel(u16(""), u16("xy"), u16("")));
+    const int empty =
+        f.environment.key_registry->register_label(KeyLabel(u16(""), u16("xy"), u16("")));
     f.key(empty);
     f.key(empty);
     const InputRecord letter = f.environment.multi_tap->get_current_letter();
@@ -75,7 +79,8 @@ TEST(MultiTapProcessorTest, AKeyWithoutLettersSelectsNothing) {
 TEST(MultiTapProcessorTest, OtherModesNeverMakeItPending) {
     InputFixture f;
     f.environment.input_mode = 1;
-    const int abc = f.environment.key_registry->register_label(KeyLabel(u16("abc"), u16(""), u16("")));
+    const int abc =
+        f.environment.key_registry->register_label(KeyLabel(u16("abc"), u16(""), u16("")));
     f.key(abc, 'a');
     EXPECT_EQ(f.environment.multi_tap->get_state(), MultiTapProcessor::kIdle);
     EXPECT_TRUE(f.os.started.empty());
@@ -102,7 +107,8 @@ TEST(ShiftStateProcessorTest, ModeAndPolicyFollowTheSurfaceMaskAndSettingOne) {
     }
 }
 
-TEST(ShiftStateProcessorTest, CursorAfterAWordContinuesItAndStartingInAnEditorOfType8TurnsSettingOneOff) {
+TEST(ShiftStateProcessorTest,
+     CursorAfterAWordContinuesItAndStartingInAnEditorOfType8TurnsSettingOneOff) {
     InputFixture f;
     f.surface.input_type_mask = 28;
     f.settings.bools[1] = true;

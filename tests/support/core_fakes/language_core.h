@@ -13,6 +13,7 @@
 #include "core/language/language_manager.h"
 #include "core/operations/operations.h"
 #include "core/pipeline/event_pipeline.h"
+#include "support/core_fakes/inert_processor.h"
 #include "support/core_fakes/language_fakes.h"
 #include "support/dictionary/scripted_module.h"
 
@@ -25,6 +26,8 @@ struct LanguageCore {
         environment = std::make_unique<Environment>();
         environment->script_host = script_host;
         pipeline = std::make_unique<EventPipeline>(environment.get());
+        // The keyboard is a plain fake the test shows itself; no language here lists surfaces.
+        pipeline->install_processor(new InertProcessor<kSurfaceProcessor>(environment.get()));
         driver = std::make_unique<Driver>(pipeline.get(), environment.get());
     }
     ~LanguageCore() {
