@@ -115,6 +115,10 @@ TEST(HindiDictionary, LearnsFollowersAndAddsUnknownWords) {
     EXPECT_EQ(VQ_AfterWordSelected(h, &two), 0);
     candidate_item fresh_item = item_of(fresh);
     EXPECT_EQ(VQ_IsUserDefinedWord(h, &fresh_item), 1);
+    Page typed;
+    dictionary_input in = letters_input(u"\u092E");
+    ASSERT_EQ(VQ_SearchDictionary(h, &in, &typed.page), 0);
+    EXPECT_EQ(typed.words(), (std::vector<U16>{fresh}));  // the user word, once
     two.history_items[0] = item_of(kKaKha);
     EXPECT_EQ(VQ_AfterWordSelected(h, &two), 0);
 
