@@ -8,18 +8,16 @@
 #include "bridge/adapters/settings.h"
 #include "bridge/adapters/storage.h"
 #include "bridge/adapters/system_config.h"
-#include "core/operations/cloud_result_operation.h"
-#include "core/operations/handwrite_operation.h"
-#include "core/operations/operations.h"
 #include "core/candidate_list.h"
 #include "core/driver/core_holder.h"
 #include "core/driver/driver.h"
 #include "core/filter_list.h"
+#include "core/operations/cloud_result_operation.h"
+#include "core/operations/handwrite_operation.h"
+#include "core/operations/operations.h"
 #include "core/ranged_text.h"
 #include "core/script_api/i_surface.h"
-#ifdef KV_HAVE_SCRIPT_HOST
 #include "script/lua_script_host.h"
-#endif
 
 static const char kTag[] = "jni/ENGINE";
 
@@ -32,6 +30,8 @@ static constexpr uint32_t kCandidatesChanged = 0x10;
 static constexpr uint32_t kFiltersChanged = 0x40;
 // Asking for this item makes the main list fetch its first page.
 static constexpr int kFirstPageProbe = 10;
+// Units a cloud result text may keep between queries; one huge answer is not held for good.
+static constexpr size_t kKeptCloudResultUnits = 256;
 static constexpr int kInputViewShown = 1;
 static constexpr int kInputStarted = 2;
 // Source codes that go with the flags to updateResult.
@@ -46,14 +46,10 @@ static const char kCloudAppKey[] = "cloud.app_key";
 static const char kCloudDylibDigest[] = "cloud.sha256.libcloudwrite_oem.so";
 static const char kCloudExtlibDigest[] = "cloud.sha256.libcurl_oem.so";
 
-#ifdef KV_HAVE_SCRIPT_HOST
 static IScriptHost* create_lua_script_host(Environment* environment) {
     return new LuaScriptHost(environment);
 }
 static constexpr ScriptHostFactory kScriptHostFactory = &create_lua_script_host;
-#else
-static constexpr ScriptHostFactory kScriptHostFactory = nullptr;
-#endif
 
 JavaVM* Engine::m_jvm = nullptr;
 
@@ -129,9 +125,22 @@ Engine::~Engine() {
 }
 
 void Engine::init_engine(JNIEnv*) {
+    // The start-up calls the host, which may shut this engine down meanwhile.
+    m_busy = 1;
     InitOperation init(m_settings, m_storage, m_system_config, m_os);
     m_driver->process_operation(&init);
-    load_external_engine();
+    if (!m_retired) load_external_engine();
+    m_busy = 0;
+    if (m_retired) delete this;
+}
+
+void Engine::retire(Engine* engine) {
+    if (engine == nullptr) return;
+    if (engine->m_busy) {
+        engine->m_retired = 1;
+        return;
+    }
+    delete engine;
 }
 
 void Engine::load_handwrite_engine() {
@@ -182,7 +191,7 @@ void Engine::prune_queued_operations(uint32_t flags) {
 void Engine::process_event() {
     if (m_busy) return;
     m_busy = 1;
-    while (!m_queue.empty()) {
+    while (!m_queue.empty() && !m_retired) {
         keyvane::IOperation* op = m_queue.front();
         m_queue.pop_front();
         const char* type = op->get_type();
@@ -210,9 +219,14 @@ void Engine::process_event() {
             m_driver->process_operation(op);
             const bool grew =
                 text_length(true) > explicit_before || text_length(false) > inline_before;
-            if (grew && m_manual_operation != nullptr) {
+            if (grew && m_manual_operation != nullptr && !m_retired) {
                 m_env->CallVoidMethod(m_host_ref, m_manual_operation);
                 host_call_failed(m_env, "onManualOperation");
+            }
+            // Shut down by the host from a callback: the rest is never processed or reported.
+            if (m_retired) {
+                if (op != m_handwrite_operation && op != m_cloud_result_operation) delete op;
+                break;
             }
             uint32_t flags = static_cast<uint32_t>(m_driver->get_changed_flags()) & kFlagMask;
             if (type == TransactionOperation::type() &&
@@ -235,15 +249,26 @@ void Engine::process_event() {
                 }
             }
             if (type == SettingsChangedOperation::type() &&
-                static_cast<SettingsChangedOperation*>(op)->id == kReinstallSetting) {
+                static_cast<SettingsChangedOperation*>(op)->id == kReinstallSetting && !m_retired) {
                 unload_external_engine();
                 load_external_engine();
             }
+        }
+        if (op == m_cloud_result_operation && !is_queued(op)) {
+            m_cloud_result_operation->release_large_results(kKeptCloudResultUnits);
         }
         if (op != m_handwrite_operation && op != m_cloud_result_operation) delete op;
         m_last_type = type;
     }
     m_busy = 0;
+    if (m_retired) delete this;
+}
+
+bool Engine::is_queued(const keyvane::IOperation* op) const {
+    for (const keyvane::IOperation* queued : m_queue) {
+        if (queued == op) return true;
+    }
+    return false;
 }
 
 void Engine::cloud_handwrite_update(jobject listener) {

@@ -40,6 +40,10 @@ public:
     void init_engine(JNIEnv* env);
     void post_operation(keyvane::IOperation* op);
     void process_event();
+    // Deletes the engine, or, while it is inside its start-up or a drain (a host callback shut
+    // it down), once that ends: the current operation finishes, nothing more is processed or
+    // reported. The caller drops its pointer either way.
+    static void retire(Engine* engine);
 
     IDriver* get_driver() const { return m_driver; }
     keyvane::IExternalEngine* get_handwrite_engine() const { return m_handwrite_engine; }
@@ -127,6 +131,7 @@ private:
     std::string call_string(jobject target, jmethodID method, const char* what);
     std::string cloud_setting(jmethodID method, const char* name);
     int text_length(bool explicit_text) const;
+    bool is_queued(const keyvane::IOperation* op) const;
     // Deletes the queued operations that select from a list the flags say was rebuilt.
     void prune_queued_operations(uint32_t flags);
 
@@ -147,6 +152,7 @@ private:
     std::deque<keyvane::IOperation*> m_queue;
     EditorInfo* m_editor_info = nullptr;
     unsigned char m_busy = 0;
+    unsigned char m_retired = 0;
     unsigned char m_click_trans_mode = 0;
     const char* m_last_type = nullptr;
     keyvane::IExternalEngine* m_handwrite_engine = nullptr;

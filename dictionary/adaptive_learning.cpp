@@ -45,13 +45,28 @@ uint32_t adaptive_learning_bucket(uint32_t first, uint32_t second) {
     return static_cast<uint32_t>(bucket);
 }
 
-// Bit positions of the fields, relative to the part.
-static inline uint32_t key_bit(const adaptive_learning_store* store, uint32_t record) {
-    return kCounterBits + record * store->A;
+// Bit positions of the fields, relative to the part, in 64 bits: a damaged count or link times a
+// record width may pass 2^32.
+static inline uint64_t key_bit(const adaptive_learning_store* store, uint32_t record) {
+    return kCounterBits + static_cast<uint64_t>(record) * store->A;
 }
 
-static inline uint32_t follower_bit(const adaptive_learning_store* store, uint32_t record) {
-    return kCounterBits + (record - 1) * store->F;
+static inline uint64_t follower_bit(const adaptive_learning_store* store, uint32_t record) {
+    return kCounterBits + (static_cast<uint64_t>(record) - 1) * store->F;
+}
+
+// A field beyond what a 32-bit bit position reaches reads as 0 and is never written.
+static uint32_t read_field(adaptive_learning_store* store, uint32_t part, uint64_t bit,
+                           uint32_t width) {
+    if (bit + width > UINT32_MAX) return 0;
+    return vq_ram_read_bits_no_reload(store->ram, part, static_cast<uint32_t>(bit), width);
+}
+
+static bool write_field(adaptive_learning_store* store, uint32_t part, uint64_t bit, uint32_t width,
+                        uint32_t value) {
+    if (bit + width > UINT32_MAX) return false;
+    return vq_ram_write_bits_no_reload(store->ram, part, static_cast<uint32_t>(bit), width,
+                                       value) == 0;
 }
 
 namespace {
@@ -71,80 +86,83 @@ struct follower_record {
 }  // namespace
 
 static key_record read_key(adaptive_learning_store* store, uint32_t record) {
-    vq_ram* ram = store->ram;
-    uint32_t bit = key_bit(store, record);
+    const uint64_t bit = key_bit(store, record);
+    const uint32_t part = store->key_part;
     key_record key;
-    key.first = vq_ram_read_bits_no_reload(ram, store->key_part, bit, store->K);
-    key.second = vq_ram_read_bits_no_reload(ram, store->key_part, bit + store->K, store->K);
-    key.follower = vq_ram_read_bits_no_reload(ram, store->key_part, bit + 2 * store->K, store->V);
-    key.next =
-        vq_ram_read_bits_no_reload(ram, store->key_part, bit + 2 * store->K + store->V, kLinkBits);
+    key.first = read_field(store, part, bit, store->K);
+    key.second = read_field(store, part, bit + store->K, store->K);
+    key.follower = read_field(store, part, bit + 2 * store->K, store->V);
+    key.next = read_field(store, part, bit + 2 * store->K + store->V, kLinkBits);
     return key;
 }
 
 static uint32_t read_key_follower(adaptive_learning_store* store, uint32_t record) {
-    return vq_ram_read_bits_no_reload(store->ram, store->key_part,
-                                      key_bit(store, record) + 2 * store->K, store->V);
+    return read_field(store, store->key_part, key_bit(store, record) + 2 * store->K, store->V);
 }
 
 static bool write_key(adaptive_learning_store* store, uint32_t record, const key_record& key) {
-    vq_ram* ram = store->ram;
-    uint32_t bit = key_bit(store, record);
+    const uint64_t bit = key_bit(store, record);
+    const uint32_t part = store->key_part;
     // The link goes last: the record is whole before anything can reach it through a chain.
-    return vq_ram_write_bits_no_reload(ram, store->key_part, bit, store->K, key.first) == 0 &&
-           vq_ram_write_bits_no_reload(ram, store->key_part, bit + store->K, store->K,
-                                       key.second) == 0 &&
-           vq_ram_write_bits_no_reload(ram, store->key_part, bit + 2 * store->K, store->V,
-                                       key.follower) == 0 &&
-           vq_ram_write_bits_no_reload(ram, store->key_part, bit + 2 * store->K + store->V,
-                                       kLinkBits, key.next) == 0;
+    return write_field(store, part, bit, store->K, key.first) &&
+           write_field(store, part, bit + store->K, store->K, key.second) &&
+           write_field(store, part, bit + 2 * store->K, store->V, key.follower) &&
+           write_field(store, part, bit + 2 * store->K + store->V, kLinkBits, key.next);
 }
 
 static bool write_key_follower(adaptive_learning_store* store, uint32_t record, uint32_t follower) {
-    return vq_ram_write_bits_no_reload(store->ram, store->key_part,
-                                       key_bit(store, record) + 2 * store->K, store->V,
-                                       follower) == 0;
+    return write_field(store, store->key_part, key_bit(store, record) + 2 * store->K, store->V,
+                       follower);
 }
 
 static bool write_key_next(adaptive_learning_store* store, uint32_t record, uint32_t next) {
-    return vq_ram_write_bits_no_reload(store->ram, store->key_part,
-                                       key_bit(store, record) + 2 * store->K + store->V, kLinkBits,
-                                       next) == 0;
+    return write_field(store, store->key_part, key_bit(store, record) + 2 * store->K + store->V,
+                       kLinkBits, next);
 }
 
 static follower_record read_follower(adaptive_learning_store* store, uint32_t record) {
-    uint32_t bit = follower_bit(store, record);
+    const uint64_t bit = follower_bit(store, record);
     follower_record follower;
-    follower.id = vq_ram_read_bits_no_reload(store->ram, store->follower_part, bit, store->K);
-    follower.next =
-        vq_ram_read_bits_no_reload(store->ram, store->follower_part, bit + store->K, store->V);
+    follower.id = read_field(store, store->follower_part, bit, store->K);
+    follower.next = read_field(store, store->follower_part, bit + store->K, store->V);
     return follower;
 }
 
 static bool write_follower_id(adaptive_learning_store* store, uint32_t record, uint32_t id) {
-    return vq_ram_write_bits_no_reload(store->ram, store->follower_part,
-                                       follower_bit(store, record), store->K, id) == 0;
+    return write_field(store, store->follower_part, follower_bit(store, record), store->K, id);
 }
 
 static bool write_follower_next(adaptive_learning_store* store, uint32_t record, uint32_t next) {
-    return vq_ram_write_bits_no_reload(store->ram, store->follower_part,
-                                       follower_bit(store, record) + store->K, store->V, next) == 0;
+    return write_field(store, store->follower_part, follower_bit(store, record) + store->K,
+                       store->V, next);
 }
 
 static bool write_counters(adaptive_learning_store* store) {
-    return vq_ram_write_bits_no_reload(store->ram, store->key_part, 0, kCounterBits,
-                                       store->next_free) == 0 &&
-           vq_ram_write_bits_no_reload(store->ram, store->follower_part, 0, kCounterBits,
-                                       store->follower_count) == 0;
+    return write_field(store, store->key_part, 0, kCounterBits, store->next_free) &&
+           write_field(store, store->follower_part, 0, kCounterBits, store->follower_count);
+}
+
+// Records a part's room holds behind its counter, at most `most`.
+static uint32_t records_in_room(const adaptive_learning_store* store, uint32_t part,
+                                uint32_t record_bits, uint64_t most) {
+    const uint64_t bits = static_cast<uint64_t>(store->ram->parts[part].capacity) * 8;
+    const uint64_t fit = bits < kCounterBits ? 0 : (bits - kCounterBits) / record_bits;
+    return static_cast<uint32_t>(fit < most ? fit : most);
 }
 
 // The counters as the file holds them: another store on the same image may have taken
-// records since this one last looked.
-static void read_counters(adaptive_learning_store* store) {
-    store->next_free = vq_ram_read_bits_no_reload(store->ram, store->key_part, 0, kCounterBits);
+// records since this one last looked. False when a counter claims more records than its part's
+// room holds (for followers, also more than a V-bit link can name): a damaged counter would
+// have the next record written far beyond the part.
+static bool read_counters(adaptive_learning_store* store) {
+    store->next_free = read_field(store, store->key_part, 0, kCounterBits);
     if (store->next_free < VQ_LEARNING_BUCKETS) store->next_free = VQ_LEARNING_BUCKETS;
-    store->follower_count =
-        vq_ram_read_bits_no_reload(store->ram, store->follower_part, 0, kCounterBits);
+    store->follower_count = read_field(store, store->follower_part, 0, kCounterBits);
+    const uint32_t keys =
+        records_in_room(store, store->key_part, store->A, VQ_LEARNING_LAST_KEY + 1ull);
+    const uint32_t followers =
+        records_in_room(store, store->follower_part, store->F, (1ull << store->V) - 1);
+    return store->next_free <= keys && store->follower_count <= followers;
 }
 
 int nerith_adaptive_learning_setup(adaptive_learning_store* store, vq_ram* ram, uint32_t key_part,
@@ -180,12 +198,14 @@ int nerith_adaptive_learning_setup(adaptive_learning_store* store, vq_ram* ram, 
             return -1;
         }
     }
+    // A damaged count is refused by each learn and search, not by the setup.
     read_counters(store);
     return 0;
 }
 
 // Walks a bucket's chain. `out_last` receives the chain's last record when no record matches.
-// -1 when none matches, -2 when the chain loops or links outside the records taken.
+// -1 when none matches, -2 when the chain loops, links outside the records taken or a record's
+// first follower lies beyond the pool's count.
 static int32_t walk_chain(adaptive_learning_store* store, uint32_t bucket, int32_t first,
                           int32_t second, uint32_t* out_last) {
     const uint32_t none = id_mask(store);
@@ -196,6 +216,7 @@ static int32_t walk_chain(adaptive_learning_store* store, uint32_t bucket, int32
     uint32_t record = bucket;
     for (uint32_t steps = 0;; ++steps) {
         key_record key = read_key(store, record);
+        if (key.follower > store->follower_count) return -2;
         bool second_matches =
             second < 0 ? key.second == none : key.second == static_cast<uint32_t>(second);
         if (key.first == static_cast<uint32_t>(first) && second_matches) {
@@ -220,7 +241,8 @@ int32_t adaptive_learning_find_key(adaptive_learning_store* store, uint32_t buck
     const uint32_t none = id_mask(store);
     key_record fresh = {static_cast<uint32_t>(first),
                         second < 0 ? none : static_cast<uint32_t>(second), 0, 0};
-    if (read_key_follower(store, bucket) == 0) {
+    const uint32_t head = read_key_follower(store, bucket);
+    if (head == 0) {
         if (!create) return -1;
         return write_key(store, bucket, fresh) ? static_cast<int32_t>(bucket) : -1;
     }
@@ -233,8 +255,7 @@ int32_t adaptive_learning_find_key(adaptive_learning_store* store, uint32_t buck
     if (!write_key(store, record, fresh)) return -1;
     // The index is taken on file before the chain can reach it.
     store->next_free = record + 1;
-    if (vq_ram_write_bits_no_reload(store->ram, store->key_part, 0, kCounterBits,
-                                    store->next_free) != 0 ||
+    if (!write_field(store, store->key_part, 0, kCounterBits, store->next_free) ||
         !write_key_next(store, last, record)) {
         return -1;
     }
@@ -249,18 +270,8 @@ static uint32_t new_follower(adaptive_learning_store* store, uint32_t id) {
     uint32_t number = static_cast<uint32_t>(record);
     if (!write_follower_id(store, number, id) || !write_follower_next(store, number, 0)) return 0;
     store->follower_count = number;
-    if (vq_ram_write_bits_no_reload(store->ram, store->follower_part, 0, kCounterBits,
-                                    store->follower_count) != 0) {
-        return 0;
-    }
+    if (!write_field(store, store->follower_part, 0, kCounterBits, store->follower_count)) return 0;
     return number;
-}
-
-// Records a list can reach: those in the pool that a V-bit link can name.
-static uint32_t reachable_followers(const adaptive_learning_store* store) {
-    uint64_t nameable = (1ull << store->V) - 1;
-    return store->follower_count < nameable ? store->follower_count
-                                            : static_cast<uint32_t>(nameable);
 }
 
 // The follower record at `position` of the list starting at `head`, or 0.
@@ -303,7 +314,7 @@ int nerith_adaptive_learning_learn(adaptive_learning_store* store, int32_t first
         (second >= 0 && static_cast<uint32_t>(second) >= mask)) {
         return -1;
     }
-    read_counters(store);
+    if (!read_counters(store)) return -1;
 
     uint32_t bucket = adaptive_learning_bucket(static_cast<uint32_t>(first),
                                                static_cast<uint32_t>(second < 0 ? 0 : second));
@@ -324,7 +335,7 @@ int nerith_adaptive_learning_learn(adaptive_learning_store* store, int32_t first
     uint32_t record = head;
     for (uint32_t p = 0;; ++p) {
         // A list never holds more records than the pool; a longer walk is a loop.
-        if (record == 0 || record > reachable_followers(store) || p >= reachable_followers(store)) {
+        if (record == 0 || record > store->follower_count || p >= store->follower_count) {
             return -1;
         }
         follower_record follower = read_follower(store, record);
@@ -381,12 +392,12 @@ int nerith_adaptive_learning_search(adaptive_learning_store* store, int32_t earl
         clear_search(store);
         return 0;
     }
-    read_counters(store);
+    const bool counted = read_counters(store);
     if (!resume) {
         clear_search(store);
         if (previous < 0) return 0;
     }
-    if (static_cast<int32_t>(store->follower_count) < 0) {
+    if (!counted || static_cast<int32_t>(store->follower_count) < 0) {
         clear_search(store);
         return 0;
     }
@@ -411,8 +422,7 @@ int nerith_adaptive_learning_search(adaptive_learning_store* store, int32_t earl
             continue;
         }
         // A record outside the pool or a list longer than the pool: the rest is damaged.
-        if (store->position > reachable_followers(store) ||
-            store->steps >= reachable_followers(store)) {
+        if (store->position > store->follower_count || store->steps >= store->follower_count) {
             clear_search(store);
             break;
         }

@@ -216,20 +216,25 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 MAROVIA_NATIVE(void, initialImeCore)
 (JNIEnv* env, jobject self, jobject settings, jobject storage, jobject config, jobject os) {
     if (settings == nullptr || storage == nullptr || config == nullptr || os == nullptr) return;
-    // A second start without a shut-down replaces the running engine.
-    if (imeCoreHandle != nullptr) {
-        delete imeCoreHandle;
-        imeCoreHandle = nullptr;
-    }
+    // A second start without a shut-down replaces the running engine. Called from one of the
+    // engine's own callbacks, the old engine goes once its drain ends; the natives reach the
+    // new one from now on.
+    Engine* previous = imeCoreHandle;
+    imeCoreHandle = nullptr;
+    Engine::retire(previous);
     native_cache_methods(env);
-    imeCoreHandle = new Engine(env, self, settings, storage, config, os);
-    imeCoreHandle->init_engine(env);
+    Engine* engine = new Engine(env, self, settings, storage, config, os);
+    imeCoreHandle = engine;
+    // May end with the engine gone, when the host shuts it down from a start-up callback.
+    engine->init_engine(env);
 }
 
 MAROVIA_NATIVE(void, unInitialImeCore)(JNIEnv* env, jobject self) {
     native_release_methods(env);
-    delete imeCoreHandle;
+    // Until a draining engine is gone the natives answer as without one.
+    Engine* engine = imeCoreHandle;
     imeCoreHandle = nullptr;
+    Engine::retire(engine);
 }
 
 MAROVIA_NATIVE(void, printPerformanceData)(JNIEnv* env, jobject self, jlong a0) {}

@@ -72,6 +72,8 @@ bool Driver::is_userword_mode() {
     return environment_->userword_mode != 0;
 }
 int Driver::is_bopomofo_tone(int tone) {
+    // Tones count from 1; the host may pass any int, and tone - 1 must not overflow.
+    if (tone < 1 || tone > Environment::kToneCount) return 0;
     return environment_->is_bopomofo_tone(tone - 1);
 }
 StatisticTable* Driver::get_statistic_data() {

@@ -19,3 +19,16 @@ int CloudResultOperation::add_result(const CloudResultRecord& record) {
     results_[count_++] = record;
     return 1;
 }
+
+static void release_if_large(u16string& text, size_t max_units) {
+    if (text.capacity() > max_units) u16string().swap(text);
+}
+
+void CloudResultOperation::release_large_results(size_t max_units) {
+    release_if_large(text_, max_units);
+    for (uint32_t i = 0; i < kMaxResults; ++i) {
+        release_if_large(results_[i].candidate, max_units);
+        release_if_large(results_[i].evidence, max_units);
+        release_if_large(results_[i].tag, max_units);
+    }
+}

@@ -2,6 +2,7 @@
 // results.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/operations/operations.h"
@@ -28,6 +29,9 @@ public:
     void set_text(const u16string& text) { text_ = text; }
     // 0 once kMaxResults records are stored, else copies the record and answers 1.
     int add_result(const CloudResultRecord& record);
+    // After use: frees every text (request and results) holding room for more than
+    // `max_units`, leaving it empty; the smaller ones keep their room for the next query.
+    void release_large_results(size_t max_units);
 
     const u16string& get_text() const { return text_; }
     const CloudResultRecord* get_results() const { return results_; }

@@ -17,10 +17,10 @@ bool check_image_file(FileCache* cache, const std::string& name, int file_type, 
         acquired = true;
         file = cache->open(name);
     }
-    // A file that cannot be opened cannot be a usable image.
+    // A missing file is no image of another version; the language load reports it itself.
     if (file == nullptr) {
         if (acquired) cache->release(name);
-        return false;
+        return true;
     }
     // Every file the host storage hands out is readable.
     keyvane::IReadFile* readable = static_cast<keyvane::IReadFile*>(file);

@@ -3,9 +3,11 @@
 return {
   short_name = "en",
   full_name = "English",
-  support_keyboard = { 1 },
+  support_keyboard = { 1, 2, 4 },
+  support_mode = 7,
+  categories = { [0] = "en" },
   surfaces = {
-    { surface_id = "en_qwerty", surface_type = 4, surface_subtype = 4,
+    { surface_id = "en_qwerty", surface_type = 1, surface_subtype = 1, support_mode = 7,
       surface_display_name = "QWERTY" },
   },
   traits = "en_traits",

@@ -3,9 +3,9 @@
 -- above one reached by a missing letter, which would push "hello" off the page for "helo".
 local rows = { "qwertyuiop", "asdfghjkl", "zxcvbnm" }
 
--- The host's key codes of the space and delete keys.
-local KEYCODE_SPACE = 62
-local KEYCODE_DEL = 67
+-- The engine's codes of the space and delete keys.
+local KEYCODE_SPACE = 0x20080
+local KEYCODE_DEL = 0x20008
 
 local softkeys = {}
 for _, row in ipairs(rows) do
@@ -30,8 +30,10 @@ softkeys.delete = {
 
 return {
   display_name = "QWERTY",
-  surface_type = 4,
-  surface_subtype = 4,
-  precise_input_type = 1,
+  template = "letters",
+  surface_type = 1,
+  surface_subtype = 1,
+  precise_input_type = 5,  -- mode 1, letters composed into words
+  inline_strategy = { 1, 2, 3 },
   softkeys = softkeys,
 }

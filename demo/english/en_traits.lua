@@ -4,6 +4,7 @@ local function is_letter(c)
 end
 
 return {
+  separator = " ",  -- appended after a selected word
   case_sensitive = true,
   max_candidate_length = 63,
   is_input_character = function(c) return is_letter(c) or c == 39 end,

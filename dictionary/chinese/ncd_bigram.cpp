@@ -145,3 +145,8 @@ uint32_t ncd_get_class_bi(const ncd_bigram_tables* tables, uint32_t c1, uint32_t
 uint32_t ncd_get_bi_prob(const ncd_bigram_tables* tables, uint32_t q) {
     return section_u32(tables, 4, q);
 }
+
+int ncd_bigram_covers_user_classes(const ncd_bigram_tables* tables) {
+    if (tables == nullptr || tables->store == nullptr) return 0;
+    return tables->class_count >= 1024 && tables->lengths[5] / kEntrySize >= 1024;
+}

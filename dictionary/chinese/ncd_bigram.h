@@ -59,3 +59,7 @@ uint32_t ncd_get_class_uni(const ncd_bigram_tables* tables, uint32_t c);
 uint32_t ncd_get_class_bow(const ncd_bigram_tables* tables, uint32_t c);
 uint32_t ncd_get_class_bi(const ncd_bigram_tables* tables, uint32_t c1, uint32_t c2);
 uint32_t ncd_get_bi_prob(const ncd_bigram_tables* tables, uint32_t q);
+
+// 1 when the class matrix and the class table reach the user classes and the end sentinel
+// (classes 1020..1023); an image that does not is not used for the sentence lattice.
+int ncd_bigram_covers_user_classes(const ncd_bigram_tables* tables);

@@ -54,7 +54,8 @@ void ncd_img_read_priority_and_unicode_pos(image_store* store, int r, uint32_t n
                                            int* out_priority, int* out_text_index);
 // The priority of the phrase whose text index is r.
 int ncd_dict_get_priority(image_store* store, uint32_t node, int r);
-// The text of text index r (L units), zero-terminated into out (room for L + 1).
+// The text of row r (its text index read from the row), L units, zero-terminated into out
+// (room for L + 1).
 void ncd_get_phrase(image_store* store, uint32_t node, int r, int length, vqunicode_t* out);
 // The child position for the label with its index in out_index; -1 without such a child or
 // when the position does not lie after the node.

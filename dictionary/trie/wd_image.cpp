@@ -109,22 +109,6 @@ uint32_t wd_resolve_jumps(const wd_trie* trie, wd_jump_stack* stack, uint32_t* n
     return WD_BAD_NODE;
 }
 
-bool wd_first_child(const wd_trie* trie, wd_jump_stack* stack, uint32_t node, uint32_t remaining,
-                    uint32_t* out_child, uint32_t* out_remaining) {
-    if (remaining == 1) {
-        // The run ends on this node: its children follow the jump that started the run.
-        if (stack->top <= 0) return false;
-        --stack->top;
-        *out_child = stack->entries[stack->top].node;
-        *out_remaining = stack->entries[stack->top].remaining;
-        return true;
-    }
-    if (node + 1 == 0) return false;
-    *out_child = node + 1;
-    *out_remaining = remaining == 0 ? 0 : remaining - 1;
-    return true;
-}
-
 namespace {
 
 struct size_walk {
@@ -372,8 +356,10 @@ static uint64_t read_trie(image_store* store, uint64_t offset, wd_trie* trie) {
     if (!read_exact(store, alpha, WD_ALPHABET_BYTES, offset)) return 0;
     trie->letter_count = le32(alpha);
     if (trie->letter_count > WD_ALPHABET_SIZE) return 0;
-    for (int i = 0; i < WD_ALPHABET_SIZE; ++i)
+    for (int i = 0; i < WD_ALPHABET_SIZE; ++i) {
         trie->alphabet[i] = static_cast<vqunicode_t>(alpha[4 + 2 * i] | alpha[5 + 2 * i] << 8);
+        if (trie->alphabet[i] == '#') trie->hash_letters[i >> 6] |= uint64_t{1} << (i & 63);
+    }
     offset += WD_ALPHABET_BYTES;
 
     auto width_ok = [](uint32_t width) { return width >= 1 && width <= WD_MAX_FIELD_WIDTH; };
@@ -398,7 +384,46 @@ static uint64_t read_trie(image_store* store, uint64_t offset, wd_trie* trie) {
     if (trie->node_limit == 0) return 0;
     trie->store = store;
     if (store->read_bits == store_memory_read_bits) trie->memory = store->file;
+    if (trie->memory != nullptr && trie->memory->data.bytes != nullptr) {
+        trie->node_bytes = trie->memory->data.bytes;
+        // Node n's eight bytes start at byte (node_base + n * width) / 8.
+        const uint64_t width = w[WD_W_NODE_WIDTH];
+        const uint64_t fast = file_size < 8 || trie->node_base > (file_size - 8) * 8
+                                  ? 0
+                                  : ((file_size - 8) * 8 - trie->node_base) / width + 1;
+        trie->node_fast_limit =
+            static_cast<uint32_t>(fast < trie->node_limit ? fast : trie->node_limit);
+    }
     return offset;
+}
+
+bool wd_index_values(wd_trie* trie, uint64_t budget) {
+    const uint32_t first_jump = trie->block[WD_W_FIRST_JUMP];
+    const uint32_t first_record = trie->block[WD_W_FIRST_RECORD];  // not above the first jump
+    // Records by value, the few values without one left zero: no offset on the hot path.
+    const uint64_t records = uint64_t{first_jump} * 2;
+    const uint64_t bytes = records * sizeof(uint32_t) + uint64_t{first_jump} * sizeof(uint16_t);
+    // Only a memory image: a stream's page reads may fail, and a value decoded then would stay.
+    if (trie->node_bytes == nullptr || first_jump == 0 || bytes > budget) return true;
+    auto* block = static_cast<uint32_t*>(nerith_malloc(bytes));
+    if (block == nullptr) return false;
+    uint16_t* bits = reinterpret_cast<uint16_t*>(block + records);
+    memset(block, 0, sizeof(uint32_t) * 2 * first_record);
+    for (uint32_t v = 0; v < first_jump; ++v)
+        bits[v] = static_cast<uint16_t>(wd_value_bits_of(trie, v));
+    for (uint32_t v = first_record; v < first_jump; ++v)
+        wd_read_record(trie, v, &block[2 * v], &block[2 * v + 1]);
+    trie->value_records = block;
+    trie->value_bits = bits;
+    trie->decoded_limit = first_jump;
+    const uint32_t* t = trie->block + WD_W_THRESHOLD1;
+    bool ordered = true;
+    for (int c = 0; c < WD_LETTER_TABLES; ++c) {
+        ordered = ordered && trie->letter_shift[c] != 0;
+        if (c + 1 < WD_LETTER_TABLES - 1) ordered = ordered && t[c] <= t[c + 1];
+    }
+    trie->letters_ordered = ordered;
+    return true;
 }
 
 static uint32_t dn_list_b(uint32_t v) {
@@ -578,21 +603,14 @@ static const wd_value_table* field_table(const wd_image* image, uint32_t field) 
     return t->store != nullptr ? t : nullptr;
 }
 
-static bool field_position(const wd_value_table* t, uint32_t dn, uint32_t* out) {
-    const uint64_t pos = static_cast<uint64_t>(t->base) * 8 + static_cast<uint64_t>(dn) * t->width;
-    if (pos + t->width > UINT32_MAX) return false;
-    *out = static_cast<uint32_t>(pos);
-    return true;
-}
-
 int wd_read_dn_value(wd_image* image, uint32_t dn, uint32_t field, uint32_t* out) {
     const wd_value_table* t = field_table(image, field);
     uint32_t pos;
-    if (t == nullptr || !field_position(t, dn, &pos)) {
+    if (t == nullptr || !wd_field_position(t, dn, &pos)) {
         if (out != nullptr) *out = 0;
         return -1;
     }
-    out[0] = t->store->read_bits(t->store, pos, t->width);
+    out[0] = wd_field_read(t, pos);
     return 0;
 }
 
@@ -600,7 +618,7 @@ int wd_write_dn_value(wd_image* image, uint32_t dn, uint32_t field, const uint32
     const wd_value_table* t = field_table(image, field);
     uint32_t pos;
     if (t == nullptr || pair == nullptr || t->store->write_bits == nullptr ||
-        !field_position(t, dn, &pos))
+        !wd_field_position(t, dn, &pos))
         return -1;
     // The store does not mask: a wide value would spill into the next dn's field.
     const uint32_t mask = t->width >= 32 ? 0xFFFFFFFFu : ((1u << t->width) - 1);
@@ -677,6 +695,9 @@ static bool open_image(wd_image* image, dictionary_file** files, const uint32_t*
 
     image->first.offset = image->header[1];
     if (read_trie(store, offset, &image->first) == 0) return false;
+    // Half the image's size bounds the decoded values (the other prepared indexes take a few
+    // kilobytes), so a damaged block cannot make the open take much memory.
+    if (!wd_index_values(&image->first, (file_size - base) / 2)) return false;
 
     const uint32_t base_bits = static_cast<uint32_t>(base * 8);
     if (image->header[2] > base_bits && image->header[3] > base_bits) {
@@ -727,6 +748,7 @@ void wd_image_close(wd_image* image) {
     }
     nerith_free(image->tags);
     nerith_free(image->first.bounds);
+    nerith_free(image->first.value_records);
     nerith_free(image->second.bounds);
     if (image->first.store != nullptr) store_close(image->first.store);
     nerith_free(image);

@@ -1,10 +1,11 @@
 // The western-type dictionary image: a compressed letter trie whose words are numbered by the
 // preorder rank of their terminal nodes (the dn), per-word value fields kept in attached files,
-// and optionally a second trie with a per-word list of references into it. Everything is read
-// bit by bit from the file when it is needed; only the trie blocks, jump bounds and alphabets
-// are held in memory. An image read from outside is checked before it is trusted: every index
-// taken from it is tested against the image, so a damaged file fails to open or ends a walk with
-// an error instead of reaching outside its buffers.
+// and optionally a second trie with a per-word list of references into it. Nodes and records
+// are read bit by bit from the file when they are needed; the trie blocks, jump bounds and
+// alphabets are held in memory, and for a memory image the first trie's node values decoded
+// (a table of at most half the image's size). An image read from outside is checked before it is
+// trusted: every index taken from it is tested against the image, so a damaged file fails to open
+// or ends a walk with an error instead of reaching outside its buffers.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +71,18 @@ struct wd_trie {
     // buckets of 2^shift, and shift + 1; 0 for a table out of order (or not indexed).
     uint8_t letter_shift[WD_LETTER_TABLES];
     uint8_t letter_start[WD_LETTER_TABLES][256];
+    uint64_t hash_letters[4];  // letter codes whose character is '#'
+    // Every value below the first jump of a memory image decoded once at open, where the tables
+    // fit in half the image's size (the walk meets each value thousands of times): letter and
+    // kind bits per value, and the two fields of each value's branch record.
+    const uint8_t* node_bytes;  // a memory image's bytes, read in place for nodes below:
+    uint32_t node_fast_limit;   // nodes whose eight bytes around them lie in the image
+    uint32_t decoded_limit;     // values covered: the first jump value, or 0 when not decoded
+    uint16_t* value_bits;       // decoded_limit entries, as wd_value_bits_of gives them
+    uint32_t* value_records;    // per value: distance, words (0 for a value without a record)
+    // Classes and letter tables ascend, as a sound image's do: a decoded letter then says what
+    // the letter ranges of wd_letter_ranges_of say.
+    bool letters_ordered;
 };
 
 struct wd_value_table {
@@ -78,6 +91,36 @@ struct wd_value_table {
     uint32_t base;       // Bk, byte offset in the attached file
     uint32_t attribute;  // the tag's attribute number
 };
+
+inline uint64_t wd_le64(uint64_t raw) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return __builtin_bswap64(raw);
+#else
+    return raw;
+#endif
+}
+
+// Bit position of dn's value in the table; false beyond what the store addresses.
+inline bool wd_field_position(const wd_value_table* t, uint32_t dn, uint32_t* out) {
+    const uint64_t pos = static_cast<uint64_t>(t->base) * 8 + static_cast<uint64_t>(dn) * t->width;
+    if (pos + t->width > UINT32_MAX) return false;
+    *out = static_cast<uint32_t>(pos);
+    return true;
+}
+
+// The value at a bit position of the table; a memory file is read in place (the search reads
+// one for every word it finds).
+inline uint32_t wd_field_read(const wd_value_table* t, uint32_t pos) {
+    image_store* store = t->store;
+    const dictionary_file* file = store->file;
+    if (store->read_bits == store_memory_read_bits && file->data.bytes != nullptr &&
+        pos / 8 + 8 <= file->size && t->width >= 1 && t->width <= WD_MAX_FIELD_WIDTH) {
+        uint64_t covering;
+        memcpy(&covering, file->data.bytes + pos / 8, 8);
+        return static_cast<uint32_t>(wd_le64(covering) >> (pos & 7)) & ((1u << t->width) - 1);
+    }
+    return store->read_bits(store, pos, t->width);
+}
 
 struct wd_dn_list_section {
     image_store* store;
@@ -152,14 +195,6 @@ void wd_free_attribute(wd_attribute* attribute);
 
 // Node accessors over one trie. Node values come straight from the file.
 
-inline uint64_t wd_le64(uint64_t raw) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return __builtin_bswap64(raw);
-#else
-    return raw;
-#endif
-}
-
 // Error marker of wd_node_value: no node value reaches it (widths are at most 25 bits).
 constexpr uint32_t WD_BAD_NODE = 0xFFFFFFFFu;
 
@@ -182,6 +217,13 @@ inline void wd_read_record(const wd_trie* trie, uint32_t v, uint32_t* out_distan
                            uint32_t* out_words);
 
 inline uint32_t wd_node_value(const wd_trie* trie, uint32_t node) {
+    const uint32_t width = trie->block[WD_W_NODE_WIDTH];
+    if (node < trie->node_fast_limit) {
+        const uint64_t pos = trie->node_base + static_cast<uint64_t>(node) * width;
+        uint64_t covering;
+        memcpy(&covering, trie->node_bytes + (pos >> 3), 8);
+        return static_cast<uint32_t>(wd_le64(covering) >> (pos & 7)) & ((1u << width) - 1);
+    }
     if (node >= trie->node_limit) return WD_BAD_NODE;
     return wd_read_field(
         trie, trie->node_base + static_cast<uint64_t>(node) * trie->block[WD_W_NODE_WIDTH],
@@ -242,15 +284,41 @@ inline bool wd_has_record(const wd_trie* trie, uint32_t v) {
     return v >= trie->block[WD_W_FIRST_RECORD] && v < trie->block[WD_W_FIRST_JUMP];
 }
 
+// Letter code and kinds of a letter node value, in one word.
+constexpr uint32_t WD_VALUE_LETTER = 0xFF;
+constexpr uint32_t WD_VALUE_TERMINAL = 1u << 8;
+constexpr uint32_t WD_VALUE_CHILDREN = 1u << 9;
+constexpr uint32_t WD_VALUE_RECORD = 1u << 10;
+
+inline uint32_t wd_value_bits_of(const wd_trie* trie, uint32_t v) {
+    return wd_node_letter(trie, v) | (wd_is_terminal(trie, v) ? WD_VALUE_TERMINAL : 0) |
+           (wd_has_children(trie, v) ? WD_VALUE_CHILDREN : 0) |
+           (wd_has_record(trie, v) ? WD_VALUE_RECORD : 0);
+}
+
+inline uint32_t wd_value_bits(const wd_trie* trie, uint32_t v) {
+    if (v < trie->decoded_limit) return trie->value_bits[v];
+    return wd_value_bits_of(trie, v);
+}
+
+inline bool wd_is_hash_letter(const wd_trie* trie, uint32_t letter) {
+    return (trie->hash_letters[(letter >> 6) & 3] >> (letter & 63)) & 1;
+}
+
+// Decodes the first trie's values (the open calls it); false when memory runs out.
+bool wd_index_values(wd_trie* trie, uint64_t budget);
+
 // Branch record of a value with one: distance to the next sibling and words of the subtree.
 inline uint32_t wd_record_distance(const wd_trie* trie, uint32_t v) {
     const uint64_t r = v - trie->block[WD_W_FIRST_RECORD];
+    if (v < trie->decoded_limit) return trie->value_records[2 * v];
     return wd_read_field(trie, trie->base + r * trie->record_width,
                          trie->block[WD_W_DISTANCE_WIDTH]);
 }
 
 inline uint32_t wd_record_words(const wd_trie* trie, uint32_t v) {
     const uint64_t r = v - trie->block[WD_W_FIRST_RECORD];
+    if (v < trie->decoded_limit) return trie->value_records[2 * v + 1];
     return wd_read_field(trie,
                          trie->base + r * trie->record_width + trie->block[WD_W_DISTANCE_WIDTH],
                          trie->block[WD_W_COUNT_WIDTH]);
@@ -258,10 +326,15 @@ inline uint32_t wd_record_words(const wd_trie* trie, uint32_t v) {
 
 inline void wd_read_record(const wd_trie* trie, uint32_t v, uint32_t* out_distance,
                            uint32_t* out_words) {
+    const uint32_t first_record = trie->block[WD_W_FIRST_RECORD];
+    if (v < trie->decoded_limit) {
+        *out_distance = trie->value_records[2 * v];
+        *out_words = trie->value_records[2 * v + 1];
+        return;
+    }
     const uint32_t dw = trie->block[WD_W_DISTANCE_WIDTH];
     const uint32_t cw = trie->block[WD_W_COUNT_WIDTH];
-    const uint64_t pos =
-        trie->base + static_cast<uint64_t>(v - trie->block[WD_W_FIRST_RECORD]) * trie->record_width;
+    const uint64_t pos = trie->base + static_cast<uint64_t>(v - first_record) * trie->record_width;
     const dictionary_file* file = trie->memory;
     if (file != nullptr && file->data.bytes != nullptr && (pos >> 3) + 8 <= file->size &&
         (pos & 7) + dw + cw <= 64) {
@@ -331,8 +404,21 @@ inline uint32_t wd_resolve(const wd_trie* trie, wd_jump_stack* stack, uint32_t* 
 }
 // First child of letter node `node` (value v, run count remaining): false when the image is
 // damaged (a run that ends on a node with children but has nowhere to return to).
-bool wd_first_child(const wd_trie* trie, wd_jump_stack* stack, uint32_t node, uint32_t remaining,
-                    uint32_t* out_child, uint32_t* out_remaining);
+inline bool wd_first_child(const wd_trie* trie, wd_jump_stack* stack, uint32_t node,
+                           uint32_t remaining, uint32_t* out_child, uint32_t* out_remaining) {
+    if (remaining == 1) {
+        // The run ends on this node: its children follow the jump that started the run.
+        if (stack->top <= 0) return false;
+        --stack->top;
+        *out_child = stack->entries[stack->top].node;
+        *out_remaining = stack->entries[stack->top].remaining;
+        return true;
+    }
+    if (node + 1 == 0) return false;
+    *out_child = node + 1;
+    *out_remaining = remaining == 0 ? 0 : remaining - 1;
+    return true;
+}
 // Nodes of the expanded subtree of `node`, counted up to `cap`; WD_BAD_NODE when damaged.
 uint32_t wd_subtree_size(const wd_trie* trie, uint32_t node, uint32_t cap);
 // Moves from letter node *node (value v) to its next sibling, adding the words skipped to *dn

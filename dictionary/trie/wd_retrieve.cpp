@@ -35,8 +35,8 @@ static int word_letters(const wd_trie* trie, const char* word, uint8_t* out) {
 // registers. 1 found (child, value and dn set), 0 the list ended without it, -1 the general
 // walk takes over from *child and *dn (a jump node, the image's end).
 // At most `steps` siblings are tested; the walk takes over beyond them.
-static int scan_plain(const wd_trie* trie, const wd_letter_ranges& wanted, uint32_t* child,
-                      uint32_t* out_value, uint32_t* dn, uint32_t steps) {
+static int scan_plain(const wd_trie* trie, const wd_letter_ranges& wanted, uint32_t letter,
+                      uint32_t* child, uint32_t* out_value, uint32_t* dn, uint32_t steps) {
     const dictionary_file* file = trie->memory;
     const uint8_t* bytes = file->data.bytes;
     const uint64_t size = file->size;
@@ -64,6 +64,29 @@ static int scan_plain(const wd_trie* trie, const wd_letter_ranges& wanted, uint3
         memcpy(&raw, bytes + (pos >> 3), 8);
         const uint32_t v = static_cast<uint32_t>(wd_le64(raw) >> (pos & 7)) & node_mask;
         if (v >= first_jump) break;
+        if (v < trie->decoded_limit && trie->letters_ordered) {
+            // The decoded value: its letter and record without a range test or a bit read.
+            const uint32_t bits = trie->value_bits[v];
+            if ((bits & WD_VALUE_LETTER) == letter) {
+                *out_value = v;
+                result = 1;
+                break;
+            }
+            if (!(bits & WD_VALUE_RECORD)) {
+                result = 0;
+                break;
+            }
+            const uint32_t* record = trie->value_records + 2 * static_cast<uint64_t>(v);
+            if (record[0] == 0) {
+                result = 0;
+                break;
+            }
+            if (static_cast<uint64_t>(node) + record[0] >= limit) break;
+            node += record[0];
+            counted += record[1];
+            if (counted > UINT32_MAX) return -1;
+            continue;
+        }
         if (wd_value_has_letter(wanted, v)) {
             *out_value = v;
             result = 1;
@@ -126,7 +149,8 @@ void wd_index_root_steps(wd_image* image) {
         uint32_t child = first;
         uint32_t found = 0;
         uint32_t counted = dn;
-        const int scanned = scan_plain(trie, wanted, &child, &found, &counted, kRootIndexSteps);
+        const int scanned =
+            scan_plain(trie, wanted, letter, &child, &found, &counted, kRootIndexSteps);
         wd_root_step& step = image->root_steps[letter];
         if (scanned == 0) {
             step.state = WD_ROOT_MISSING;
@@ -168,24 +192,30 @@ int32_t wd_dn_of_word(wd_image* image, const char* word) {
     } else {
         v = wd_resolve(trie, &stack, &node, &remaining);
     }
+    const bool decoded = trie->letters_ordered && trie->decoded_limit != 0 &&
+                         trie->decoded_limit == trie->block[WD_W_FIRST_JUMP];
     for (; depth < n; ++depth) {
         if (v == WD_BAD_NODE || !wd_has_children(trie, v)) return -1;
         if (wd_is_terminal(trie, v)) ++dn;
         uint32_t child;
         uint32_t child_remaining;
         if (!wd_first_child(trie, &stack, node, remaining, &child, &child_remaining)) return -1;
+        // Every letter value is decoded where the tables are in order: no ranges needed.
         wd_letter_ranges wanted;
-        wd_letter_ranges_of(trie, letters[depth], &wanted);
+        if (!decoded) wd_letter_ranges_of(trie, letters[depth], &wanted);
         for (;;) {
             if (budget-- == 0) return -1;
             if (trie->memory != nullptr && child_remaining == 0) {
-                const int scanned = scan_plain(trie, wanted, &child, &v, &dn, UINT32_MAX);
+                const int scanned =
+                    scan_plain(trie, wanted, letters[depth], &child, &v, &dn, UINT32_MAX);
                 if (scanned == 1) break;
                 if (scanned == 0) return -1;
             }
             v = wd_resolve(trie, &stack, &child, &child_remaining);
             if (v == WD_BAD_NODE) return -1;
-            if (wd_value_has_letter(wanted, v)) break;
+            if (decoded ? (wd_value_bits(trie, v) & WD_VALUE_LETTER) == letters[depth]
+                        : wd_value_has_letter(wanted, v))
+                break;
             if (wd_next_sibling(trie, v, &child, &child_remaining, &dn) != 1) return -1;
         }
         node = child;

@@ -3,10 +3,9 @@
 #include <cstring>
 
 #include "dictionary/nerith_memory.h"
+#include "dictionary/trie/wd_search_context.h"
 
 namespace {
-
-enum collector_kind { COLLECT_SEARCH = 0, COLLECT_LOOKUP = 1 };
 
 // Modes of the walk: which correction the path took.
 enum walk_mode : uint8_t {
@@ -31,266 +30,40 @@ enum branch_bits : uint32_t {
 constexpr int32_t kLiftedHorizon = 0x7FFFFFFF;
 constexpr uint32_t kPriorityMask = 0xFFF;
 
-struct saved_state {
-    uint8_t letters[WD_MAX_DEPTH];
-    wd_jump_stack jumps;
-    int32_t depth;
-    int32_t position;
-    uint32_t node;
-    uint32_t dn;
-    uint32_t remaining;
-    uint8_t mode;
-    int32_t edit_depth;
-    uint8_t edit_letter;
-};
-
-struct frontier {
-    saved_state* states;  // WD_FRONTIER
-    int32_t count;        // all states met, stored or not
-};
-
-struct code_mask {
-    uint64_t bits[4];
-};
-
-inline bool mask_has(const code_mask& m, uint32_t c) {
-    return (m.bits[c >> 6] >> (c & 63)) & 1;
-}
-inline void mask_set(code_mask& m, uint32_t c) {
-    m.bits[c >> 6] |= uint64_t{1} << (c & 63);
-}
-
-struct lookup_result {
-    uint32_t dn;
-    char* text;
-};
-
-struct lookup_list {
-    lookup_result** items;
-    int32_t count;
-    int32_t capacity;
-};
-
 }  // namespace
-
-struct wd_search_context {
-    wd_image* image;
-    const wd_trie* trie;
-    int kind;
-    uint8_t letters[WD_MAX_DEPTH];
-    wd_jump_stack jumps;
-    wd_jump_entry save_area[WD_SAVE_AREA];
-    int32_t save_top;
-    int32_t min_length;
-    int32_t horizon;
-    int32_t correction_level;
-    int32_t keep_states;
-    frontier cache[2];  // the current one and the one being replayed
-    int32_t cache_valid;
-    int32_t position_count;
-    code_mask positions[WD_MAX_POSITIONS];
-    int32_t edit_depth;
-    uint8_t edit_letter;
-    int32_t wildcard;
-    vqunicode_t wildcard_char;
-    void* callback_data;
-    wd_lookup_callback callback;
-    code_mask specials;  // letter codes whose character is a special character
-    candidate_buffer* results;
-    lookup_list lookup;
-    const wd_value_table* priorities;
-    int32_t reached;
-    int32_t lifted;
-    int32_t error;
-    uint32_t budget;  // node visits left to the current call
-};
-
-// Lookup list ---------------------------------------------------------------------------------
-
-static void free_lookup_result(lookup_result* r) {
-    if (r == nullptr) return;
-    nerith_free(r->text);
-    nerith_free(r);
-}
-
-// Keeps one slot free, as the candidate buffer's growth does, up to 640.
-static void lookup_list_add(lookup_list* list, lookup_result* r) {
-    if (list->count + 1 >= list->capacity) {
-        const int32_t grown = list->capacity == 0 ? CANDIDATE_BUFFER_INITIAL : list->capacity * 2;
-        if (grown > WD_LOOKUP_MAX) {
-            free_lookup_result(r);
-            return;
-        }
-        auto* items = static_cast<lookup_result**>(
-            nerith_realloc(list->items, sizeof(lookup_result*) * grown));
-        if (items == nullptr) {
-            free_lookup_result(r);
-            return;
-        }
-        memset(items + list->capacity, 0, sizeof(lookup_result*) * (grown - list->capacity));
-        list->items = items;
-        list->capacity = grown;
-    }
-    list->items[list->count++] = r;
-}
-
-static void lookup_list_free(lookup_list* list) {
-    for (int32_t i = 0; i < list->count; ++i) free_lookup_result(list->items[i]);
-    nerith_free(list->items);
-    list->items = nullptr;
-    list->count = 0;
-    list->capacity = 0;
-}
-
-// Context -------------------------------------------------------------------------------------
-
-static void context_free(wd_search_context* ctx) {
-    if (ctx == nullptr) return;
-    nerith_free(ctx->cache[0].states);
-    nerith_free(ctx->cache[1].states);
-    lookup_list_free(&ctx->lookup);
-    nerith_free(ctx);
-}
-
-void wd_search_free_slots(wd_image* image) {
-    if (image == nullptr || image->slots == nullptr) return;
-    for (int i = 0; i < WD_CONTEXT_SLOTS; ++i) {
-        context_free(image->slots[i].context);
-        memset(&image->slots[i], 0, sizeof(image->slots[i]));
-    }
-}
-
-static int utf8_bytes(uint32_t ch, uint8_t* out) {
-    if (ch < 0x80) {
-        out[0] = static_cast<uint8_t>(ch);
-        return 1;
-    }
-    if (ch < 0x800) {
-        out[0] = static_cast<uint8_t>(0xC0 | (ch >> 6));
-        out[1] = static_cast<uint8_t>(0x80 | (ch & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<uint8_t>(0xE0 | (ch >> 12));
-    out[1] = static_cast<uint8_t>(0x80 | ((ch >> 6) & 0x3F));
-    out[2] = static_cast<uint8_t>(0x80 | (ch & 0x3F));
-    return 3;
-}
-
-// Per-position letter codes from the input's choices. In byte mode a choice beyond ASCII takes
-// one position per UTF-8 byte, its lead byte beside the position's other choices.
-static bool build_positions(wd_search_context* ctx, const wd_input* input) {
-    const wd_trie* trie = ctx->trie;
-    memset(ctx->positions, 0, sizeof(ctx->positions));
-    int32_t out = 0;
-    for (int32_t i = 0; i < input->position_count; ++i) {
-        if (out >= WD_MAX_POSITIONS) return false;
-        const vqunicode_t* choices = input->choices[i];
-        const int n = input->choice_counts[i];
-        if (n > 0 && choices == nullptr) return false;
-        int width = 1;
-        for (int k = 0; k < n; ++k) {
-            const uint32_t ch = choices[k];
-            if (!wd_byte_mode(trie)) {
-                const int code = wd_letter_of(trie, ch);
-                if (code >= 0) mask_set(ctx->positions[out], static_cast<uint32_t>(code));
-                continue;
-            }
-            uint8_t bytes[3];
-            const int len = utf8_bytes(ch, bytes);
-            if (out + len > WD_MAX_POSITIONS) return false;
-            for (int b = 0; b < len; ++b) mask_set(ctx->positions[out + b], bytes[b]);
-            if (len > width) width = len;
-        }
-        out += width;
-    }
-    ctx->position_count = out;
-    return true;
-}
-
-static wd_search_context* context_new(wd_image* image, const wd_input* input, int kind) {
-    auto* ctx = static_cast<wd_search_context*>(nerith_malloc(sizeof(wd_search_context)));
-    if (ctx == nullptr) return nullptr;
-    memset(ctx, 0, sizeof(*ctx));
-    ctx->image = image;
-    ctx->trie = &image->first;
-    ctx->kind = kind;
-    if (!build_positions(ctx, input)) {
-        context_free(ctx);
-        return nullptr;
-    }
-    ctx->correction_level = input->correction_level;
-    ctx->keep_states = input->keep_states;
-    ctx->wildcard_char = input->wildcard;
-    ctx->callback = input->callback;
-    ctx->callback_data = input->callback_data;
-    const int32_t specials = input->special_count < 0                 ? 0
-                             : input->special_count > WD_MAX_SPECIALS ? WD_MAX_SPECIALS
-                                                                      : input->special_count;
-    for (uint32_t c = 0; c < WD_ALPHABET_SIZE; ++c) {
-        const vqunicode_t ch = wd_letter_char(ctx->trie, c);
-        for (int32_t s = 0; s < specials; ++s) {
-            if (input->specials[s] == ch) {
-                mask_set(ctx->specials, c);
-                break;
-            }
-        }
-    }
-    if (ctx->keep_states) {
-        for (frontier& f : ctx->cache) {
-            f.states = static_cast<saved_state*>(nerith_malloc(sizeof(saved_state) * WD_FRONTIER));
-            if (f.states == nullptr) {
-                context_free(ctx);
-                return nullptr;
-            }
-        }
-    }
-    if (kind == COLLECT_SEARCH && image->field_count >= 1 && image->values[0].store != nullptr)
-        ctx->priorities = &image->values[0];
-    return ctx;
-}
-
-// The first slot in use is kept when it serves the same input; anything else is dropped first.
-static wd_search_context* select_context(wd_image* image, const wd_input* input, int kind,
-                                         bool* out_reused) {
-    *out_reused = false;
-    for (int i = 0; i < WD_CONTEXT_SLOTS; ++i) {
-        wd_search_slot* slot = &image->slots[i];
-        if (!slot->in_use) continue;
-        if (slot->input_id == input->input_id && slot->context != nullptr &&
-            slot->context->kind == kind) {
-            *out_reused = true;
-            return slot->context;
-        }
-        context_free(slot->context);
-        memset(slot, 0, sizeof(*slot));
-        break;
-    }
-    for (int i = 0; i < WD_CONTEXT_SLOTS; ++i) {
-        wd_search_slot* slot = &image->slots[i];
-        if (slot->in_use) continue;
-        wd_search_context* ctx = context_new(image, input, kind);
-        if (ctx == nullptr) return nullptr;
-        slot->in_use = 1;
-        slot->input_id = input->input_id;
-        slot->context = ctx;
-        return ctx;
-    }
-    return nullptr;
-}
 
 // Collectors ----------------------------------------------------------------------------------
 
-// The path's letters with the correction applied.
-static int edited_letters(const wd_search_context* ctx, int32_t depth, uint8_t mode, uint8_t* out) {
-    int n = 0;
+// The path's letters with the correction applied: the omitted letter inserted at the edit
+// depth (after the last letter when the edit lies beyond the path), the extra one removed.
+// Returns the letters (the path itself when nothing is edited, else `scratch`), their count
+// in *out_count.
+static const uint8_t* edited_letters(const wd_search_context* ctx, int32_t depth, uint8_t mode,
+                                     uint8_t* scratch, int* out_count) {
+    const int32_t n = depth < WD_MAX_DEPTH ? depth : WD_MAX_DEPTH;
     const int32_t ed = ctx->edit_depth;
-    for (int32_t i = 0; i < depth && i < WD_MAX_DEPTH; ++i) {
-        if (mode == MODE_OMITTED && i == ed) out[n++] = ctx->edit_letter;
-        if (mode == MODE_EXTRA && i == ed) continue;
-        out[n++] = ctx->letters[i];
+    const bool inside = ed >= 0 && ed < n;
+    if (mode == MODE_OMITTED && inside) {
+        memcpy(scratch, ctx->letters, ed);
+        scratch[ed] = ctx->edit_letter;
+        memcpy(scratch + ed + 1, ctx->letters + ed, n - ed);
+        *out_count = n + 1;
+        return scratch;
     }
-    if (mode == MODE_OMITTED && ed >= depth && n <= WD_MAX_DEPTH) out[n++] = ctx->edit_letter;
-    return n;
+    if (mode == MODE_EXTRA && inside) {
+        memcpy(scratch, ctx->letters, ed);
+        memcpy(scratch + ed, ctx->letters + ed + 1, n - ed - 1);
+        *out_count = n - 1;
+        return scratch;
+    }
+    if (mode == MODE_OMITTED && ed >= depth) {
+        memcpy(scratch, ctx->letters, n);
+        scratch[n] = ctx->edit_letter;
+        *out_count = n + 1;
+        return scratch;
+    }
+    *out_count = n;
+    return ctx->letters;
 }
 
 // UTF-16 of the letters: code points through the alphabet, or UTF-8 bytes decoded in byte mode
@@ -335,8 +108,9 @@ static vqunicode_t* copy_units(const vqunicode_t* src, int n) {
 static void wd_collect_result(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t mode) {
     candidate_buffer* buffer = ctx->results;
     if (buffer == nullptr || buffer->count >= CANDIDATE_BUFFER_MAX) return;
-    uint8_t letters[WD_MAX_DEPTH + 1];
-    const int n = edited_letters(ctx, depth, mode, letters);
+    uint8_t scratch[WD_MAX_DEPTH + 1];
+    int n;
+    const uint8_t* letters = edited_letters(ctx, depth, mode, scratch, &n);
     vqunicode_t units[WD_MAX_DEPTH + 1];
     const int u = letters_to_units(ctx->trie, letters, n, units);
     int split = -1;
@@ -359,17 +133,16 @@ static void wd_collect_result(wd_search_context* ctx, int32_t depth, uint32_t dn
     }
     item->length = static_cast<uint8_t>(word_len > 255 ? 255 : word_len);
     if (mode != MODE_EXACT) item->flags |= CANDIDATE_FLAG_CORRECTED;
-    if (ctx->priorities != nullptr) {
-        uint32_t value = 0;
-        wd_read_dn_value(ctx->image, dn, 1, &value);
-        item->priority = static_cast<uint16_t>(value & kPriorityMask);
-    }
+    uint32_t at;
+    if (ctx->priorities != nullptr && wd_field_position(ctx->priorities, dn, &at))
+        item->priority = static_cast<uint16_t>(wd_field_read(ctx->priorities, at) & kPriorityMask);
     candidate_buffer_add(buffer, item);
 }
 
 static void wd_collect_lookup(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t mode) {
-    uint8_t letters[WD_MAX_DEPTH + 1];
-    const int n = edited_letters(ctx, depth, mode, letters);
+    uint8_t scratch[WD_MAX_DEPTH + 1];
+    int n;
+    const uint8_t* letters = edited_letters(ctx, depth, mode, scratch, &n);
     char text[WD_MAX_DEPTH * 3 + 4];
     int len = 0;
     for (int i = 0; i < n; ++i) len += wd_letter_utf8(ctx->trie, letters[i], text + len);
@@ -379,7 +152,7 @@ static void wd_collect_lookup(wd_search_context* ctx, int32_t depth, uint32_t dn
         return;
     }
     if (ctx->lookup.count + 1 >= WD_LOOKUP_MAX) return;
-    auto* r = static_cast<lookup_result*>(nerith_malloc(sizeof(lookup_result)));
+    auto* r = static_cast<wd_lookup_result*>(nerith_malloc(sizeof(wd_lookup_result)));
     if (r == nullptr) return;
     r->dn = dn;
     r->text = static_cast<char*>(nerith_malloc(len + 1));
@@ -388,11 +161,11 @@ static void wd_collect_lookup(wd_search_context* ctx, int32_t depth, uint32_t dn
         return;
     }
     memcpy(r->text, text, len + 1);
-    lookup_list_add(&ctx->lookup, r);
+    wd_lookup_list_add(&ctx->lookup, r);
 }
 
 static void collect(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t mode) {
-    if (ctx->kind == COLLECT_SEARCH)
+    if (ctx->kind == WD_COLLECT_SEARCH)
         wd_collect_result(ctx, depth, dn, mode);
     else
         wd_collect_lookup(ctx, depth, dn, mode);
@@ -402,9 +175,9 @@ static void collect(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t 
 
 static void save_state(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
                        uint32_t remaining, uint32_t dn, uint8_t mode) {
-    frontier& f = ctx->cache[0];
+    wd_frontier& f = ctx->cache[0];
     if (f.count < WD_FRONTIER) {
-        saved_state& s = f.states[f.count];
+        wd_saved_state& s = f.states[f.count];
         memcpy(s.letters, ctx->letters, depth < WD_MAX_DEPTH ? depth : WD_MAX_DEPTH);
         s.jumps = ctx->jumps;
         s.depth = depth;
@@ -419,58 +192,118 @@ static void save_state(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
     if (f.count < INT32_MAX) ++f.count;
 }
 
-// Letter test: 0 no match, 1 a match that uses the position, 2 a special character (the
-// position stays). `strict` leaves special characters out.
-static int letter_test(const wd_search_context* ctx, uint32_t c, vqunicode_t ch, int32_t p,
-                       bool strict) {
-    if (ctx->wildcard) return ch != ctx->wildcard_char ? 1 : 0;
-    if (ch == '#' && p >= ctx->min_length) return 1;
-    if (p >= ctx->position_count) return 1;
-    if (p >= 0 && mask_has(ctx->positions[p], c)) return 1;
-    if (!strict && mask_has(ctx->specials, c)) return 2;
-    return 0;
+// The letters that match at position p without special characters (the walk's letter test):
+// all beyond the typed input, '#' from the min length on, the position's codes; in wildcard
+// mode every letter but the wildcard character.
+static inline const wd_code_mask* letters_at(const wd_search_context* ctx, int32_t p) {
+    if (ctx->wildcard) return &ctx->not_wildcard;
+    if (p >= ctx->position_count) return &ctx->all_letters;
+    if (p >= 0) return &ctx->matches[p];
+    return p >= ctx->min_length ? &ctx->hash_letters : &ctx->no_letters;
 }
 
-static void wd_trie_walk(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                         uint32_t remaining, bool sibling, uint32_t dn, uint8_t mode);
+// The typed positions with '#' from the min length on, for one run, and with the special
+// characters beside them.
+static void build_matches(wd_search_context* ctx) {
+    for (int32_t p = 0; p < ctx->position_count; ++p) {
+        const bool hash = p >= ctx->min_length;
+        for (int i = 0; i < 4; ++i) {
+            ctx->matches[p].bits[i] =
+                ctx->positions[p].bits[i] | (hash ? ctx->hash_letters.bits[i] : 0);
+            ctx->hits[p].bits[i] = ctx->matches[p].bits[i] | ctx->specials.bits[i];
+        }
+    }
+}
 
-// Takes the branches of one child (step 4 of the walk).
-static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                       uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t v) {
-    const uint32_t c = wd_node_letter(ctx->trie, v);
-    const vqunicode_t ch = wd_letter_char(ctx->trie, c);
-    const int level = ctx->correction_level;
-    const bool early = pos < ctx->min_length - 1;
-    const int here = letter_test(ctx, c, ch, pos, false);
-    const bool next = letter_test(ctx, c, ch, pos + 1, true) != 0;
+// What the children of one sibling list are tested against: fixed for the list, as the
+// depth, position and mode are.
+struct list_tests {
+    const wd_code_mask* here;      // match at the position
+    const wd_code_mask* special;   // special characters: a match that keeps the position
+    const wd_code_mask* next;      // at position + 1, for the swap and extra-key branches
+    const wd_code_mask* previous;  // at position - 1, for the swap's end
+    bool corrections;              // mode 0 with corrections on
+    bool early;                    // the position is below min length - 1
+};
 
+static inline void list_tests_of(const wd_search_context* ctx, int32_t pos, uint8_t mode,
+                                 list_tests* out) {
+    out->here = letters_at(ctx, pos);
+    out->special = ctx->wildcard ? &ctx->no_letters : &ctx->specials;
+    out->corrections = mode == MODE_EXACT && ctx->correction_level >= 1;
+    out->early = pos < ctx->min_length - 1;
+    out->next = out->corrections && out->early ? letters_at(ctx, pos + 1) : &ctx->no_letters;
+    out->previous = mode == MODE_SWAP_START ? letters_at(ctx, pos - 1) : &ctx->no_letters;
+}
+
+// The letters of the children that take a branch in this list, where that is not every
+// letter (null then); `scratch` holds a union made for the list.
+static inline const wd_code_mask* branch_letters(const wd_search_context* ctx, const list_tests& t,
+                                                 int32_t depth, int32_t pos, uint8_t mode,
+                                                 wd_code_mask* scratch) {
+    if (ctx->callback != nullptr || ctx->wildcard) return nullptr;
+    if (mode == MODE_SWAP_START) return t.previous;
+    if (t.corrections && depth > 0) return nullptr;  // every other letter: an omitted one
+    if (pos >= ctx->position_count) return nullptr;  // every letter matches
+    if (!t.corrections && pos >= 0) return &ctx->hits[pos];
+    for (int i = 0; i < 4; ++i)
+        scratch->bits[i] = t.here->bits[i] | t.special->bits[i] | t.next->bits[i];
+    return scratch;
+}
+
+static void walk_node(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                      uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits);
+
+// The branches of one child, in the order they are taken; *out_here is
+// the letter test at the position (2: a special character).
+static inline uint32_t child_branches(const wd_search_context* ctx, const list_tests& t,
+                                      int32_t depth, uint8_t mode, uint32_t c, int* out_here) {
+    const int here = wd_mask_has(*t.here, c) ? 1 : wd_mask_has(*t.special, c) ? 2 : 0;
+    *out_here = here;
     uint32_t branches = 0;
-    if (mode != MODE_SWAP_START && here) branches |= BRANCH_MATCH;
-    if (mode == MODE_EXACT && level >= 1) {
+    if (mode == MODE_SWAP_START) {
+        if (wd_mask_has(*t.previous, c)) branches |= BRANCH_SWAP_END;
+    } else if (here) {
+        branches |= BRANCH_MATCH;
+    }
+    if (t.corrections) {
         if (!here && depth > 0) branches |= BRANCH_OMITTED;
-        if (early && next) branches |= BRANCH_SWAP_START;
-        if (depth >= 1 && early && next) branches |= BRANCH_EXTRA;
+        if (t.early && wd_mask_has(*t.next, c)) {
+            branches |= BRANCH_SWAP_START;
+            if (depth >= 1) branches |= BRANCH_EXTRA;
+        }
+        // In wildcard mode no letter is special: no match means the wildcard character.
+        if (ctx->correction_level == 2 && depth > 0 && t.early && !here) branches |= BRANCH_WRONG;
     }
-    if (mode == MODE_SWAP_START && letter_test(ctx, c, ch, pos - 1, true))
-        branches |= BRANCH_SWAP_END;
-    if (mode == MODE_EXACT && level == 2 && depth > 0 && early) {
-        const bool wrong = ctx->wildcard ? ch == ctx->wildcard_char : here == 0;
-        if (wrong) branches |= BRANCH_WRONG;
-    }
-    if (ch == '#' && ctx->callback != nullptr) branches |= BRANCH_WILDCARD;
-    if (branches == 0) return;
+    if (ctx->callback != nullptr && wd_is_hash_letter(ctx->trie, c)) branches |= BRANCH_WILDCARD;
+    return branches;
+}
 
-    // Each branch starts from the same jump state.
-    const int32_t saved_top = ctx->save_top;
+// Takes the branches of one child; each starts from the jump state the child was reached with.
+static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                       uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits,
+                       uint32_t branches, int here) {
+    const uint32_t c = bits & WD_VALUE_LETTER;
     const int32_t jump_top = ctx->jumps.top;
+    if (branches == BRANCH_MATCH && jump_top == 0) {
+        // One branch from an empty jump stack: nothing to save, only the top to restore.
+        if (depth < WD_MAX_DEPTH) {
+            ctx->letters[depth] = static_cast<uint8_t>(c);
+            walk_node(ctx, depth + 1, here == 2 ? pos : pos + 1, node, remaining, dn, mode, bits);
+        }
+        ctx->jumps.top = 0;
+        return;
+    }
+    const int32_t saved_top = ctx->save_top;
     if (saved_top + jump_top > WD_SAVE_AREA) {
         ctx->error = 1;
         return;
     }
-    memcpy(ctx->save_area + saved_top, ctx->jumps.entries, sizeof(wd_jump_entry) * jump_top);
+    for (int32_t i = 0; i < jump_top; ++i) ctx->save_area[saved_top + i] = ctx->jumps.entries[i];
     ctx->save_top = saved_top + jump_top;
     auto restore = [&]() {
-        memcpy(ctx->jumps.entries, ctx->save_area + saved_top, sizeof(wd_jump_entry) * jump_top);
+        for (int32_t i = 0; i < jump_top; ++i)
+            ctx->jumps.entries[i] = ctx->save_area[saved_top + i];
         ctx->jumps.top = jump_top;
     };
     const bool room1 = depth < WD_MAX_DEPTH;
@@ -479,54 +312,109 @@ static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
     if ((branches & BRANCH_MATCH) && room1 && !ctx->error) {
         restore();
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        wd_trie_walk(ctx, depth + 1, here == 2 ? pos : pos + 1, node, remaining, false, dn, mode);
+        walk_node(ctx, depth + 1, here == 2 ? pos : pos + 1, node, remaining, dn, mode, bits);
     }
     if ((branches & BRANCH_OMITTED) && !ctx->error) {
         restore();
         ctx->edit_depth = depth;
         ctx->edit_letter = static_cast<uint8_t>(c);
-        wd_trie_walk(ctx, depth, pos, node, remaining, false, dn, MODE_OMITTED);
+        walk_node(ctx, depth, pos, node, remaining, dn, MODE_OMITTED, bits);
     }
     if ((branches & BRANCH_SWAP_START) && room1 && !ctx->error) {
         restore();
         ctx->edit_depth = depth;
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        wd_trie_walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, MODE_SWAP_START);
+        walk_node(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_SWAP_START, bits);
     }
     if ((branches & BRANCH_EXTRA) && room2 && !ctx->error) {
         restore();
         ctx->edit_depth = depth;
         ctx->letters[depth + 1] = static_cast<uint8_t>(c);
-        wd_trie_walk(ctx, depth + 2, pos + 2, node, remaining, false, dn, MODE_EXTRA);
+        walk_node(ctx, depth + 2, pos + 2, node, remaining, dn, MODE_EXTRA, bits);
     }
     if ((branches & BRANCH_SWAP_END) && room1 && !ctx->error) {
         restore();
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        wd_trie_walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, MODE_SWAP_END);
+        walk_node(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_SWAP_END, bits);
     }
     if ((branches & BRANCH_WRONG) && room1 && !ctx->error) {
         restore();
         ctx->edit_depth = depth;
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        wd_trie_walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, MODE_WRONG);
+        walk_node(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_WRONG, bits);
     }
     if ((branches & BRANCH_WILDCARD) && room1 && !ctx->error) {
         restore();
         ctx->letters[depth] = static_cast<uint8_t>(c);
         const int32_t was = ctx->wildcard;
         ctx->wildcard = 1;
-        wd_trie_walk(ctx, depth + 1, pos + 1, node, remaining, false, dn, mode);
+        walk_node(ctx, depth + 1, pos + 1, node, remaining, dn, mode, bits);
         ctx->wildcard = was;
     }
     restore();
     ctx->save_top = saved_top;
 }
 
+// Moves past the siblings that take no branch in a list where only a match takes one (most
+// lists), as the loop of walk_list would, one budget step each: decoded values of a memory
+// image outside jump runs. False when the list ends here; true at a sibling for the loop.
+static inline bool skip_unmatched(wd_search_context* ctx, const wd_code_mask& hit, uint32_t* node,
+                                  uint32_t* dn) {
+    // The trie's fields in locals: the budget's stores could otherwise alias them.
+    const wd_trie* trie = ctx->trie;
+    const uint8_t* bytes = trie->node_bytes;
+    const uint64_t node_base = trie->node_base;
+    const uint32_t width = trie->block[WD_W_NODE_WIDTH];
+    const uint32_t value_mask = (1u << width) - 1;
+    const uint32_t fast_limit = trie->node_fast_limit;
+    const uint32_t node_limit = trie->node_limit;
+    const uint32_t decoded = trie->decoded_limit;
+    const uint16_t* value_bits = trie->value_bits;
+    const uint32_t* records = trie->value_records;
+    uint32_t budget = ctx->budget;
+    uint32_t at = *node;
+    uint64_t words = *dn;
+    bool handed = true;  // stopped at a sibling for the loop
+    for (;;) {
+        if (at >= fast_limit || budget == 0) break;
+        const uint64_t pos = node_base + static_cast<uint64_t>(at) * width;
+        uint64_t covering;
+        memcpy(&covering, bytes + (pos >> 3), 8);
+        const uint32_t v = static_cast<uint32_t>(wd_le64(covering) >> (pos & 7)) & value_mask;
+        if (v >= decoded) break;
+        const uint32_t bits = value_bits[v];
+        if (wd_mask_has(hit, bits & WD_VALUE_LETTER)) break;
+        --budget;
+        handed = false;
+        if (!(bits & WD_VALUE_RECORD)) break;
+        const uint32_t* record = records + 2 * static_cast<uint64_t>(v);
+        if (record[0] == 0) break;
+        const uint64_t next = static_cast<uint64_t>(at) + record[0];
+        const uint64_t counted = words + record[1];
+        if (next >= node_limit || counted > UINT32_MAX) {
+            ctx->error = 1;
+            break;
+        }
+        at = static_cast<uint32_t>(next);
+        words = counted;
+        handed = true;
+    }
+    ctx->budget = budget;
+    *node = at;
+    *dn = static_cast<uint32_t>(words);
+    return handed;
+}
+
 // The sibling list from `node` (step 5).
 static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
                       uint32_t remaining, uint32_t dn, uint8_t mode) {
     const wd_trie* trie = ctx->trie;
+    list_tests tests;
+    list_tests_of(ctx, pos, mode, &tests);
+    wd_code_mask scratch;
+    const wd_code_mask* hit = branch_letters(ctx, tests, depth, pos, mode, &scratch);
     while (!ctx->error) {
+        if (hit != nullptr && remaining == 0 && !skip_unmatched(ctx, *hit, &node, &dn)) return;
         if (ctx->budget-- == 0) {
             ctx->error = 1;
             return;
@@ -536,7 +424,12 @@ static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32
             ctx->error = 1;
             return;
         }
-        walk_child(ctx, depth, pos, node, remaining, dn, mode, v);
+        const uint32_t bits = wd_value_bits(trie, v);
+        int here;
+        const uint32_t branches =
+            child_branches(ctx, tests, depth, mode, bits & WD_VALUE_LETTER, &here);
+        if (branches != 0)
+            walk_child(ctx, depth, pos, node, remaining, dn, mode, bits, branches, here);
         const int moved = wd_next_sibling(trie, v, &node, &remaining, &dn);
         if (moved < 0) ctx->error = 1;
         if (moved != 1) return;
@@ -545,87 +438,113 @@ static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32
 
 // Arrival at a node through its letter (step 1): false when the walk stops at the node.
 static bool arrive(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                   uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t v) {
-    const wd_trie* trie = ctx->trie;
+                   uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits) {
     // The root is not reached through a letter: its letter code means nothing.
-    const vqunicode_t ch = depth > 0 ? wd_letter_char(trie, wd_node_letter(trie, v)) : 0;
-    if (ch == '#' && (depth >= ctx->min_length || ctx->callback != nullptr) && !ctx->lifted) {
+    const bool hash = depth > 0 && wd_is_hash_letter(ctx->trie, bits & WD_VALUE_LETTER);
+    if (hash && (depth >= ctx->min_length || ctx->callback != nullptr) && !ctx->lifted) {
         // The shown form after '#' is walked whole, whatever the horizon.
         const int32_t horizon = ctx->horizon;
         ctx->lifted = 1;
         ctx->horizon = kLiftedHorizon;
-        wd_trie_walk(ctx, depth, pos, node, remaining, false, dn, mode);
+        walk_node(ctx, depth, pos, node, remaining, dn, mode, bits);
         ctx->horizon = horizon;
         ctx->lifted = 0;
         return false;
     }
     if (pos < ctx->min_length && !ctx->wildcard) return true;
-    if (wd_is_terminal(trie, v)) collect(ctx, depth, dn, mode);
+    if (bits & WD_VALUE_TERMINAL) collect(ctx, depth, dn, mode);
     if (pos != ctx->horizon) return true;
     if (ctx->keep_states) save_state(ctx, depth, pos, node, remaining, dn, mode);
     ctx->reached = 1;
     return false;
 }
 
-static void wd_trie_walk(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                         uint32_t remaining, bool sibling, uint32_t dn, uint8_t mode) {
-    if (ctx->error) return;
-    if (ctx->budget-- == 0) {
-        ctx->error = 1;
-        return;
-    }
-    const wd_trie* trie = ctx->trie;
-    if (sibling) {
-        walk_list(ctx, depth, pos, node, remaining, dn, mode);
-        return;
-    }
-    const uint32_t v = wd_resolve(trie, &ctx->jumps, &node, &remaining);
-    if (v == WD_BAD_NODE) {
-        ctx->error = 1;
-        return;
-    }
-    if (!arrive(ctx, depth, pos, node, remaining, dn, mode, v)) return;
-    if (!wd_has_children(trie, v)) return;
-    if (wd_is_terminal(trie, v)) ++dn;
+// The walk below a letter node already resolved (value bits `bits`), one step of the budget.
+static void walk_resolved(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                          uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits) {
+    if (!arrive(ctx, depth, pos, node, remaining, dn, mode, bits)) return;
+    if (!(bits & WD_VALUE_CHILDREN)) return;
+    if (bits & WD_VALUE_TERMINAL) ++dn;
     uint32_t child;
     uint32_t child_remaining;
-    if (!wd_first_child(trie, &ctx->jumps, node, remaining, &child, &child_remaining)) {
+    if (!wd_first_child(ctx->trie, &ctx->jumps, node, remaining, &child, &child_remaining)) {
         ctx->error = 1;
         return;
     }
     walk_list(ctx, depth, pos, child, child_remaining, dn, mode);
 }
 
+static void walk_node(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                      uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits) {
+    if (ctx->error) return;
+    if (ctx->budget-- == 0) {
+        ctx->error = 1;
+        return;
+    }
+    // After a correction most nodes are met below the min length, where the arrival only goes
+    // on to the children and only a match takes a branch: the tight loop tests them first, and
+    // the list is walked only from a child that takes one (most have none).
+    const bool corrected = mode != MODE_EXACT && mode != MODE_SWAP_START;
+    if (corrected && remaining == 0 && pos >= 0 && pos < ctx->min_length &&
+        pos < ctx->position_count && (bits & WD_VALUE_CHILDREN) && node != UINT32_MAX &&
+        ctx->callback == nullptr && !ctx->wildcard &&
+        !(depth > 0 && wd_is_hash_letter(ctx->trie, bits & WD_VALUE_LETTER))) {
+        uint32_t child = node + 1;
+        uint32_t child_dn = (bits & WD_VALUE_TERMINAL) ? dn + 1 : dn;
+        if (skip_unmatched(ctx, ctx->hits[pos], &child, &child_dn))
+            walk_list(ctx, depth, pos, child, 0, child_dn, mode);
+        return;
+    }
+    walk_resolved(ctx, depth, pos, node, remaining, dn, mode, bits);
+}
+
+// The walk from a node that may be a jump: the root, or a saved state.
+static void wd_trie_walk(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                         uint32_t remaining, uint32_t dn, uint8_t mode) {
+    if (ctx->error) return;
+    if (ctx->budget-- == 0) {
+        ctx->error = 1;
+        return;
+    }
+    const uint32_t v = wd_resolve(ctx->trie, &ctx->jumps, &node, &remaining);
+    if (v == WD_BAD_NODE) {
+        ctx->error = 1;
+        return;
+    }
+    walk_resolved(ctx, depth, pos, node, remaining, dn, mode, wd_value_bits(ctx->trie, v));
+}
+
 static void run(wd_search_context* ctx) {
+    build_matches(ctx);
     ctx->save_top = 0;
     ctx->reached = 0;
     ctx->lifted = 0;
     if (!ctx->keep_states) {
         ctx->jumps.top = 0;
-        wd_trie_walk(ctx, 0, 0, 0, 0, false, 0, MODE_EXACT);
+        wd_trie_walk(ctx, 0, 0, 0, 0, 0, MODE_EXACT);
         return;
     }
     if (!ctx->cache_valid) {
         ctx->cache[0].count = 0;
         ctx->jumps.top = 0;
-        wd_trie_walk(ctx, 0, 0, 0, 0, false, 0, MODE_EXACT);
+        wd_trie_walk(ctx, 0, 0, 0, 0, 0, MODE_EXACT);
         ctx->cache_valid = ctx->cache[0].count <= WD_FRONTIER;
         return;
     }
     // Replay the saved frontier; the states found now go into the emptied cache.
-    frontier replay = ctx->cache[0];
+    wd_frontier replay = ctx->cache[0];
     ctx->cache[0] = ctx->cache[1];
     ctx->cache[1] = replay;
     ctx->cache[0].count = 0;
     const int32_t n = replay.count < WD_FRONTIER ? replay.count : WD_FRONTIER;
     for (int32_t i = 0; i < n && !ctx->error; ++i) {
-        const saved_state& s = replay.states[i];
+        const wd_saved_state& s = replay.states[i];
         memcpy(ctx->letters, s.letters, s.depth < WD_MAX_DEPTH ? s.depth : WD_MAX_DEPTH);
         ctx->jumps = s.jumps;
         ctx->edit_depth = s.edit_depth;
         ctx->edit_letter = s.edit_letter;
         ctx->save_top = 0;
-        wd_trie_walk(ctx, s.depth, s.position, s.node, s.remaining, false, s.dn, s.mode);
+        wd_trie_walk(ctx, s.depth, s.position, s.node, s.remaining, s.dn, s.mode);
     }
     ctx->cache_valid = ctx->cache[0].count <= WD_FRONTIER;
 }
@@ -641,7 +560,7 @@ int wd_search(wd_image* image, const wd_input* input, candidate_buffer* buffer, 
               int32_t horizon) {
     if (!input_ok(image, input) || buffer == nullptr) return -1;
     bool reused;
-    wd_search_context* ctx = select_context(image, input, COLLECT_SEARCH, &reused);
+    wd_search_context* ctx = wd_context_select(image, input, WD_COLLECT_SEARCH, &reused);
     if (ctx == nullptr) return -1;
     ctx->results = buffer;
     ctx->min_length = min_length;
@@ -666,7 +585,7 @@ int wd_lookup(wd_image* image, const wd_input* input, wd_lookup_output* output) 
     if (!input_ok(image, input) || output == nullptr) return -1;
     output->count = 0;
     bool reused;
-    wd_search_context* ctx = select_context(image, input, COLLECT_LOOKUP, &reused);
+    wd_search_context* ctx = wd_context_select(image, input, WD_COLLECT_LOOKUP, &reused);
     if (ctx == nullptr) return -1;
     const int32_t p = ctx->position_count;
     if (!reused) {
@@ -691,13 +610,13 @@ int wd_lookup(wd_image* image, const wd_input* input, wd_lookup_output* output) 
         ctx->correction_level = 0;
     }
 
-    lookup_list* list = &ctx->lookup;
+    wd_lookup_list* list = &ctx->lookup;
     if (input->length_filter) {
         int32_t kept = 0;
         for (int32_t i = 0; i < list->count; ++i) {
-            lookup_result* r = list->items[i];
+            wd_lookup_result* r = list->items[i];
             if (key_length(r->text, wd_byte_mode(ctx->trie)) > p) {
-                free_lookup_result(r);
+                wd_lookup_result_free(r);
             } else {
                 list->items[kept++] = r;
             }
@@ -709,16 +628,16 @@ int wd_lookup(wd_image* image, const wd_input* input, wd_lookup_output* output) 
     const int32_t n = list->count < wanted ? list->count : wanted;
     int result = 0;
     for (int32_t i = 0; i < n; ++i) {
-        lookup_result* r = list->items[i];
+        wd_lookup_result* r = list->items[i];
         wd_lookup_item* item = &output->items[i];
         memset(item, 0, sizeof(*item));
         strncpy(item->text, r->text, WD_LOOKUP_TEXT - 1);
         item->dn = r->dn;
         if (wd_dn_attributes(image, item, input->attribute_mask) != 0) result = -1;
-        free_lookup_result(r);
+        wd_lookup_result_free(r);
     }
     if (n > 0) {
-        memmove(list->items, list->items + n, sizeof(lookup_result*) * (list->count - n));
+        memmove(list->items, list->items + n, sizeof(wd_lookup_result*) * (list->count - n));
         for (int32_t i = list->count - n; i < list->count; ++i) list->items[i] = nullptr;
         list->count -= n;
     }

@@ -242,6 +242,8 @@ TEST_F(LearningStoreTest, NoKeyRecordBeyondTheLastIndex) {
     }
     ASSERT_EQ(colliding.size(), 2u);
     learn_all(11, -1, {1});
+    // A store that has taken every record but the last has the room for them all.
+    ASSERT_EQ(vq_ram_try_enlarge_part(ram_, kKeyPart, (32 + 65535 * store_.A) / 8), 1);
     poke_bits(kKeyPart, 0, 32, 65534);
     learn_all(colliding[0], -1, {2});
     EXPECT_EQ(adaptive_learning_find_key(&store_, bucket, colliding[0], -1, 0), 65534);
@@ -325,6 +327,38 @@ TEST_F(LearningStoreTest, DamagedFollowerCounterCannotStretchTheWalks) {
     poke_bits(kFollowerPart, follower_record_bit(2) + 10, 3, 1);  // 11 links back to 10
     EXPECT_EQ(nerith_adaptive_learning_learn(&store_, 3, -1, 12), -1);
     EXPECT_LE(search(-1, 3).size(), 7u);
+}
+
+TEST_F(LearningStoreTest, CountersAreCheckedAgainstTheRoomAndTheLinks) {
+    struct Row {
+        const char* what;
+        uint32_t part;
+        uint32_t count;
+    };
+    const std::vector<Row> rows = {
+        {"more followers than the part holds", kFollowerPart, (1u << 21) - 2},
+        {"followers far beyond any link", kFollowerPart, 0xFFFFFFF0u},
+        {"fewer followers than the lists link", kFollowerPart, 0},
+        {"more key records than the part holds", kKeyPart, 60000},
+    };
+    learn_all(3, -1, {10, 11});
+    const std::vector<uint8_t> good = file_.contents();
+    for (const Row& row : rows) {
+        file_.poke(0, good);
+        poke_bits(row.part, 0, 32, row.count);
+        const size_t size = file_.contents().size();
+        const bool too_many = row.count != 0;
+        EXPECT_EQ(nerith_adaptive_learning_learn(&store_, 3, -1, 12), -1) << row.what;
+        // A context of its own, in another bucket, reaches no damaged link but the counter.
+        if (too_many) {
+            EXPECT_EQ(nerith_adaptive_learning_learn(&store_, 4, -1, 12), -1) << row.what;
+        }
+        EXPECT_EQ(file_.contents().size(), size) << row.what;
+        EXPECT_EQ(vq_ram_read_bits(ram_, kFollowerPart, follower_record_bit(1), 30), 10u)
+            << row.what;
+        // A list beyond the follower count is damaged; a key counter beyond the room, too.
+        EXPECT_EQ(search(-1, 3), std::vector<uint32_t>()) << row.what;
+    }
 }
 
 TEST_F(LearningStoreTest, DamagedKeyCounterCannotStretchTheChainWalk) {

@@ -3,77 +3,29 @@
 #include <benchmark/benchmark.h>
 #include <marisa.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "dictionary/trie/candidate_buffer.h"
 #include "dictionary/trie/wd_image.h"
 #include "dictionary/trie/wd_search.h"
-#include "tests/support/trie/trie_image_builder.h"
+#include "wd_image_bench_fixture.h"
 
 namespace {
 
-const char* kWordList = "/usr/share/dict/american-english-large";
-
-struct Fixture {
-    std::vector<std::string> words;
-    size_t list_bytes = 0;
-    kvtest::BuiltImage built;  // siblings with more words first
-    std::unique_ptr<kvtest::OpenImage> image;
-    kvtest::BuiltImage built_letter_order;  // siblings in letter order
-    std::unique_ptr<kvtest::OpenImage> image_letter_order;
+struct Fixture : kvbench::WordListFixture {
     marisa::Trie marisa;
-    std::vector<std::string> queries;      // shuffled words
-    std::vector<std::string> prefixes[9];  // by length
 };
 
 Fixture* g_fixture = nullptr;
 
 bool load(Fixture* f) {
-    std::ifstream in(kWordList);
-    if (!in) return false;
-    std::string line;
-    std::vector<kvtest::WordEntry> entries;
+    if (!kvbench::load_word_list(f, 2000)) return false;
     marisa::Keyset keyset;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        f->list_bytes += line.size() + 1;
-        f->words.push_back(line);
-        // A priority of our choosing: shorter words rank higher, spread by a hash.
-        const uint32_t priority = static_cast<uint32_t>(
-            (std::hash<std::string>()(line) % 64) + 192 - 8 * std::min<size_t>(line.size(), 24));
-        entries.push_back({line, priority & 0xFF});
-        keyset.push_back(line.c_str(), line.size());
-    }
-    kvtest::BuildOptions options;
-    options.largest_first = true;
-    f->built = kvtest::build_image(entries, options);
-    f->image = std::make_unique<kvtest::OpenImage>(
-        f->built.image, std::vector<std::vector<uint8_t>>{f->built.values});
-    f->built_letter_order = kvtest::build_image(entries);
-    f->image_letter_order = std::make_unique<kvtest::OpenImage>(
-        f->built_letter_order.image,
-        std::vector<std::vector<uint8_t>>{f->built_letter_order.values});
-    if (f->image->get() == nullptr || f->image_letter_order->get() == nullptr) return false;
+    for (const std::string& w : f->words) keyset.push_back(w.c_str(), w.size());
     f->marisa.build(keyset);
-
-    std::mt19937 rng(12345);
-    f->queries = f->words;
-    std::shuffle(f->queries.begin(), f->queries.end(), rng);
-    f->queries.resize(20000);
-    for (const std::string& w : f->queries) {
-        for (size_t n = 1; n <= 8 && n <= w.size(); ++n) {
-            bool ascii = true;
-            for (size_t i = 0; i < n; ++i) ascii = ascii && static_cast<unsigned char>(w[i]) < 0x80;
-            if (ascii && f->prefixes[n].size() < 2000) f->prefixes[n].push_back(w.substr(0, n));
-        }
-    }
     return true;
 }
 
@@ -165,8 +117,9 @@ BENCHMARK(BM_WdSearchPrefix)
 int main(int argc, char** argv) {
     Fixture fixture;
     if (!load(&fixture)) {
-        fprintf(stderr, "cannot build the image from %s\n", kWordList);
-        return 1;
+        fprintf(stderr, "%s is not installed or its image does not open: nothing to run\n",
+                kvbench::kWordList);
+        return 0;
     }
     g_fixture = &fixture;
     fprintf(stderr,

@@ -164,9 +164,9 @@ TEST(LibraryTest, InitialImeCoreBuildsTheEngineOverTheRealCore) {
               "(Lcom/quenlo/inkwarden5/engine/Settings;Lcom/quenlo/inkwarden5/engine/Storage;"
               "Lcom/quenlo/inkwarden5/engine/Config;Lcom/quenlo/inkwarden5/engine/OS;)V",
               settings, storage, config, os);
-    // Without installed languages there is nothing to show, but every answer is a real one.
-    EXPECT_EQ("", kvtest::native_string(static_cast<jstring>(
-                      call_object(marovia, "getInlineText", "()Ljava/lang/String;"))));
+    // Without installed languages there is nothing to show, but every answer is a real one: an
+    // empty text, not none.
+    EXPECT_EQ("", kvtest::string_of(call_object(marovia, "getInlineText", "()Ljava/lang/String;")));
     EXPECT_EQ(1003, call_int(marovia, "getHandwriteEngineType", "()I"));
     EXPECT_EQ(0, call_int(marovia, "getCommitCount", "()I"));
     call_void(marovia, "fireStartInputOperation", "(II)V", 0, 1);

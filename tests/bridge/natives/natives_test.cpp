@@ -14,6 +14,7 @@ using kvtest::call_object;
 using kvtest::call_void;
 using kvtest::jni_env;
 using kvtest::recorded_calls;
+using kvtest::string_of;
 using Calls = std::vector<std::string>;
 
 namespace {
@@ -29,10 +30,6 @@ const char kActiveFilterSig[] =
 const char kCloudParametersSig[] =
     "(Ljava/lang/String;Lcom/quenlo/inkwarden5/engine/skyrel/CloudParameters;)Lcom/quenlo/"
     "inkwarden5/engine/skyrel/CloudParameters;";
-
-std::string string_of(jobject text) {
-    return text == nullptr ? "<null>" : kvtest::native_string(static_cast<jstring>(text));
-}
 
 jintArray int_array(const std::vector<int>& values) {
     jintArray array = jni_env()->NewIntArray(static_cast<jsize>(values.size()));

@@ -67,7 +67,8 @@ TEST(DriverQueriesTest, CheckLanguageImagesChecksEachCellDictionaryNamed) {
     const std::vector<Row> rows = {
         {"nothing to check", "", {}, false, 1},
         {"only spaces", "    ", {}, false, 1},
-        {"two names among spaces", "  a.img   b.img", {"a.img", "b.img"}, false, 0},
+        // Neither exists: a file that cannot be found passes.
+        {"two names among spaces", "  a.img   b.img", {"a.img", "b.img"}, false, 1},
         // Opened, but not an image any module accepts.
         {"not an image", "a.img", {"a.img"}, true, 0},
         {"name too long", std::string(128, 'n'), {}, false, 0},

@@ -14,7 +14,8 @@
 namespace {
 
 // A language whose dictionary set names a read-only image and two user dictionaries, one of
-// which the storage does not have. No image passes: no dictionary module takes these bytes.
+// which the storage does not have. No file that exists passes: no dictionary module takes these
+// bytes; the missing one passes.
 struct LanguageFixture {
     LanguageFixture() {
         scripts.storage.add_file("ck", R"(return { dictionary = { dict_type = 0, files = {
@@ -34,11 +35,13 @@ struct LanguageFixture {
     CoreFixture core;
 };
 
-TEST(ImageCheckTest, AFileThatCannotBeOpenedFails) {
+TEST(ImageCheckTest, AFileThatCannotBeFoundPasses) {
     LanguageFixture f;
     FileCache& cache = *f.core.environment.file_cache;
-    EXPECT_FALSE(check_image_file(&cache, "gone.usr", 3, 0));
+    EXPECT_TRUE(check_image_file(&cache, "gone.usr", 3, 0));
     EXPECT_EQ(f.scripts.storage.opens("gone.usr"), 1);
+    EXPECT_EQ(cache.kept_count(), 0);
+    EXPECT_FALSE(check_image_file(&cache, "ck.usr", 3, 0));
     EXPECT_FALSE(check_image_file(nullptr, "ck.usr", 3, 0));
 }
 
@@ -72,7 +75,7 @@ TEST(ImageCheckTest, ThePipelineChecksTheUserDictionariesAndReportsTheFailedName
     Environment& env = f.core.environment;
     std::string failed;
     EXPECT_FALSE(f.core.pipeline->check_language_user_files(f.language, failed));
-    EXPECT_EQ(failed, "ck.usr gone.usr ");
+    EXPECT_EQ(failed, "ck.usr ");
     EXPECT_EQ(f.scripts.storage.opens("ck.rom"), 0);
 
     env.file_cache->acquire("ck.rom", 1, true);
@@ -83,7 +86,7 @@ TEST(ImageCheckTest, ThePipelineChecksTheUserDictionariesAndReportsTheFailedName
     f.core.pipeline->report_image_check_failures(failed);
     EXPECT_NE(env.get_changed() & kChangedWarning, 0u);
     EXPECT_EQ(env.error_record->code, 12);
-    EXPECT_EQ(env.error_record->message, "ck.usr gone.usr ");
+    EXPECT_EQ(env.error_record->message, "ck.usr ");
     EXPECT_EQ(env.error_record->language_id, "background language list");
     EXPECT_EQ(env.file_cache->kept_count(), 0);
 

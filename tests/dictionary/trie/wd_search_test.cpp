@@ -454,24 +454,39 @@ std::string stored_form(const local_candidate_item* item) {
     return s;
 }
 
+// A fixed sequence of numbers below 32768.
+struct Random {
+    uint32_t seed;
+    uint32_t next() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    }
+};
+
+// `count` words of min_length to min_length + 6 of the letters, one in `shown_every` with the
+// shown form `shown` after '#', with priorities below 256.
+std::vector<kvtest::WordEntry> random_words(Random* random, int count, int min_length,
+                                            const std::string& letters, uint32_t shown_every,
+                                            const std::string& shown) {
+    std::vector<kvtest::WordEntry> words;
+    for (int i = 0; i < count; ++i) {
+        std::string w;
+        const int len = min_length + static_cast<int>(random->next() % 7);
+        for (int k = 0; k < len; ++k) w.push_back(letters[random->next() % letters.size()]);
+        if (random->next() % shown_every == 0) w += "#" + shown;
+        words.push_back({w, random->next() % 256});
+    }
+    return words;
+}
+
 // Over a random word list: every word a tolerant search reports is the image's word of its dn
 // with its priority, and an exact search continued from the kept frontier finds what a fresh
 // search finds. (With corrections the two differ by design: a fresh search with a larger min
 // length tries corrections at more positions.)
 TEST(WdSearchProperties, ResultsMatchTheirDnAndTheFrontierMatchesAFreshSearch) {
-    uint32_t seed = 7;
-    auto next = [&seed]() {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) & 0x7FFF;
-    };
-    std::vector<kvtest::WordEntry> words;
-    for (int i = 0; i < 1500; ++i) {
-        std::string w;
-        const int len = 2 + next() % 7;
-        for (int k = 0; k < len; ++k) w.push_back(static_cast<char>('a' + next() % 6));
-        if (next() % 10 == 0) w += "#X";
-        words.push_back({w, next() % 256});
-    }
+    Random random{7};
+    auto next = [&random]() { return random.next(); };
+    std::vector<kvtest::WordEntry> words = random_words(&random, 1500, 2, "abcdef", 10, "X");
     BuiltImage built = kvtest::build_image(words);
     OpenImage image(built.image, {built.values});
     ASSERT_NE(image.get(), nullptr);
@@ -507,6 +522,66 @@ TEST(WdSearchProperties, ResultsMatchTheirDnAndTheFrontierMatchesAFreshSearch) {
         Request second(typed, level, 13000 + trial);
         ASSERT_EQ(wd_search(image.get(), &second.input, expected.get(), len + 2, len + 3), 0);
         EXPECT_EQ(found(continued.get()), found(expected.get())) << typed << " " << level;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every item as the search gave it, in order.
+std::vector<std::string> items_in_order(const candidate_buffer* b) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < b->count; ++i) {
+        const local_candidate_item* item = b->items[i];
+        out.push_back(std::to_string(item->dn) + ":" + stored_form(item) + ":" +
+                      std::to_string(item->priority) + ":" + std::to_string(item->flags) + ":" +
+                      std::to_string(item->length));
+    }
+    return out;
+}
+
+// A memory image is walked over the values decoded at open, a stream over the values read on
+// demand: both give the same words in the same order, at every level, from the root and from a
+// kept frontier, with special characters, '#' forms and two choices at a position.
+TEST(WdSearchProperties, AMemoryImageFindsWhatAStreamFindsInTheSameOrder) {
+    Random random{11};
+    auto next = [&random]() { return random.next(); };
+    const std::string letters = "abcdeA'";
+    for (const bool byte_mode : {true, false}) {
+        std::vector<kvtest::WordEntry> words = random_words(&random, 1200, 1, letters, 8, "Xy");
+        kvtest::BuildOptions options;
+        options.byte_mode = byte_mode;
+        options.largest_first = !byte_mode;
+        BuiltImage built = kvtest::build_image(words, options);
+        OpenImage memory(built.image, {built.values});
+        OpenImage stream(built.image, {built.values}, 0, 0, true);
+        ASSERT_NE(memory.get(), nullptr);
+        ASSERT_NE(stream.get(), nullptr);
+        for (int trial = 0; trial < 90; ++trial) {
+            std::string typed;
+            const int len = 1 + next() % 5;
+            for (int k = 0; k < len; ++k) typed.push_back(letters[next() % 5]);
+            Request r(typed, trial % 3, 100 + trial);
+            const vqunicode_t pair[2] = {static_cast<vqunicode_t>(typed[0]), 'c'};
+            if (trial % 4 == 0) {
+                r.input.choices[0] = pair;
+                r.input.choice_counts[0] = 2;
+            }
+            if (trial % 2 == 0) {
+                r.input.specials[0] = '\'';
+                r.input.special_count = 1;
+            }
+            r.input.keep_states = trial % 5 == 0;
+            for (const int32_t extra : {0, 2, 3}) {
+                Buffer a(nwd_candidate_buffer_get_instance());
+                Buffer b(nwd_candidate_buffer_get_instance());
+                ASSERT_EQ(wd_search(memory.get(), &r.input, a.get(), len, len + extra), 0);
+                ASSERT_EQ(wd_search(stream.get(), &r.input, b.get(), len, len + extra), 0);
+                EXPECT_EQ(items_in_order(a.get()), items_in_order(b.get()))
+                    << typed << " level " << trial % 3 << " horizon " << len + extra;
+            }
+        }
     }
 }
 

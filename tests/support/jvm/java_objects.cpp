@@ -47,12 +47,19 @@ jstring java_string(const std::string& modified_utf8) {
 }
 
 std::string native_string(jstring text) {
-    if (text == nullptr) return std::string();
+    if (text == nullptr) {
+        ADD_FAILURE() << "a null string where a string was expected";
+        return std::string();
+    }
     JNIEnv* env = jni_env();
     const char* chars = env->GetStringUTFChars(text, nullptr);
     std::string result(chars);
     env->ReleaseStringUTFChars(text, chars);
     return result;
+}
+
+std::string string_of(jobject text) {
+    return text == nullptr ? "<null>" : native_string(static_cast<jstring>(text));
 }
 
 jbyteArray java_bytes(const std::string& bytes) {

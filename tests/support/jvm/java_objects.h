@@ -14,7 +14,11 @@ jclass find_class(const char* name);
 jobject new_object(const char* class_name);
 
 jstring java_string(const std::string& modified_utf8);
+// The text of a Java string; a null string fails the running test (use string_of where null is a
+// possible answer).
 std::string native_string(jstring text);
+// The text of a Java string, or "<null>" for a null one, so that null and "" compare apart.
+std::string string_of(jobject text);
 jbyteArray java_bytes(const std::string& bytes);
 jobjectArray java_strings(const std::vector<std::string>& texts);
 

@@ -25,9 +25,31 @@ public class Marovia extends Recorded {
             processEvent();
             fireCleanupOperation();
         }
+        if (atNextUpdate != null) {
+            Runnable action = atNextUpdate;
+            atNextUpdate = null;
+            action.run();
+        }
     }
 
     private boolean reactToUpdate;
+    private Runnable atNextUpdate;
+
+    /** At the next updateResult the host shuts the engine down and asks it a question. */
+    public void shutDownAtNextUpdate() {
+        atNextUpdate = () -> {
+            unInitialImeCore();
+            record("afterShutDown", getInlineText(), getCommitCount(), isBopomofoTone(1));
+        };
+    }
+
+    /** At the next updateResult the host starts a new engine over the old one. */
+    public void restartAtNextUpdate(Settings settings, Storage storage, Config config, OS os) {
+        atNextUpdate = () -> {
+            initialImeCore(settings, storage, config, os);
+            record("afterRestart", getInlineText(), getCommitCount());
+        };
+    }
 
     /** At the next updateResult the host drains again (refused) and queues a cleanup. */
     public void reactToNextUpdate() { reactToUpdate = true; }
