@@ -107,11 +107,11 @@ int add_follower(void* context, uint32_t id) {
     c->dn = dn;
     c->word = copy_units(word, wchar_len(word));
     c->source = &h->common;
-    if (c->word == nullptr || candidate_buffer_add(h->candidates, c) != 0) {
+    if (c->word == nullptr) {
         nwd_free_local_candidate_item(c);
         return -1;
     }
-    return 0;
+    return candidate_buffer_add(h->candidates, c);  // a full buffer releases it
 }
 
 int page_followers(nhindi_handle* h, uint32_t request, result_page* page) {
@@ -150,14 +150,7 @@ void fill_search_page(nhindi_handle* h, uint32_t request, result_page* page) {
         out->evidence_count = static_cast<uint32_t>(n);
     }
     page->count = static_cast<uint16_t>(written);
-    for (int32_t i = 0; i < read; ++i) {
-        nwd_free_local_candidate_item(buffer->items[i]);
-        buffer->items[i] = nullptr;
-    }
-    const int32_t rest = buffer->count - read;
-    memmove(buffer->items, buffer->items + read, sizeof(*buffer->items) * static_cast<size_t>(rest));
-    for (int32_t i = rest; i < buffer->count; ++i) buffer->items[i] = nullptr;
-    buffer->count = rest;
+    candidate_buffer_release_front(buffer, read);
     if (page->spelling_list != nullptr) page->spelling_list->count = 0;
 }
 

@@ -130,8 +130,10 @@ int nht_search(dictionary_handle* handle, const dictionary_input* input, result_
             memcpy(own->word, letters, sizeof(vqunicode_t) * static_cast<size_t>(typed));
             own->word[typed] = 0;
         }
-        if (own->word == nullptr || candidate_buffer_add(h->candidates, own) != 0) {
+        if (own->word == nullptr) {
             nwd_free_local_candidate_item(own);
+        } else {
+            candidate_buffer_add(h->candidates, own);  // a full buffer releases it
         }
     }
     for (int32_t i = 0; i < h->secondary_count; ++i) {

@@ -156,14 +156,7 @@ void fill_page(nkod_handle* h, uint32_t request, result_page* page) {
         out->source = &h->common;
     }
     page->count = static_cast<uint16_t>(written);
-    for (int32_t i = 0; i < read; ++i) {
-        nwd_free_local_candidate_item(buffer->items[i]);
-        buffer->items[i] = nullptr;
-    }
-    const int32_t rest = buffer->count - read;
-    memmove(buffer->items, buffer->items + read, sizeof(*buffer->items) * static_cast<size_t>(rest));
-    for (int32_t i = rest; i < buffer->count; ++i) buffer->items[i] = nullptr;
-    buffer->count = rest;
+    candidate_buffer_release_front(buffer, read);
     if (page->spelling_list != nullptr) page->spelling_list->count = 0;
 }
 
@@ -255,7 +248,7 @@ int add_follower(void* context, uint32_t id) {
     c->priority = static_cast<uint16_t>(priority < 0 ? 0 : priority & 0x0FFF);
     c->source = &h->common;
     c->flags = static_cast<uint8_t>(CANDIDATE_FLAG_INPUT_LENGTH | (two_word ? 1 : 0));
-    if (candidate_buffer_add(h->candidates, c) != 0) nwd_free_local_candidate_item(c);
+    candidate_buffer_add(h->candidates, c);  // a full buffer releases it
     return 0;
 }
 
@@ -295,9 +288,10 @@ int nkod_search(dictionary_handle* handle, const dictionary_input* input, result
             c->priority = kComposedPriority;
             c->kind = NKOD_KIND_COMPOSED;
             c->source = &h->common;
-            if (c->word == nullptr || c->display == nullptr ||
-                candidate_buffer_add(h->candidates, c) != 0) {
+            if (c->word == nullptr || c->display == nullptr) {
                 nwd_free_local_candidate_item(c);
+            } else {
+                candidate_buffer_add(h->candidates, c);
             }
         } else {
             nerith_free(c);

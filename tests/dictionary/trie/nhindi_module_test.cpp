@@ -8,50 +8,16 @@
 #include "dictionary/nerith_memory.h"
 #include "support/dictionary/image_fixture.h"
 #include "support/trie/hindi_dictionary_builder.h"
+#include "support/trie/letter_input.h"
 
 namespace {
 
 using kvtest::HindiDictionary;
 using U16 = std::u16string;
+using Page = kvtest::WidePage;
+using kvtest::letters_input;
 
-int letter_callback(uint32_t code, void*, key_letters* precise, key_letters* correction,
-                    key_letters* symbols) {
-    precise->letters[0] = static_cast<vqunicode_t>(code);
-    precise->count = 1;
-    correction->count = 0;
-    symbols->count = 0;
-    return 0;
-}
-
-dictionary_input letters_input(const U16& letters, uint16_t request = 10) {
-    dictionary_input in = {};
-    for (size_t i = 0; i < letters.size(); ++i) in.input_codes[i] = letters[i];
-    in.input_codes_size = static_cast<uint32_t>(letters.size());
-    in.key_callback = letter_callback;
-    in.request_size = request;
-    return in;
-}
-
-struct Page {
-    explicit Page(size_t size = 20) : items(size) { page.items = items.data(); }
-    std::vector<U16> words() const {
-        std::vector<U16> out;
-        for (uint16_t i = 0; i < page.count; ++i) {
-            out.emplace_back(reinterpret_cast<const char16_t*>(page.items[i].item.word));
-        }
-        return out;
-    }
-    std::vector<result_item> items;
-    result_page page = {};
-};
-
-candidate_item item_of(const U16& word) {
-    candidate_item item = {};
-    item.idx = 0xFFFFFFFFu;
-    item.priority = 9;
-    for (size_t i = 0; i < word.size(); ++i) item.word[i] = word[i];
-    return item;
-}
+candidate_item item_of(const U16& word) { return kvtest::wide_item(word); }
 
 const U16 kKa = u"\u0915", kKaKha = u"\u0915\u0916", kKaGa = u"\u0915\u0917",
           kKaKhaGa = u"\u0915\u0916\u0917", kKhaGa = u"\u0916\u0917";

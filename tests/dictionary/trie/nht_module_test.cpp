@@ -7,28 +7,15 @@
 #include "dictionary/dictionary_api.h"
 #include "support/trie/hindi_dictionary_builder.h"
 #include "support/trie/korean_dictionary_builder.h"
+#include "support/trie/letter_input.h"
 #include "support/trie/western_dictionary_builder.h"
 
 namespace {
 
 using U16 = std::u16string;
 
-int ascii_callback(uint32_t code, void*, key_letters* precise, key_letters* correction,
-                   key_letters* symbols) {
-    precise->letters[0] = static_cast<vqunicode_t>(code);
-    precise->count = 1;
-    correction->count = 0;
-    symbols->count = 0;
-    return 0;
-}
-
-dictionary_input typed(const std::string& text, uint16_t request = 10) {
-    dictionary_input in = {};
-    for (size_t i = 0; i < text.size(); ++i) in.input_codes[i] = static_cast<uint8_t>(text[i]);
-    in.input_codes_size = static_cast<uint32_t>(text.size());
-    in.key_callback = ascii_callback;
-    in.request_size = request;
-    return in;
+dictionary_input typed(const std::string& text) {
+    return kvtest::letters_input(U16(text.begin(), text.end()));
 }
 
 kvtest::HindiFiles sample_files() {

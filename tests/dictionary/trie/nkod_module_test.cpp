@@ -7,51 +7,16 @@
 #include "dictionary/trie/nkod_handle.h"
 #include "dictionary/trie/nwud_store.h"
 #include "support/trie/korean_dictionary_builder.h"
+#include "support/trie/letter_input.h"
 
 namespace {
 
 using kvtest::KoreanDictionary;
 using U16 = std::u16string;
+using Page = kvtest::WidePage;
 
-// Input code = the jamo itself.
-int jamo_callback(uint32_t code, void*, key_letters* precise, key_letters* correction,
-                  key_letters* symbols) {
-    precise->letters[0] = static_cast<vqunicode_t>(code);
-    precise->count = 1;
-    correction->count = 0;
-    symbols->count = 0;
-    return 0;
-}
-
-dictionary_input jamo_input(const U16& jamo, uint16_t request = 10) {
-    dictionary_input in = {};
-    for (size_t i = 0; i < jamo.size(); ++i) in.input_codes[i] = jamo[i];
-    in.input_codes_size = static_cast<uint32_t>(jamo.size());
-    in.key_callback = jamo_callback;
-    in.request_size = request;
-    return in;
-}
-
-struct Page {
-    explicit Page(size_t size = 20) : items(size) { page.items = items.data(); }
-    std::vector<U16> words() const {
-        std::vector<U16> out;
-        for (uint16_t i = 0; i < page.count; ++i) {
-            out.emplace_back(reinterpret_cast<const char16_t*>(page.items[i].item.word));
-        }
-        return out;
-    }
-    std::vector<result_item> items;
-    result_page page = {};
-};
-
-candidate_item item_of(const U16& word, int32_t priority = 9) {
-    candidate_item item = {};
-    item.idx = 0xFFFFFFFFu;
-    item.priority = priority;
-    for (size_t i = 0; i < word.size(); ++i) item.word[i] = word[i];
-    return item;
-}
+candidate_item item_of(const U16& word) { return kvtest::wide_item(word); }
+dictionary_input jamo_input(const U16& jamo) { return kvtest::letters_input(jamo); }
 
 std::vector<kvtest::KoreanWord> sample_words() {
     return {
