@@ -79,3 +79,12 @@ void candidate_buffer_release_front(candidate_buffer* buffer, int32_t n) {
     for (int32_t i = rest; i < buffer->count; ++i) buffer->items[i] = nullptr;
     buffer->count = rest;
 }
+
+vqunicode_t* candidate_copy_units(const vqunicode_t* src, int n) {
+    if (n < 0) return nullptr;
+    auto* dst = static_cast<vqunicode_t*>(nerith_malloc(sizeof(vqunicode_t) * (n + 1)));
+    if (dst == nullptr) return nullptr;
+    memcpy(dst, src, sizeof(vqunicode_t) * static_cast<size_t>(n));
+    dst[n] = 0;
+    return dst;
+}

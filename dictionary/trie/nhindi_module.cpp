@@ -85,14 +85,6 @@ int32_t user_priority(const candidate_item* item) {
     return item->priority >= 0 && item->priority < 8 ? item->priority : kDefaultUserPriority;
 }
 
-vqunicode_t* copy_units(const vqunicode_t* src, int n) {
-    auto* dst = static_cast<vqunicode_t*>(nerith_malloc(sizeof(vqunicode_t) * (n + 1)));
-    if (dst == nullptr) return nullptr;
-    memcpy(dst, src, sizeof(vqunicode_t) * n);
-    dst[n] = 0;
-    return dst;
-}
-
 int add_follower(void* context, uint32_t id) {
     auto* h = static_cast<nhindi_handle*>(context);
     const uint32_t dn = id & ~VQ_LEARNING_TWO_WORD;
@@ -105,7 +97,7 @@ int add_follower(void* context, uint32_t id) {
     if (c == nullptr) return -1;
     memset(c, 0, sizeof(*c));
     c->dn = dn;
-    c->word = copy_units(word, wchar_len(word));
+    c->word = candidate_copy_units(word, wchar_len(word));
     c->source = &h->common;
     if (c->word == nullptr) {
         nwd_free_local_candidate_item(c);

@@ -26,14 +26,6 @@ nkod_handle* as_korean(dictionary_handle* handle) {
     return reinterpret_cast<nkod_handle*>(handle);
 }
 
-vqunicode_t* copy_units(const vqunicode_t* src, int n) {
-    auto* dst = static_cast<vqunicode_t*>(nerith_malloc(sizeof(vqunicode_t) * (n + 1)));
-    if (dst == nullptr) return nullptr;
-    memcpy(dst, src, sizeof(vqunicode_t) * n);
-    dst[n] = 0;
-    return dst;
-}
-
 // Image words then user words of key lengths a..b; the image's new ones get kind 2.
 void search_both(nkod_handle* h, int32_t a, int32_t b) {
     const int32_t before = h->candidates->count;
@@ -163,7 +155,7 @@ void fill_page(nkod_handle* h, uint32_t request, result_page* page) {
 // Positions of one key letter each over `keys`, held in the input's own buffer.
 int set_key_input(nkod_handle* h, const vqunicode_t* keys, int n) {
     nwd_free_nerith_input(&h->input);
-    h->input.choice_buffer = copy_units(keys, n);
+    h->input.choice_buffer = candidate_copy_units(keys, n);
     if (h->input.choice_buffer == nullptr) return -1;
     h->input.choice_buffer_length = static_cast<uint16_t>(n);
     h->input.wd.position_count = n;
@@ -190,7 +182,7 @@ int find_association(nkod_handle* h, const vqunicode_t* text, int n) {
         if (c == nullptr) continue;
         const bool match = c->display != nullptr && wchar_len(c->display) > n &&
                            wchar_ncmp(c->display, text, n) == 0;
-        vqunicode_t* word = match ? copy_units(text, n) : nullptr;
+        vqunicode_t* word = match ? candidate_copy_units(text, n) : nullptr;
         if (word == nullptr) {
             nwd_free_local_candidate_item(c);
             continue;
@@ -239,8 +231,8 @@ int add_follower(void* context, uint32_t id) {
     if (c == nullptr) return -1;
     memset(c, 0, sizeof(*c));
     c->dn = dn;
-    c->word = copy_units(text, key_length);
-    if (*hash == '#') c->display = copy_units(hash + 1, wchar_len(hash + 1));
+    c->word = candidate_copy_units(text, key_length);
+    if (*hash == '#') c->display = candidate_copy_units(hash + 1, wchar_len(hash + 1));
     if (c->word == nullptr || (*hash == '#' && c->display == nullptr)) {
         nwd_free_local_candidate_item(c);
         return -1;
@@ -282,8 +274,8 @@ int nkod_search(dictionary_handle* handle, const dictionary_input* input, result
         if (c != nullptr && composed_length > 0) {
             memset(c, 0, sizeof(*c));
             c->dn = 0xFFFFFFFFu;
-            c->word = copy_units(keys, positions);
-            c->display = copy_units(composed, composed_length);
+            c->word = candidate_copy_units(keys, positions);
+            c->display = candidate_copy_units(composed, composed_length);
             c->length = static_cast<uint8_t>(positions);
             c->priority = kComposedPriority;
             c->kind = NKOD_KIND_COMPOSED;
