@@ -143,43 +143,90 @@ int curve_vector_angle(int dx, int dy) {
     return a == 0 ? 0 : 360 - a;
 }
 
-int curve_insert_points(const curve_point* in, int n, curve_point* out, int max, float step) {
-    if (n < 1 || max < 1) return 0;
-    if (n < 2 || max < 2) {
-        out[0] = in[0];
-        return 1;
+// One step of `step` from p toward target, along an axis when they (nearly) share it.
+static curve_point step_toward(curve_point p, const curve_point* target, float step) {
+    if (std::abs(static_cast<int>(p.x) - static_cast<int>(target->x)) <= 1) {
+        p.y = to_coordinate(p.y < target->y ? static_cast<float>(p.y) + step
+                                            : static_cast<float>(p.y) - step);
+    } else if (std::abs(static_cast<int>(p.y) - static_cast<int>(target->y)) <= 1) {
+        p.x = to_coordinate(p.x < target->x ? static_cast<float>(p.x) + step
+                                            : static_cast<float>(p.x) - step);
+    } else {
+        const float d = curve_distance(&p, target);
+        const float px = static_cast<float>(p.x);
+        const float py = static_cast<float>(p.y);
+        const float tx = static_cast<float>(target->x);
+        const float ty = static_cast<float>(target->y);
+        p.x = to_coordinate(px + step * (tx - px) / d);
+        p.y = to_coordinate(py + step * (ty - py) / d);
     }
-    int count = 0;
-    int i = 0;
-    for (; i < n - 1 && count < max - 1; ++i) {
-        out[count++] = in[i];
-        const curve_point* target = &in[i + 1];
-        if (!(curve_distance(&in[i], target) > step)) continue;
-        curve_point made[kMaxSegmentPoints];
-        int made_count = 0;
-        curve_point p = in[i];
-        while (made_count < kMaxSegmentPoints && curve_distance(&p, target) > step) {
-            if (std::abs(static_cast<int>(p.x) - static_cast<int>(target->x)) <= 1) {
-                p.y = to_coordinate(p.y < target->y ? static_cast<float>(p.y) + step
-                                                    : static_cast<float>(p.y) - step);
-            } else if (std::abs(static_cast<int>(p.y) - static_cast<int>(target->y)) <= 1) {
-                p.x = to_coordinate(p.x < target->x ? static_cast<float>(p.x) + step
-                                                    : static_cast<float>(p.x) - step);
-            } else {
-                const float d = curve_distance(&p, target);
-                const float px = static_cast<float>(p.x);
-                const float py = static_cast<float>(p.y);
-                const float tx = static_cast<float>(target->x);
-                const float ty = static_cast<float>(target->y);
-                p.x = to_coordinate(px + step * (tx - px) / d);
-                p.y = to_coordinate(py + step * (ty - py) / d);
-            }
-            p.key = 0;
-            made[made_count++] = p;
+    p.key = 0;
+    return p;
+}
+
+enum { kResampleSegment = 0, kResampleInside = 1, kResampleLast = 2, kResampleDone = 3 };
+
+void curve_resampler_start(curve_resampler* r, const curve_point* in, int n, int max, float step) {
+    r->in = in;
+    r->n = n;
+    r->max = max;
+    r->step = step;
+    r->i = 0;
+    r->count = 0;
+    r->made = 0;
+    r->at = curve_point{0, 0, 0};
+    if (n < 1 || max < 1)
+        r->state = kResampleDone;
+    else
+        r->state = n < 2 || max < 2 ? kResampleLast : kResampleSegment;
+}
+
+bool curve_resampler_next(curve_resampler* r, curve_point* out) {
+    for (;;) {
+        switch (r->state) {
+            case kResampleSegment:
+                if (!(r->i < r->n - 1 && r->count < r->max - 1)) {
+                    r->state = kResampleLast;
+                    continue;
+                }
+                *out = r->in[r->i];
+                ++r->count;
+                r->at = r->in[r->i];
+                r->made = 0;
+                if (curve_distance(&r->in[r->i], &r->in[r->i + 1]) > r->step)
+                    r->state = kResampleInside;
+                else
+                    ++r->i;
+                return true;
+            case kResampleInside:
+                // Points made past the room are dropped, and the segment's end comes last.
+                if (r->count < r->max - 1 && r->made < kMaxSegmentPoints &&
+                    curve_distance(&r->at, &r->in[r->i + 1]) > r->step) {
+                    r->at = step_toward(r->at, &r->in[r->i + 1], r->step);
+                    ++r->made;
+                    *out = r->at;
+                    ++r->count;
+                    return true;
+                }
+                ++r->i;
+                r->state = kResampleSegment;
+                continue;
+            case kResampleLast:
+                *out = r->in[r->i];
+                ++r->count;
+                r->state = kResampleDone;
+                return true;
+            default:
+                return false;
         }
-        for (int k = 0; k < made_count && count < max - 1; ++k) out[count++] = made[k];
     }
-    out[count++] = in[i];
+}
+
+int curve_insert_points(const curve_point* in, int n, curve_point* out, int max, float step) {
+    curve_resampler r;
+    curve_resampler_start(&r, in, n, max, step);
+    int count = 0;
+    while (curve_resampler_next(&r, &out[count])) ++count;
     if (count >= max) curve_trace("curve_insert_points error: inserted_points buffer explode\n");
     return count;
 }

@@ -42,6 +42,21 @@ int curve_vector_angle(int dx, int dy);
 // Densifies `in` so that consecutive points lie at most `step` apart, into at most `max`
 // points of `out`; returns the number written (0 when there is no input or no room).
 int curve_insert_points(const curve_point* in, int n, curve_point* out, int max, float step);
+// The points curve_insert_points would write, one at a time, for callers that may stop early.
+struct curve_resampler {
+    const curve_point* in;
+    int n;
+    int max;
+    float step;
+    int i;      // the segment from in[i] to in[i + 1]
+    int count;  // points given so far
+    int made;   // points made inside the segment
+    curve_point at;
+    int state;
+};
+void curve_resampler_start(curve_resampler* r, const curve_point* in, int n, int max, float step);
+// The next point into *out: false after the last.
+bool curve_resampler_next(curve_resampler* r, curve_point* out);
 
 // Smooths n points of `in` into `out` (which must not overlap `in`) by the global method.
 void curve_path_smooth(const curve_point* in, curve_point* out, int n);

@@ -221,3 +221,17 @@ fuzz_target nwd_fuzz --seeds tests/fuzz/nwd_seeds.cpp -DKV_NWUD_STEP_BUDGET=4096
   tests/support/trie/western_dictionary_builder.cpp tests/support/trie/trie_image_builder.cpp \
   tests/support/trie/trie_ram_values.cpp tests/support/trie/user_image_builder.cpp \
   "${dictionary_support[@]}" "${dictionary[@]}"
+
+# Gesture search: arbitrary bytes as a western word index and its word buffer after a good
+# configuration, searched and paged; seeds from the index builder.
+mapfile -t gesture_sources < <(listed_sources gesture)
+fuzz_target curve_search_fuzz --seeds tests/fuzz/curve_search_seeds.cpp -ffp-contract=off \
+  -fno-fast-math tests/support/gesture/curve_config_builder.cpp \
+  tests/support/gesture/curve_index_builder.cpp "${dictionary_support[@]}" "${dictionary[@]}" \
+  "${gesture_sources[@]}"
+
+# Chinese user dictionary: stores, old user images and import texts; seeds from the test
+# fixtures, then the fuzzer over them.
+fuzz_target user_dictionary_fuzz --seeds tests/fuzz/user_dictionary_seeds.cpp \
+  tests/support/chinese/user_dictionary_fixture.cpp "${chinese_support[@]}" \
+  tests/support/dictionary/ram_image_fixture.cpp "${support[@]}" "${dictionary[@]}"

@@ -86,6 +86,27 @@ TEST(CurveGeometry, DensifyingStopsAtTheOutputRoom) {
     EXPECT_EQ(curve_insert_points(in.data(), 0, out, 4, 32.0f), 0);
 }
 
+TEST(CurveGeometry, OneAtATimeGivesTheDensifiedPointsInOrder) {
+    const std::vector<curve_point> in = {
+        {10, 10, 'a'}, {200, 40, 'b'}, {200, 300, 'c'}, {30, 31, 'd'}};
+    for (int max : {1, 2, 3, 7, 20, 1000}) {
+        std::vector<curve_point> out(max);
+        const int n = curve_insert_points(in.data(), 4, out.data(), max, 12.5f);
+        curve_resampler r;
+        curve_resampler_start(&r, in.data(), 4, max, 12.5f);
+        curve_point p;
+        int k = 0;
+        for (; curve_resampler_next(&r, &p); ++k) {
+            ASSERT_LT(k, n) << max;
+            EXPECT_EQ(p.x, out[k].x) << max << " " << k;
+            EXPECT_EQ(p.y, out[k].y) << max << " " << k;
+        }
+        EXPECT_EQ(k, n) << max;
+        // The last point is always the end of the segment the room ran out in.
+        EXPECT_NE(out[n - 1].key, 0) << max;
+    }
+}
+
 TEST(CurveGeometry, DensifyingNeverWrapsPastTheEdge) {
     // The approximate root makes 98 units look longer than a step of 100, so the step in y
     // overshoots 0; the made-up point stays at the edge.

@@ -69,10 +69,14 @@ struct EnglishHost {
         call_void(storage, "setInstalledLanguageIds", "([Ljava/lang/String;)V",
                   kvtest::java_strings({"en"}));
         call_void(settings, "enableLanguage", "(Ljava/lang/String;)V", java_string("en"));
+        // Corrections at level 2 and the space after a selected word.
+        call_void(settings, "setIntSetting", "(IIZ)V", 33, 2, JNI_FALSE);
+        call_void(settings, "setBoolSetting", "(IZZ)V", 37, JNI_TRUE, JNI_FALSE);
         call_void(marovia, "initialImeCore", kInitSignature, settings, storage, config, os);
-        call_void(marovia, "fireStartInputOperation", "(II)V", 0, 1);
+        // An editor of plain text (input type 0).
+        call_void(marovia, "fireStartInputOperation", "(II)V", 0, 0);
         call_void(marovia, "processEvent", "()V");
-        call_void(marovia, "fireStartInputViewOperation", "(II)V", 0, 1);
+        call_void(marovia, "fireStartInputViewOperation", "(II)V", 0, 0);
         call_void(marovia, "processEvent", "()V");
     }
     ~EnglishHost() {
@@ -124,8 +128,7 @@ struct EnglishHost {
     std::filesystem::path folder;
 };
 
-// Precise keys are searched without the tolerant walk (the core sets level 1 for key ids), so
-// "helo" offers its completions, and the selected one is committed.
+// "helo" is corrected on the first page; the selected word is committed with its space.
 TEST(EnglishTypingTest, TypedLettersComposeAndTheSelectedWordIsCommitted) {
     EnglishHost host;
     ASSERT_EQ(text_of(host.marovia, "getCurrentLanguageId"), "en");
@@ -133,22 +136,20 @@ TEST(EnglishTypingTest, TypedLettersComposeAndTheSelectedWordIsCommitted) {
     host.type("helo");
     const std::vector<std::string> words = host.candidates();
     ASSERT_FALSE(words.empty());
-    EXPECT_EQ(words[0], "helot");
-    EXPECT_EQ(text_of(host.marovia, "getInlineText"), words[0]);
     size_t chosen = 0;
-    while (chosen < words.size() && words[chosen] != "helots") ++chosen;
+    while (chosen < words.size() && words[chosen] != "hello") ++chosen;
     ASSERT_LT(chosen, words.size()) << ::testing::PrintToString(words);
     call_void(host.marovia, "fireSelectCandidateOperation", "(I)V",
               call_int(host.marovia, "getCandidateFirstIndex", "()I") + static_cast<int>(chosen));
     call_void(host.marovia, "processEvent", "()V");
-    EXPECT_EQ(host.committed(), "helots");
+    EXPECT_EQ(host.committed(), "hello ");
     // The next word starts a new composition.
     host.type("the");
     EXPECT_EQ(host.candidates().at(0), "the");
     call_void(host.marovia, "fireSelectCandidateOperation", "(I)V",
               call_int(host.marovia, "getCandidateFirstIndex", "()I"));
     call_void(host.marovia, "processEvent", "()V");
-    EXPECT_EQ(host.committed(), "the");
+    EXPECT_EQ(host.committed(), "the ");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gesture/curve_match.h"
+#include "support/gesture/curve_index_builder.h"
+
 namespace kvtest {
 
 void curve_set_keys(const curve_layout* layout, std::vector<curve_point>* trace) {
@@ -50,6 +53,18 @@ std::vector<curve_point> curve_noisy_word_trace(const curve_layout* layout, cons
         y = std::max(0.0, y + jitter(*random));
         out.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(y), 0});
     }
+    return out;
+}
+
+std::vector<curve_trace_point> curve_word_trace(const curve_layout* layout, const std::string& word,
+                                                float step) {
+    const std::vector<vqunicode_t> units = curve_units(word);
+    curve_point ideal[CURVE_IDEAL_POINTS];
+    const int m = curve_generate_points(layout, units.data(), ideal, CURVE_IDEAL_POINTS);
+    std::vector<curve_point> dense(1000);
+    const int k = curve_insert_points(ideal, m, dense.data(), 1000, step);
+    std::vector<curve_trace_point> out;
+    for (int i = 0; i < k; ++i) out.push_back({dense[i].x, dense[i].y});
     return out;
 }
 

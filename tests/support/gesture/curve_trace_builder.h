@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "dictionary/dictionary_records.h"
 #include "gesture/critical_points.h"
 #include "gesture/curve_geometry.h"
 #include "gesture/curve_layout.h"
@@ -23,5 +25,9 @@ void curve_set_keys(const curve_layout* layout, std::vector<curve_point>* trace)
 // `noise` units in x and y; empty when the word has no key on the layout.
 std::vector<curve_point> curve_noisy_word_trace(const curve_layout* layout, const vqunicode_t* word,
                                                 int count, int noise, std::mt19937* random);
+
+// The ideal trace of a word as gesture points (its keys' centres, densified at `step`).
+std::vector<curve_trace_point> curve_word_trace(const curve_layout* layout, const std::string& word,
+                                                float step = 20.0f);
 
 }  // namespace kvtest

@@ -1,0 +1,1 @@
+-- Startup configuration of the demo: nothing to configure beyond the defaults.

@@ -1,0 +1,176 @@
+// The pinyin word source over a built pinyin image: readings found by their traces, their
+// homophones paged one by one, and the evidence of a page.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary/item_utils.h"
+#include "gesture/curve_main_dict.h"
+#include "gesture/curve_result.h"
+#include "gesture/nerith_curve.h"
+#include "support/chinese/chinese_image_builder.h"
+#include "support/dictionary/image_fixture.h"
+#include "support/gesture/curve_config_builder.h"
+#include "support/gesture/curve_index_builder.h"
+#include "support/gesture/curve_trace_builder.h"
+
+namespace {
+
+constexpr int kManyPhrases = 150;
+
+class PinyinGesture {
+public:
+    PinyinGesture() {
+        kvtest::ChineseImageSpec spec = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
+        auto path = [&](const char* s) { return kvtest::pinyin_path(spec.tokens, s); };
+        spec.phrases = {{u"\u4E2D", path("zhong"), 200}, {u"\u4E2D\u56FD", path("zhong guo"), 180}};
+        for (int i = 0; i < kManyPhrases; ++i)
+            spec.phrases.push_back({std::u16string(1, static_cast<char16_t>(0x4E00 + i)),
+                                    path("yi"), static_cast<uint8_t>(i)});
+        image_ = kvtest::build_chinese_image(spec);
+        opened_ = std::make_unique<kvtest::OpenedChineseImage>(image_.bytes, 1, "5.008");
+        kvtest::LoadedCurveConfig loaded(config_);
+        const uint32_t zhongguo = image_.nodes.at(path("zhong guo"));
+        index_ =
+            kvtest::pinyin_index_bytes(loaded.layout(), {{image_.nodes.at(path("zhong")), "zhong`"},
+                                                         {zhongguo, "zhong`guo`"},
+                                                         {zhongguo, "z`g`", true},
+                                                         {image_.nodes.at(path("yi")), "yi`"}});
+        config_file_ = kvtest::memory_record(config_.data(), static_cast<uint32_t>(config_.size()),
+                                             VQ_MEMORY_HOST, VQ_GestureConfigFile);
+        index_file_ = kvtest::memory_record(index_.data(), static_cast<uint32_t>(index_.size()),
+                                            VQ_MEMORY_HOST, VQ_GestureIndexFile);
+        handle_.dictionary_type = VQ_DICTIONARY_TYPE_PINYIN;
+        owner_.handle = &handle_;
+        owner_.pinyin_context = opened_->context();
+        owner_.pinyin_store = opened_->store();
+        dictionary_file* files[2] = {&config_file_, &index_file_};
+        owner_.context = nerith_curve_init(&owner_, files, 2);
+    }
+    ~PinyinGesture() { nerith_curve_deinit(owner_.context); }
+
+    bool ok() const { return opened_->load_result() == 0 && owner_.context != nullptr; }
+    const curve_layout* layout() const { return owner_.context->current_layout; }
+    curve_owner* owner() { return &owner_; }
+
+    std::vector<result_item> search(const char* traced, uint16_t size,
+                                    const chinese_info* chinese = nullptr,
+                                    filter_spelling_list* hints = nullptr) {
+        const std::vector<curve_trace_point> trace = kvtest::curve_word_trace(layout(), traced);
+        curve_input input{};
+        input.points = trace.data();
+        input.point_count = static_cast<uint32_t>(trace.size());
+        input.request_size = size;
+        input.chinese = chinese;
+        hints_ = hints;
+        return run(
+            [&](result_page* page) { return nerith_curve_search(&owner_, &input, page) == 0; },
+            size);
+    }
+    std::vector<result_item> next(uint16_t size) {
+        return run(
+            [&](result_page* page) {
+                return nerith_curve_retrieve_next_page(&owner_, size, page) == 1;
+            },
+            size);
+    }
+
+private:
+    template <typename F>
+    std::vector<result_item> run(F call, uint16_t size) {
+        std::vector<result_item> items(size);
+        result_page page{};
+        page.items = items.data();
+        page.spelling_list = hints_;
+        if (!call(&page)) return {};
+        items.resize(page.count);
+        return items;
+    }
+
+    kvtest::BuiltImage image_;
+    std::unique_ptr<kvtest::OpenedChineseImage> opened_;
+    std::vector<uint8_t> config_ = kvtest::qwerty_config_image();
+    std::vector<uint8_t> index_;
+    dictionary_file config_file_{};
+    dictionary_file index_file_{};
+    dictionary_handle handle_{};
+    curve_owner owner_{};
+    filter_spelling_list* hints_ = nullptr;
+};
+
+std::u16string word_of(const result_item& item) {
+    return std::u16string(item.item.word,
+                          item.item.word + std::char_traits<char16_t>::length(
+                                               reinterpret_cast<const char16_t*>(item.item.word)));
+}
+
+TEST(GesturePinyinSource, ZhongguoTraceFindsItsPhrase) {
+    PinyinGesture g;
+    ASSERT_TRUE(g.ok());
+    const std::vector<result_item> page = g.search("zhongguo", 10);
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(word_of(page[0]), u"\u4E2D\u56FD");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(page[0].evidence), 11),
+              std::u16string(u"zhong\0guo\0\0", 11));
+    EXPECT_EQ(page[0].item.priority, convert_pri255_to_pri7(180));
+    EXPECT_EQ(page[0].source, g.owner()->handle);
+}
+
+TEST(GesturePinyinSource, ANodeOffersAtMostAHundredPhrases) {
+    PinyinGesture g;
+    ASSERT_TRUE(g.ok());
+    int phrases = 0;
+    std::vector<result_item> page = g.search("yi", 30);
+    while (!page.empty()) {
+        for (const result_item& item : page) {
+            const char16_t c = static_cast<char16_t>(item.item.word[0]);
+            if (c >= 0x4E00 && c < 0x4E00 + kManyPhrases && item.item.word[1] == 0) ++phrases;
+        }
+        page = g.next(30);
+    }
+    EXPECT_EQ(phrases, 100);
+}
+
+std::u16string hint(const filter_spelling_list& hints, int i) {
+    const vqunicode_t* s = hints.entries[i].spelling;
+    return std::u16string(
+        s, s + std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(s)));
+}
+
+TEST(GesturePinyinSource, SyllableHintsFromTheFilterOrTheCandidates) {
+    PinyinGesture g;
+    ASSERT_TRUE(g.ok());
+    filter_spelling_list hints{};
+    g.search("zhongguo", 10, nullptr, &hints);
+    ASSERT_GE(hints.count, 1);
+    EXPECT_EQ(hint(hints, 0), u"zhong");
+    EXPECT_EQ(hints.entries[0].exact, 1);
+    // A filter string is the only hint.
+    chinese_info chinese{};
+    const std::u16string filter = u"zhong";
+    std::copy(filter.begin(), filter.end(), chinese.filter);
+    hints = filter_spelling_list{};
+    g.search("zhongguo", 10, &chinese, &hints);
+    EXPECT_EQ(hints.count, 1);
+    EXPECT_EQ(hint(hints, 0), u"zhong");
+    // A filter no first syllable equals leaves no candidate and no hint.
+    const std::u16string seven = u"zhongxx";
+    std::copy(seven.begin(), seven.end(), chinese.filter);
+    hints = filter_spelling_list{};
+    EXPECT_TRUE(g.search("zhongguo", 10, &chinese, &hints).empty());
+    EXPECT_EQ(hints.count, 0);
+}
+
+TEST(GesturePinyinSource, StrokesPastSixteenAreNotShiftedOut) {
+    PinyinGesture g;
+    ASSERT_TRUE(g.ok());
+    chinese_info chinese{};
+    chinese.bihua_input_codes_size = 20;
+    for (int i = 0; i < 20; ++i) chinese.bihua_input_codes[i] = 0x31D0;
+    g.search("zhongguo", 10, &chinese);  // the sanitizer build checks every shift
+    EXPECT_EQ(g.owner()->context->main_source->stroke_count, 16);
+}
+
+}  // namespace
