@@ -235,3 +235,11 @@ fuzz_target curve_search_fuzz --seeds tests/fuzz/curve_search_seeds.cpp -ffp-con
 fuzz_target user_dictionary_fuzz --seeds tests/fuzz/user_dictionary_seeds.cpp \
   tests/support/chinese/user_dictionary_fixture.cpp "${chinese_support[@]}" \
   tests/support/dictionary/ram_image_fixture.cpp "${support[@]}" "${dictionary[@]}"
+
+# Korean, code-table, Hindi and Hindi transliteration dictionaries over changed files; seeds of
+# a small Hindi dictionary from the test builder.
+fuzz_target trie_language_fuzz --seeds tests/fuzz/trie_language_seeds.cpp \
+  -DKV_NWUD_STEP_BUDGET=4096 tests/support/trie/hindi_dictionary_builder.cpp \
+  tests/support/trie/korean_dictionary_builder.cpp tests/support/trie/trie_image_builder.cpp \
+  tests/support/trie/trie_ram_values.cpp tests/support/trie/user_image_builder.cpp \
+  "${dictionary_support[@]}" "${dictionary[@]}"
