@@ -125,7 +125,7 @@ int nwd_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, res
         return 0;
     }
     if (h->page_mode == NWD_PAGE_CURVE) {
-        return nerith_curve_retrieve_next_page(&h->curve, request_size, page) < 0 ? -1 : 0;
+        return nwd_curve_next_page(h, request_size, page);
     }
     if (h->page_mode != NWD_PAGE_SEARCH) return 0;
     h->input.wd.wanted = static_cast<int32_t>(request_size);

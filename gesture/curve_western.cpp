@@ -1,7 +1,12 @@
 // Gesture typing in the western dictionary: the module lends the gesture search its image, dn
 // marks and user dictionary, and routes slot 31, the gesture pages and new user words to it.
+// It sits with the gesture search so that the dictionary layer includes nothing of it.
+#include <cstring>
+
+#include "dictionary/nerith_memory.h"
 #include "dictionary/trie/nwd_handle.h"
 #include "dictionary/trie/nwud_text.h"
+#include "gesture/nerith_curve.h"
 
 namespace {
 
@@ -32,7 +37,10 @@ int nwd_curve_open(nwd_handle* h, dictionary_file** files, uint32_t count) {
         if (is_gesture_file(files[i])) gesture_files[n++] = files[i];
     }
     if (n == 0) return 0;
-    curve_owner& owner = h->curve;
+    h->curve = static_cast<curve_owner*>(nerith_malloc(sizeof(curve_owner)));
+    if (h->curve == nullptr) return -1;
+    memset(h->curve, 0, sizeof(curve_owner));
+    curve_owner& owner = *h->curve;
     owner.handle = &h->common;
     owner.image = h->image;
     owner.dn_marks = h->dn_bit_map;
@@ -45,20 +53,27 @@ int nwd_curve_open(nwd_handle* h, dictionary_file** files, uint32_t count) {
 }
 
 void nwd_curve_close(nwd_handle* h) {
-    nerith_curve_deinit(h->curve.context);
-    h->curve.context = nullptr;
+    if (h->curve == nullptr) return;
+    nerith_curve_deinit(h->curve->context);
+    nerith_free(h->curve);
+    h->curve = nullptr;
 }
 
 int nwd_curve_search(dictionary_handle* handle, const curve_input* input, result_page* page) {
     auto* h = reinterpret_cast<nwd_handle*>(handle);
-    if (h == nullptr || h->curve.context == nullptr) return -1;
+    if (h == nullptr || h->curve == nullptr || h->curve->context == nullptr) return -1;
     if (h->user_dict != nullptr) nwud_reload(h->user_dict);
-    return nerith_curve_search(&h->curve, input, page);
+    return nerith_curve_search(h->curve, input, page);
+}
+
+int nwd_curve_next_page(nwd_handle* h, uint32_t request_size, result_page* page) {
+    if (h->curve == nullptr) return 0;
+    return nerith_curve_retrieve_next_page(h->curve, request_size, page) < 0 ? -1 : 0;
 }
 
 void nwd_curve_add_user_word(nwd_handle* h, const vqunicode_t* word, int32_t index) {
-    curve_context* context = h->curve.context;
-    if (context == nullptr || index < 0) return;
+    if (h->curve == nullptr || h->curve->context == nullptr || index < 0) return;
+    curve_context* context = h->curve->context;
     curve_add_user_word(context->user_source, context->current_layout, word,
                         static_cast<uint32_t>(index));
 }
