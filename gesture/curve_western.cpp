@@ -19,6 +19,15 @@ void begin_curve_search(void* module) {
     if (h->candidates != nullptr) nwd_candidate_buffer_empty(h->candidates);
 }
 
+// The words the module predicts from the history get the gesture search's history bonus.
+void mark_curve_history(void* module, const word_history* history, int32_t max_count,
+                        bitset* user_marks) {
+    auto* h = static_cast<nwd_handle*>(module);
+    h->curve_user_marks = user_marks;
+    nwd_get_phrase_dn(&h->common, history, max_count);
+    h->curve_user_marks = nullptr;
+}
+
 void import_word_added(void* context, const vqunicode_t* word, int32_t index) {
     nwd_curve_add_user_word(static_cast<nwd_handle*>(context), word, index);
 }
@@ -47,7 +56,7 @@ int nwd_curve_open(nwd_handle* h, dictionary_file** files, uint32_t count) {
     owner.user_dict = h->user_dict;
     owner.module = h;
     owner.begin_search = begin_curve_search;
-    owner.mark_history = nullptr;  // the module predicts no words from a history
+    owner.mark_history = mark_curve_history;
     owner.context = nerith_curve_init(&owner, gesture_files, n);
     return owner.context != nullptr ? 0 : -1;
 }
