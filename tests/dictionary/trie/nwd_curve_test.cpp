@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dictionary/dictionary_api.h"
+#include "dictionary/trie/bitset.h"
 #include "support/dictionary/image_fixture.h"
 #include "support/gesture/curve_config_builder.h"
 #include "support/gesture/curve_index_builder.h"
@@ -53,9 +54,13 @@ protected:
     dictionary_handle* open() { return dict_.open(gesture_.both()); }
 
     // The first page of a search on the word's ideal trace, through slot 31.
-    int curve_search(const std::string& word, Page* page, uint16_t size = 30) {
+    int curve_search(const std::string& word, Page* page, uint16_t size = 30,
+                     const std::vector<std::string>& history = {}) {
         trace_ = curve_word_trace(gesture_.loaded.layout(), word);
         curve_input input{};
+        for (const std::string& w : history) {
+            input.history.history_items[input.history.history_size++] = word_item(w, 2, 4);
+        }
         input.points = trace_.data();
         input.point_count = static_cast<uint32_t>(trace_.size());
         input.request_size = size;
@@ -101,6 +106,25 @@ TEST_F(WesternCurveTest, TraceRanksItsWordFirstAndPagesContinueTheGestureSearch)
     Page after(5);
     ASSERT_EQ(VQ_RetrieveNextPage(dict_.handle(), 5, &after.page), 0);
     for (const std::string& w : after.words()) EXPECT_EQ(w.compare(0, 2, "ho"), 0) << w;
+}
+
+TEST_F(WesternCurveTest, HistoryPassMarksTheLearnedFollowers) {
+    ASSERT_NE(open(), nullptr);
+    const std::string text = "the water";
+    const std::vector<vqunicode_t> units(text.begin(), text.end());
+    ASSERT_EQ(VQ_LearnText(dict_.handle(), units.data(), static_cast<int32_t>(units.size()), 0), 0);
+    uint32_t water = 0;
+    while (files_.words_by_dn[water] != "water") ++water;
+    auto* h = reinterpret_cast<nwd_handle*>(dict_.handle());
+
+    Page page;
+    ASSERT_EQ(curve_search("hello", &page, 30, {"the"}), 0);
+    EXPECT_EQ(page.words().at(0), "hello");
+    EXPECT_EQ(bitset_get(h->dn_bit_map, water), 1);
+    EXPECT_EQ(h->curve_user_marks, nullptr);
+    // Another history leaves the follower unmarked.
+    ASSERT_EQ(curve_search("hello", &page, 30, {"dog"}), 0);
+    EXPECT_EQ(bitset_get(h->dn_bit_map, water), 0);
 }
 
 TEST_F(WesternCurveTest, GestureFilesDecideWhetherTheDictionaryOpens) {
