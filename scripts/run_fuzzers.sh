@@ -37,8 +37,9 @@ listed_sources() {
     sed -n 's#^[[:space:]]*\([A-Za-z0-9_/]*\.cpp\)[[:space:]]*$#'"$dir"'/\1#p' "$dir/CMakeLists.txt"
   done
 }
-# The whole dictionary engine and its test fixture builders, for targets that reach the API.
-mapfile -t dictionary < <(listed_sources dictionary dictionary/trie dictionary/chinese)
+# The whole dictionary engine and its test fixture builders, for targets that reach the API
+# (the western module drives the gesture search, so that comes too).
+mapfile -t dictionary < <(listed_sources dictionary dictionary/trie dictionary/chinese gesture)
 dictionary_support=("${support[@]}" tests/support/dictionary/image_fixture.cpp
                     tests/support/dictionary/ram_image_fixture.cpp
                     tests/support/dictionary/st_image_fixture.cpp
@@ -225,11 +226,9 @@ fuzz_target nwd_fuzz --seeds tests/fuzz/nwd_seeds.cpp -DKV_NWUD_STEP_BUDGET=4096
 
 # Gesture search: arbitrary bytes as a western word index and its word buffer after a good
 # configuration, searched and paged; seeds from the index builder.
-mapfile -t gesture_sources < <(listed_sources gesture)
 fuzz_target curve_search_fuzz --seeds tests/fuzz/curve_search_seeds.cpp -ffp-contract=off \
   -fno-fast-math tests/support/gesture/curve_config_builder.cpp \
-  tests/support/gesture/curve_index_builder.cpp "${dictionary_support[@]}" "${dictionary[@]}" \
-  "${gesture_sources[@]}"
+  tests/support/gesture/curve_index_builder.cpp "${dictionary_support[@]}" "${dictionary[@]}"
 
 # Chinese user dictionary: stores, old user images and import texts; seeds from the test
 # fixtures, then the fuzzer over them.
