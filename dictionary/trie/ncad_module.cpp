@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "dictionary/chinese/ncd_module.h"
 #include "dictionary/image_store.h"
 #include "dictionary/image_version.h"
 #include "dictionary/item_utils.h"
@@ -49,6 +50,7 @@ struct ncad_handle {
     vq_ram* ram;
     vqunicode_t typed[kTypedLetters];
     uint8_t keep_zero;
+    dictionary_handle* store;  // the Chinese word store beneath, or none
 };
 
 ncad_handle* as_code_table(dictionary_handle* handle) {
@@ -229,6 +231,74 @@ int visit_entry_keys(ncad_handle* h, const candidate_item* item, Visit visit) {
 int get_dictionary_version(dictionary_handle*) { return NWD_DICTIONARY_VERSION; }
 int after_word_selected(dictionary_handle*, const word_history*) { return 0; }
 
+// The store beneath the code table, for the operations it serves; none fails them.
+dictionary_handle* store_of(dictionary_handle* handle) {
+    ncad_handle* h = as_code_table(handle);
+    return h != nullptr ? h->store : nullptr;
+}
+
+int retrieve_next_word_candidates(dictionary_handle* handle, const word_history* history,
+                                  uint32_t request, result_page* page) {
+    dictionary_handle* store = store_of(handle);
+    if (store == nullptr) return -1;
+    as_code_table(handle)->mode = 0;
+    return store->ops.retrieve_next_word_candidates(store, history, request, page);
+}
+
+int next_phrase(dictionary_handle* handle, const word_history* history, uint32_t option,
+                int32_t request, result_page* page) {
+    dictionary_handle* store = store_of(handle);
+    if (store == nullptr) return -1;
+    as_code_table(handle)->mode = 0;
+    return store->ops.next_phrase(store, history, option, request, page);
+}
+
+int add_word(dictionary_handle* handle, candidate_item* item, const vqunicode_t* evidence) {
+    dictionary_handle* store = store_of(handle);
+    return store != nullptr ? store->ops.add_word(store, item, evidence) : -1;
+}
+
+int remove_word(dictionary_handle* handle, candidate_item* item) {
+    dictionary_handle* store = store_of(handle);
+    return store != nullptr ? store->ops.remove_word(store, item) : -1;
+}
+
+int is_user_word(dictionary_handle* handle, candidate_item* item) {
+    dictionary_handle* store = store_of(handle);
+    return store != nullptr ? store->ops.is_user_word(store, item) : -1;
+}
+
+int simp_to_trad(dictionary_handle* handle, const vqunicode_t* text, int32_t length, int32_t max,
+                 result_page* page) {
+    dictionary_handle* store = store_of(handle);
+    return store != nullptr ? store->ops.simp_to_trad(store, text, length, max, page) : -1;
+}
+
+int trad_to_simp(dictionary_handle* handle, const vqunicode_t* text, int32_t length, int32_t max,
+                 result_page* page) {
+    dictionary_handle* store = store_of(handle);
+    return store != nullptr ? store->ops.trad_to_simp(store, text, length, max, page) : -1;
+}
+
+int dump(dictionary_handle* handle, int32_t max, result_page* page) {
+    dictionary_handle* store = store_of(handle);
+    return store != nullptr ? store->ops.dump(store, max, page) : -1;
+}
+
+// One word at a time through the store's add; the count of those added.
+int batch_add_word(dictionary_handle* handle, candidate_item* items,
+                   const vqunicode_t (*evidences)[VQ_EVIDENCE_SIZE], int32_t count) {
+    if (store_of(handle) == nullptr) return -1;
+    if (items == nullptr || count < 1) return 0;
+    int added = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (add_word(handle, &items[i], evidences != nullptr ? evidences[i] : nullptr) == 0) {
+            ++added;
+        }
+    }
+    return added;
+}
+
 }  // namespace
 
 int ncad_check_image_match(uint32_t, dictionary_file* file) {
@@ -300,12 +370,18 @@ dictionary_handle* ncad_initialize(dictionary_file** files, uint32_t count) {
         ncad_deinitialize(&h->common);
         return nullptr;
     }
+    // Wubi sits on the pinyin module; it may open nothing on these files, which is allowed.
+    if (is_wubi(h)) {
+        h->store = ncd_initialize(files, count);
+        if (h->store != nullptr) ncd_build_ops(&h->store->ops);
+    }
     return &h->common;
 }
 
 int ncad_deinitialize(dictionary_handle* handle) {
     auto* h = reinterpret_cast<ncad_handle*>(handle);
     if (h == nullptr) return -1;
+    if (h->store != nullptr) ncd_deinitialize(h->store);
     if (h->candidates != nullptr) nwd_candidate_buffer_deinit(h->candidates);
     if (h->image != nullptr) wd_image_close(h->image);
     nwd_free_nerith_input(&h->input);
@@ -330,7 +406,17 @@ int ncad_search(dictionary_handle* handle, const dictionary_input* input, result
     }
     const int expanded = nwd_expand_nerith_input(&h->input, &local, 0, 0);
     if (expanded != 0) return expanded;
-    // The "z" pinyin search needs the Chinese word store, which is not opened here.
+    // Wubi "z": the rest of the input is pinyin, searched in the store with the caller's filter.
+    if (h->store != nullptr && is_wubi(h) && h->input.wd.position_count > 0 &&
+        h->input.wd.choice_counts[0] == 1 && h->input.wd.choices[0][0] == 'z') {
+        dictionary_input pinyin = *input;
+        memmove(pinyin.input_codes, pinyin.input_codes + 1,
+                sizeof(pinyin.input_codes) - sizeof(pinyin.input_codes[0]));
+        pinyin.input_codes[VQ_MAX_INPUT_CODES] = 0;
+        pinyin.input_codes_size -= 1;
+        h->mode = 0;
+        return h->store->ops.search(h->store, &pinyin, page);
+    }
     memset(h->typed, 0, sizeof(h->typed));
     for (uint32_t i = 0; i < kTypedLetters && i < input->input_codes_size; ++i) {
         key_letters precise = {}, correction = {}, symbols = {};
@@ -356,8 +442,11 @@ int ncad_retrieve_next_page(dictionary_handle* handle, uint32_t request, result_
     ncad_handle* h = as_code_table(handle);
     if (h == nullptr || page == nullptr) return -1;
     if (h->mode != 1) {
-        page->count = 0;
-        return -1;  // no Chinese word store to page from
+        if (h->store == nullptr) {
+            page->count = 0;
+            return -1;
+        }
+        return h->store->ops.retrieve_next_page(h->store, request, page);
     }
     bool collected = false;
     while (static_cast<uint32_t>(h->candidates->count) < request &&
@@ -434,4 +523,13 @@ void ncad_build_ops(dictionary_ops* out) {
     out->get_support_struct_version = ncad_get_support_struct_version;
     out->get_current_data_version = ncad_get_current_data_version;
     out->query_pronunciation = ncad_query_pronunciation;
+    out->retrieve_next_word_candidates = retrieve_next_word_candidates;
+    out->next_phrase = next_phrase;
+    out->add_word = add_word;
+    out->remove_word = remove_word;
+    out->is_user_word = is_user_word;
+    out->simp_to_trad = simp_to_trad;
+    out->trad_to_simp = trad_to_simp;
+    out->dump = dump;
+    out->batch_add_word = batch_add_word;
 }

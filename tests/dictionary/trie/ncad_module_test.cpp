@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dictionary/dictionary_api.h"
+#include "support/chinese/chinese_image_builder.h"
+#include "support/chinese/user_dictionary_fixture.h"
+#include "support/dictionary/image_fixture.h"
+#include "support/dictionary/ram_image_fixture.h"
 #include "support/trie/code_table_builder.h"
 #include "support/trie/letter_input.h"
 
@@ -107,6 +113,102 @@ TEST(CodeTableDictionary, WubiRomWithoutRoomForTheTableFailsTheOpen) {
     CodeTableDictionary cangjie_named_wubi("cj", {{"q", u"\u6211", 200}});
     // A Cangjie rom carries no table and opens; a Wubi one must hold it.
     EXPECT_NE(cangjie_named_wubi.open(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A Wubi dictionary over a pinyin store: a pinyin image and an empty user dictionary.
+class WubiOverPinyin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kvtest::ChineseImageSpec spec = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
+        spec.phrases = {{u"\u4F60", kvtest::pinyin_path(spec.tokens, "ni"), 150},
+                        {u"\u4F60\u597D", kvtest::pinyin_path(spec.tokens, "ni hao"), 200}};
+        const std::pair<char16_t, const char*> readings[] = {
+            {u'\u4F60', "ni"}, {u'\u597D', "hao"}, {u'\u6211', "wo"}, {u'\u4E2D', "zhong"}};
+        for (const auto& [c, syllable] : readings) {
+            kvtest::Reading r{0, 0};
+            kvtest::cut_pinyin_syllable(spec.tokens, syllable, &r);
+            spec.readings[c] = {r};
+        }
+        rom_ = kvtest::build_chinese_image(spec).bytes;
+        rom_file_ = kvtest::memory_record(rom_.data(), static_cast<uint32_t>(rom_.size()),
+                                          VQ_MEMORY_HOST, VQ_RomFile);
+        std::vector<uint8_t> bytes = kvtest::user_image(kvtest::store_part({}), 4096);
+        const std::vector<uint8_t> header = kvtest::image_header("chs.usr", "5.008", "1.0");
+        std::copy(header.begin(), header.end(), bytes.begin());
+        user_ = std::make_unique<kvtest::RamFile>(kvtest::RamStorage::kHeap, bytes);
+        user_->record()->role = VQ_UsrFile;
+    }
+
+    dictionary_handle* open() { return dict_.open({&rom_file_, user_->record()}); }
+
+    std::vector<uint8_t> rom_;
+    dictionary_file rom_file_ = {};
+    std::unique_ptr<kvtest::RamFile> user_;
+    CodeTableDictionary dict_{"wb", {{"q", u"\u6211", 200}, {"wq", u"\u4F60", 100}},
+                              {{u'\u6211', "trnt"}, {u'\u4F60', "wqiy"}}};
+};
+
+TEST_F(WubiOverPinyin, ZThenPinyinPagesThePinyinStore) {
+    dictionary_handle* h = open();
+    ASSERT_NE(h, nullptr);
+    chinese_info chinese = {};
+    kvtest::WidePage page;
+    dictionary_input in = letters_input(u"zni");
+    in.chinese = &chinese;
+    ASSERT_EQ(VQ_SearchDictionary(h, &in, &page.page), 0);
+    ASSERT_GT(page.page.count, 0);
+    const std::vector<U16> words = page.words();
+    EXPECT_NE(std::find(words.begin(), words.end(), U16(u"\u4F60")), words.end());
+    EXPECT_EQ(in.input_codes_size, 3u);  // the caller's input is left as it was
+    EXPECT_EQ(in.input_codes[0], u'z');
+    // The next page comes from the store too; a shape-code search then pages the table again.
+    kvtest::WidePage next;
+    EXPECT_EQ(VQ_RetrieveNextPage(h, 10, &next.page), 0);
+    EXPECT_EQ(search(h, u"q"), (std::vector<U16>{u"\u6211"}));
+}
+
+TEST_F(WubiOverPinyin, UserWordsGoToTheStoreOneByOneInABatch) {
+    dictionary_handle* h = open();
+    ASSERT_NE(h, nullptr);
+    candidate_item items[3] = {kvtest::make_item(u"\u4F60\u6211"),
+                               kvtest::make_item(u"\u6211\u4E2D"),
+                               kvtest::make_item(u"\u4F60\u6211")};
+    EXPECT_EQ(VQ_IsUserDefinedWord(h, &items[0]), 0);
+    EXPECT_EQ(VQ_BatchAddWord(h, items, nullptr, 3), 2);  // the repeat is not added again
+    EXPECT_EQ(VQ_IsUserDefinedWord(h, &items[0]), 1);
+    kvtest::WidePage dumped;
+    EXPECT_EQ(VQ_DumpUserDictionary(h, 10, &dumped.page), 0);
+    EXPECT_EQ(dumped.page.count, 2);
+    EXPECT_EQ(VQ_RemoveWordFromDictionary(h, &items[0]), 0);
+    EXPECT_EQ(VQ_IsUserDefinedWord(h, &items[0]), 0);
+    // No conversion table among the files: the store refuses.
+    kvtest::WidePage converted;
+    const vqunicode_t text[] = {0x4E2D, 0};
+    EXPECT_EQ(VQ_SimpToTrad(h, text, 1, 5, &converted.page), -1);
+}
+
+TEST(CodeTableDictionary, WithoutAStoreItsOperationsFail) {
+    CodeTableDictionary dict("cj", cangjie_entries());
+    dictionary_handle* h = dict.open();
+    ASSERT_NE(h, nullptr);
+    candidate_item item = kvtest::make_item(u"\u65E5");
+    kvtest::WidePage page;
+    word_history history = {};
+    const vqunicode_t text[] = {0x65E5, 0};
+    EXPECT_EQ(VQ_AddWordToDictionary(h, &item, nullptr), -1);
+    EXPECT_EQ(VQ_RemoveWordFromDictionary(h, &item), -1);
+    EXPECT_EQ(VQ_IsUserDefinedWord(h, &item), -1);
+    EXPECT_EQ(VQ_BatchAddWord(h, &item, nullptr, 1), -1);
+    EXPECT_EQ(VQ_DumpUserDictionary(h, 10, &page.page), -1);
+    EXPECT_EQ(VQ_SimpToTrad(h, text, 1, 5, &page.page), -1);
+    EXPECT_EQ(VQ_TradToSimp(h, text, 1, 5, &page.page), -1);
+    EXPECT_EQ(VQ_RetrieveNextWordCandidates(h, &history, 10, &page.page), -1);
+    EXPECT_EQ(VQ_RetrieveNextPhraseCandidates(h, &history, 0, 10, &page.page), -1);
+    EXPECT_EQ(search(h, u"a"), (std::vector<U16>{u"\u65E5", u"\u66F0", u"\u660E"}));
 }
 
 }  // namespace

@@ -43,10 +43,12 @@ CodeTableDictionary::~CodeTableDictionary() {
     nerith_free(records_[1].data.bytes);
 }
 
-dictionary_handle* CodeTableDictionary::open() {
+dictionary_handle* CodeTableDictionary::open(const std::vector<dictionary_file*>& beside) {
     close();
-    dictionary_file* files[2] = {&records_[0], &records_[1]};
-    handle_ = VQ_ChineseInitializeDictionary(VQ_DICTIONARY_TYPE_CODE_TABLE, files, 2);
+    std::vector<dictionary_file*> files = {&records_[0], &records_[1]};
+    files.insert(files.end(), beside.begin(), beside.end());
+    handle_ = VQ_ChineseInitializeDictionary(VQ_DICTIONARY_TYPE_CODE_TABLE, files.data(),
+                                             static_cast<uint32_t>(files.size()));
     return handle_;
 }
 

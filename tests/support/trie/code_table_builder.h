@@ -27,7 +27,8 @@ public:
     CodeTableDictionary(const CodeTableDictionary&) = delete;
     CodeTableDictionary& operator=(const CodeTableDictionary&) = delete;
 
-    dictionary_handle* open();
+    // `beside`: more files of the same dictionary (the Chinese word store's images).
+    dictionary_handle* open(const std::vector<dictionary_file*>& beside = {});
     void close();
 
 private:
