@@ -229,6 +229,37 @@ int ncd_dict_learn_text(ncd_module_state* state, const vqunicode_t* text, int32_
     return 0;
 }
 
+int32_t ncd_lemma_new_priority(int mode, int32_t value, int32_t c, int32_t base) {
+    int32_t next;
+    switch (mode) {
+    case 1:
+        if (c >= 255 && value >= 7) next = c;
+        else if (value > 7) next = 255;
+        else if (value >= 0) next = convert_pri7_to_pri255(value);
+        else next = 0;
+        break;
+    case 2: {
+        const int32_t s = convert_pri255_to_pri7(c) + value;
+        if (s < 0) next = 0;
+        else if (s <= 7) next = convert_pri7_to_pri255(s);
+        else if (c >= 255 && c < NCUD_MAX_PRIORITY) next = c + 1;
+        else if (c == NCUD_MAX_PRIORITY) next = c;
+        else next = 255;
+        break;
+    }
+    case 3:
+        next = base;
+        break;
+    default:
+        if (c >= 255 && c < NCUD_MAX_PRIORITY) next = c + 1;
+        else if (c == NCUD_MAX_PRIORITY) next = c;
+        else if (c < 225) next = c + 30;
+        else next = 255;
+        break;
+    }
+    return next;
+}
+
 int ncd_dict_adjust_priority(ncd_module_state* state, candidate_item* item, int mode,
                              int32_t value, int zhuyin) {
     if (state->user == nullptr || item == nullptr) return -1;
@@ -276,33 +307,7 @@ int ncd_dict_adjust_priority(ncd_module_state* state, candidate_item* item, int 
     if (base < 0) base = convert_pri7_to_pri255(value);
     const int32_t c = static_cast<int32_t>(get_lemma_priority(state->user, static_cast<uint32_t>(u),
                                                               NCUD_INDEX_B));
-    int32_t next;
-    switch (mode) {
-    case 1:
-        if (c >= 255 && value >= 7) next = c;
-        else if (value > 7) next = 255;
-        else if (value >= 0) next = convert_pri7_to_pri255(value);
-        else next = 0;
-        break;
-    case 2: {
-        const int32_t s = convert_pri255_to_pri7(c) + value;
-        if (s < 0) next = 0;
-        else if (s <= 7) next = convert_pri7_to_pri255(s);
-        else if (c >= 255 && c < NCUD_MAX_PRIORITY) next = c + 1;
-        else if (c == NCUD_MAX_PRIORITY) next = c;
-        else next = 255;
-        break;
-    }
-    case 3:
-        next = base;
-        break;
-    default:
-        if (c >= 255 && c < NCUD_MAX_PRIORITY) next = c + 1;
-        else if (c == NCUD_MAX_PRIORITY) next = c;
-        else if (c < 225) next = c + 30;
-        else next = 255;
-        break;
-    }
+    const int32_t next = ncd_lemma_new_priority(mode, value, c, base);
     return ncud_set_priority(state->user, static_cast<uint32_t>(u), NCUD_INDEX_B, next) == 0 ? 0
                                                                                           : -1;
 }

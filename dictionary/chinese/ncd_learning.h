@@ -17,6 +17,8 @@ int32_t ncd_dict_learn_word_id(ncd_module_state* state, const candidate_item* it
 int ncd_dict_learn_text(ncd_module_state* state, const vqunicode_t* text, int32_t length,
                         int zhuyin);
 // mode: 1 set to a 0..7 value, 2 move by value steps, 3 back to the base, other raise.
+// The new 12-bit priority of a user lemma of priority c.
+int32_t ncd_lemma_new_priority(int mode, int32_t value, int32_t c, int32_t base);
 int ncd_dict_adjust_priority(ncd_module_state* state, candidate_item* item, int mode,
                              int32_t value, int zhuyin);
 // The number of reading combinations added, at most `maximum`.

@@ -1,6 +1,8 @@
 #include <cstring>
 
+#include "dictionary/chinese/ncd_learning.h"
 #include "dictionary/chinese/ncd_module.h"
+#include "dictionary/chinese/ncud_store.h"
 #include "dictionary/image_store.h"
 #include "dictionary/image_version.h"
 #include "dictionary/item_utils.h"
@@ -226,6 +228,22 @@ int visit_entry_keys(ncad_handle* h, const candidate_item* item, Visit visit) {
         visit(dn);
     }
     return found;
+}
+
+// The store's user dictionary, reloaded when another instance changed the file; or none.
+ncud_dictionary* user_dictionary(ncad_handle* h) {
+    if (h->store == nullptr) return nullptr;
+    ncud_dictionary* user = ncd_state(h->store)->user;
+    NCUD_check_reload(user);
+    return user;
+}
+
+// The word's position in the user dictionary's index A, or -1.
+int32_t user_position(ncad_handle* h, const candidate_item* item) {
+    ncud_dictionary* user = user_dictionary(h);
+    if (user == nullptr) return -1;
+    ncd_module_state* state = ncd_state(h->store);
+    return NCUD_contains(ncd_user_context(state, 0), user, item, 0, NCUD_INDEX_A, 0);
 }
 
 int get_dictionary_version(dictionary_handle*) { return NWD_DICTIONARY_VERSION; }
@@ -473,7 +491,8 @@ int ncad_is_word_exists(dictionary_handle* handle, candidate_item* item) {
     ncad_handle* h = as_code_table(handle);
     if (h == nullptr || item == nullptr) return -1;
     if (!is_wubi(h)) return wchar_len(item->word) <= 1 ? 1 : 0;
-    return visit_entry_keys(h, item, [](int32_t) { return false; }) > 0 ? 1 : 0;
+    if (visit_entry_keys(h, item, [](int32_t) { return false; }) > 0) return 1;
+    return user_position(h, item) >= 0 ? 1 : 0;
 }
 
 int ncad_adjust_priority(dictionary_handle* handle, candidate_item* item, int8_t mode,
@@ -490,6 +509,15 @@ int ncad_adjust_priority(dictionary_handle* handle, candidate_item* item, int8_t
         }
         return true;
     });
+    // The user lemma's whole 12-bit priority, by the store's own rules (mode 3 keeps it).
+    const int32_t position = user_position(h, item);
+    if (position >= 0) {
+        ncud_dictionary* user = ncd_state(h->store)->user;
+        const int32_t old = static_cast<int32_t>(
+            get_lemma_priority(user, static_cast<uint32_t>(position), NCUD_INDEX_A));
+        ncud_set_priority(user, static_cast<uint32_t>(position), NCUD_INDEX_A,
+                          ncd_lemma_new_priority(mode, value, old, old));
+    }
     return 0;
 }
 

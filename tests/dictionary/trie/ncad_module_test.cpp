@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/chinese/ncud_store.h"
 #include "dictionary/dictionary_api.h"
 #include "support/chinese/chinese_image_builder.h"
 #include "support/chinese/user_dictionary_fixture.h"
@@ -189,6 +190,33 @@ TEST_F(WubiOverPinyin, UserWordsGoToTheStoreOneByOneInABatch) {
     kvtest::WidePage converted;
     const vqunicode_t text[] = {0x4E2D, 0};
     EXPECT_EQ(VQ_SimpToTrad(h, text, 1, 5, &converted.page), -1);
+}
+
+// The user lemma's priority as the file holds it (the only lemma of the dictionary).
+uint32_t only_lemma_priority(dictionary_file* file) {
+    ncud_dictionary* store = NCUD_load(file, 0, 0);
+    if (store == nullptr) return 0xFFFFFFFFu;
+    const uint32_t priority = get_lemma_priority(store, 0, NCUD_INDEX_A);
+    NCUD_close(store);
+    return priority;
+}
+
+TEST_F(WubiOverPinyin, UserWordPriorityUsesAllTwelveBits) {
+    dictionary_handle* h = open();
+    ASSERT_NE(h, nullptr);
+    candidate_item word = kvtest::make_item(u"\u4F60\u6211");
+    ASSERT_EQ(VQ_AddWordToDictionary(h, &word, nullptr), 0);
+    EXPECT_EQ(VQ_IsWordExists(h, &word), 1);  // no code-table entry: the user dictionary's
+    ASSERT_EQ(VQ_AdjustWordPriority(h, &word, 1, 8), 0);
+    EXPECT_EQ(only_lemma_priority(user_->record()), 255u);
+    for (int i = 0; i < 45; ++i) ASSERT_EQ(VQ_AdjustWordPriority(h, &word, 0, 0), 0);
+    EXPECT_EQ(only_lemma_priority(user_->record()), 300u);
+    ASSERT_EQ(VQ_AdjustWordPriority(h, &word, 0, 0), 0);
+    EXPECT_EQ(only_lemma_priority(user_->record()), 301u);
+    ASSERT_EQ(VQ_AdjustWordPriority(h, &word, 1, 7), 0);  // already above the top level
+    EXPECT_EQ(only_lemma_priority(user_->record()), 301u);
+    ASSERT_EQ(VQ_AdjustWordPriority(h, &word, 2, -9), 0);
+    EXPECT_EQ(only_lemma_priority(user_->record()), 0u);
 }
 
 TEST(CodeTableDictionary, WithoutAStoreItsOperationsFail) {
