@@ -1,0 +1,166 @@
+package kvdemo;
+
+import java.io.File;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+
+import com.quenlo.inkwarden5.engine.CandidateItem;
+import com.quenlo.inkwarden5.engine.Config;
+import com.quenlo.inkwarden5.engine.Editor;
+import com.quenlo.inkwarden5.engine.Marovia;
+import com.quenlo.inkwarden5.engine.OS;
+import com.quenlo.inkwarden5.engine.Settings;
+import com.quenlo.inkwarden5.engine.Storage;
+
+/**
+ * Types a word list letter by letter through the engine as the host would, with the demo's
+ * settings, and times every key: the key, the event loop and reading the first candidate page
+ * back. After each word the best candidate is selected (untimed), which commits it and clears
+ * the composition. Prints keys, median and p99 time per key and the resident memory.
+ */
+public final class EnglishBench {
+    private static final int SETTING_CURRENT_LANGUAGE = 10;
+    private static final int SETTING_CORRECTION_LEVEL = 33;
+    private static final int SETTING_AUTOMATIC_SPACE = 37;
+    private static final int CORRECTION_TOLERANT = 2;
+    private static final int CAPS_NONE = 0;
+    private static final int INPUT_TYPE_TEXT = 0;
+    private static final int PAGE_SIZE = 10;
+
+    private final Editor editor = new Editor();
+    private final Marovia marovia = new Marovia(editor);
+    private final CandidateItem item = new CandidateItem();
+
+    private EnglishBench() {}
+
+    public static void main(String[] args) throws IOException {
+        if (args.length < 3) {
+            System.err.println("usage: EnglishBench <words file> <word count> <folder>...");
+            System.exit(2);
+        }
+        List<String> words = readWords(Path.of(args[0]), Integer.parseInt(args[1]));
+        long rssStart = rssKb();
+        System.loadLibrary("marovia");
+        Path work = Files.createTempDirectory("marovia-bench");
+        int status;
+        try {
+            for (int i = 2; i < args.length; i++) EnglishDemo.copyFiles(Path.of(args[i]), work);
+            status = new EnglishBench().run(work.toFile(), words, rssStart);
+        } finally {
+            EnglishDemo.deleteTree(work);
+        }
+        System.exit(status);
+    }
+
+    private int run(File folder, List<String> words, long rssStart) throws IOException {
+        Settings settings = new Settings();
+        settings.enableLanguage("en");
+        settings.put(SETTING_CURRENT_LANGUAGE, "en");
+        settings.put(SETTING_CORRECTION_LEVEL, CORRECTION_TOLERANT);
+        settings.put(SETTING_AUTOMATIC_SPACE, true);
+        Storage storage = new Storage(folder, "en");
+        long rssBeforeLoad = rssKb();
+        marovia.initialImeCore(settings, storage, new Config(), new OS());
+        try {
+            marovia.fireStartInputOperation(CAPS_NONE, INPUT_TYPE_TEXT);
+            marovia.processEvent();
+            marovia.fireStartInputViewOperation(CAPS_NONE, INPUT_TYPE_TEXT);
+            marovia.processEvent();
+            if (!"en".equals(marovia.getCurrentLanguageId()) || marovia.getErrorCode() != 0) {
+                System.err.println("English did not load: error " + marovia.getErrorCode() + " "
+                                   + marovia.getErrorMsg());
+                return 1;
+            }
+            long rssLoaded = rssKb();
+            long[] times = type(words);
+            long rssAfter = rssKb();
+            report(words.size(), times);
+            System.out.printf("VmRSS kB: jvm start %d, library loaded %d, language loaded %d"
+                              + " (+%d), after typing %d (+%d)%n", rssStart, rssBeforeLoad,
+                              rssLoaded, rssLoaded - rssBeforeLoad, rssAfter,
+                              rssAfter - rssBeforeLoad);
+            return 0;
+        } finally {
+            marovia.unInitialImeCore();
+            storage.closeAll();
+        }
+    }
+
+    private long[] type(List<String> words) {
+        int keys = 0;
+        for (String w : words) keys += w.length();
+        long[] times = new long[keys];
+        int k = 0;
+        for (String word : words) {
+            for (int i = 0; i < word.length(); i++) {
+                int keyId = marovia.getKeyId(word.substring(i, i + 1));
+                long start = System.nanoTime();
+                marovia.fireKeyOperation(keyId, 0, 0);
+                marovia.processEvent();
+                readFirstPage();
+                times[k++] = System.nanoTime() - start;
+            }
+            if (readFirstPage() > 0) {
+                marovia.fireSelectCandidateOperation(marovia.getCandidateFirstIndex());
+            } else {
+                marovia.fireCleanupOperation();
+            }
+            marovia.processEvent();
+        }
+        return times;
+    }
+
+    /** Reads the first candidate page back; returns how many candidates it holds. */
+    private int readFirstPage() {
+        if (!marovia.hasCandidate()) return 0;
+        int first = marovia.getCandidateFirstIndex();
+        int n = 0;
+        for (int i = first; i < first + PAGE_SIZE; i++) {
+            if (marovia.getCandidateItem(i, item) == null || item.text == null) break;
+            n++;
+        }
+        return n;
+    }
+
+    private static void report(int wordCount, long[] times) {
+        long[] sorted = times.clone();
+        Arrays.sort(sorted);
+        long total = 0;
+        for (long t : sorted) total += t;
+        int n = sorted.length;
+        System.out.printf("words %d, keys %d%n", wordCount, n);
+        System.out.printf("per key us: median %.1f, p99 %.1f, max %.1f, mean %.1f%n",
+                          sorted[n / 2] / 1e3, sorted[Math.min(n - 1, (int) (n * 0.99))] / 1e3,
+                          sorted[n - 1] / 1e3, total / 1e3 / n);
+    }
+
+    private static List<String> readWords(Path file, int limit) throws IOException {
+        List<String> words = new ArrayList<>();
+        for (String line : Files.readAllLines(file, StandardCharsets.UTF_8)) {
+            String word = line.split("\t", 2)[0].trim();
+            if (word.isEmpty()) continue;
+            if (words.size() == limit) break;
+            words.add(word);
+        }
+        return words;
+    }
+
+    /** The process's resident set in kB, or -1 where /proc is not there. */
+    private static long rssKb() {
+        try {
+            for (String line : Files.readAllLines(Path.of("/proc/self/status"))) {
+                if (line.startsWith("VmRSS:")) {
+                    return Long.parseLong(line.replaceAll("[^0-9]", ""));
+                }
+            }
+        } catch (IOException | NumberFormatException e) {
+            return -1;
+        }
+        return -1;
+    }
+}
