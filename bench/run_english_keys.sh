@@ -20,17 +20,24 @@ echo "== timing ($word_count words)"
 "$java_home/bin/java" -Djava.library.path="$lib_dir" -cp build/demo/classes \
   kvdemo.EnglishBench "$words_file" "$word_count" demo demo/english build/demo/english
 
+# Under callgrind twice, collecting only inside the natives: "word" counts each word's keys (zeroed
+# at its first key, dumped before the selection that clears it), "loop" the whole typing loop
+# with the selections.
 if [[ -n ${KV_CALLGRIND_WORDS:-} ]]; then
-  echo "== callgrind ($KV_CALLGRIND_WORDS words)"
-  rm -f "$out"/callgrind.out*
-  valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" --trace-children=no \
-    --toggle-collect='Java_com_quenlo_inkwarden5_engine_Marovia_*' \
-    "$java_home/bin/java" -Djava.library.path="$lib_dir" -cp build/demo/classes \
-    kvdemo.EnglishBench "$words_file" "$KV_CALLGRIND_WORDS" demo demo/english build/demo/english \
-    >"$out/callgrind-run.log" 2>&1 || { tail -n 20 "$out/callgrind-run.log" >&2; exit 1; }
-  keys=$(sed -n 's/^words [0-9]*, keys \([0-9]*\)$/\1/p' "$out/callgrind-run.log")
-  total=$(callgrind_annotate "$out/callgrind.out" | sed -n 's/^\([0-9,]*\) .*PROGRAM TOTALS.*/\1/p' | tr -d ,)
-  echo "keys $keys, instructions in the natives $total, per key $((total / keys))"
-  callgrind_annotate --inclusive=yes "$out/callgrind.out" | head -n 40
-  callgrind_annotate "$out/callgrind.out" | head -n 40
+  prefix=Java_com_quenlo_inkwarden5_engine_Marovia_
+  for marks in word loop; do
+    echo "== callgrind ($KV_CALLGRIND_WORDS words, $marks)"
+    rm -rf "$out/callgrind-$marks"; mkdir -p "$out/callgrind-$marks"
+    valgrind --tool=callgrind --callgrind-out-file="$out/callgrind-$marks/out" \
+      --toggle-collect="${prefix}*" --zero-before="${prefix}getEnabledLanguageCount" \
+      --dump-before="${prefix}getEnabledLanguageId" \
+      "$java_home/bin/java" -Dkv.bench.marks=$marks -Djava.library.path="$lib_dir" \
+      -cp build/demo/classes kvdemo.EnglishBench "$words_file" "$KV_CALLGRIND_WORDS" \
+      demo demo/english build/demo/english >"$out/callgrind-$marks.log" 2>&1 ||
+      { tail -n 20 "$out/callgrind-$marks.log" >&2; exit 1; }
+    keys=$(sed -n 's/^words [0-9]*, keys \([0-9]*\)$/\1/p' "$out/callgrind-$marks.log")
+    # The last file holds what ran after the last mark (the shutdown): left out.
+    ls "$out/callgrind-$marks" | sort -t. -k2 -n | head -n 5
+    python3 bench/callgrind_shares.py "$keys" "$out/callgrind-$marks"/out.*
+  done
 fi

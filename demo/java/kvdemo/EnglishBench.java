@@ -35,6 +35,9 @@ public final class EnglishBench {
     private final Editor editor = new Editor();
     private final Marovia marovia = new Marovia(editor);
     private final CandidateItem item = new CandidateItem();
+    // Under callgrind, cheap getters mark where counting starts and ends: "word" brackets each
+    // word's keys (not the selection that clears it), "loop" the whole typing loop.
+    private final String marks = System.getProperty("kv.bench.marks", "");
 
     private EnglishBench() {}
 
@@ -96,15 +99,21 @@ public final class EnglishBench {
         for (String w : words) keys += w.length();
         long[] times = new long[keys];
         int k = 0;
+        if (marks.equals("loop")) marovia.getEnabledLanguageCount();
         for (String word : words) {
-            for (int i = 0; i < word.length(); i++) {
-                int keyId = marovia.getKeyId(word.substring(i, i + 1));
+            int[] keyIds = new int[word.length()];
+            for (int i = 0; i < keyIds.length; i++) {
+                keyIds[i] = marovia.getKeyId(word.substring(i, i + 1));
+            }
+            if (marks.equals("word")) marovia.getEnabledLanguageCount();
+            for (int keyId : keyIds) {
                 long start = System.nanoTime();
                 marovia.fireKeyOperation(keyId, 0, 0);
                 marovia.processEvent();
                 readFirstPage();
                 times[k++] = System.nanoTime() - start;
             }
+            if (marks.equals("word")) marovia.getEnabledLanguageId(0);
             if (readFirstPage() > 0) {
                 marovia.fireSelectCandidateOperation(marovia.getCandidateFirstIndex());
             } else {
@@ -112,6 +121,7 @@ public final class EnglishBench {
             }
             marovia.processEvent();
         }
+        if (marks.equals("loop")) marovia.getEnabledLanguageId(0);
         return times;
     }
 
