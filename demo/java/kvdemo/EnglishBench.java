@@ -38,6 +38,8 @@ public final class EnglishBench {
     // Under callgrind, cheap getters mark where counting starts and ends: "word" brackets each
     // word's keys (not the selection that clears it), "loop" the whole typing loop.
     private final String marks = System.getProperty("kv.bench.marks", "");
+    // Each key's place in its word (0 the first letter), for the breakdown of the times.
+    private int[] places;
 
     private EnglishBench() {}
 
@@ -82,11 +84,22 @@ public final class EnglishBench {
             long rssLoaded = rssKb();
             long[] times = type(words);
             long rssAfter = rssKb();
-            report(words.size(), times);
+            long library = mappedRssKb("libmarovia");
+            report(words.size(), times, places);
             System.out.printf("VmRSS kB: jvm start %d, library loaded %d, language loaded %d"
                               + " (+%d), after typing %d (+%d)%n", rssStart, rssBeforeLoad,
                               rssLoaded, rssLoaded - rssBeforeLoad, rssAfter,
                               rssAfter - rssBeforeLoad);
+            System.out.printf("resident kB of the library's mappings after typing: %d%n", library);
+            String text = editor.text();
+            System.out.printf("committed text begins: \"%s\"%n",
+                              text.substring(0, Math.min(text.length(), 72)));
+            List<String> committed = Arrays.asList(text.trim().split(" +"));
+            int same = 0;
+            for (int i = 0; i < Math.min(committed.size(), words.size()); i++) {
+                if (committed.get(i).equals(words.get(i))) same++;
+            }
+            System.out.printf("words committed as typed: %d of %d%n", same, words.size());
             return 0;
         } finally {
             marovia.unInitialImeCore();
@@ -98,6 +111,7 @@ public final class EnglishBench {
         int keys = 0;
         for (String w : words) keys += w.length();
         long[] times = new long[keys];
+        places = new int[keys];
         int k = 0;
         if (marks.equals("loop")) marovia.getEnabledLanguageCount();
         for (String word : words) {
@@ -106,7 +120,9 @@ public final class EnglishBench {
                 keyIds[i] = marovia.getKeyId(word.substring(i, i + 1));
             }
             if (marks.equals("word")) marovia.getEnabledLanguageCount();
-            for (int keyId : keyIds) {
+            for (int place = 0; place < keyIds.length; place++) {
+                final int keyId = keyIds[place];
+                places[k] = place;
                 long start = System.nanoTime();
                 marovia.fireKeyOperation(keyId, 0, 0);
                 marovia.processEvent();
@@ -137,16 +153,33 @@ public final class EnglishBench {
         return n;
     }
 
-    private static void report(int wordCount, long[] times) {
+    private static final int PLACES_SHOWN = 6;
+
+    private static void report(int wordCount, long[] times, int[] places) {
+        System.out.printf("words %d, keys %d%n", wordCount, times.length);
+        System.out.println("per key us: " + summary(times));
+        for (int place = 0; place < PLACES_SHOWN; place++) {
+            long[] some = new long[times.length];
+            int n = 0;
+            for (int i = 0; i < times.length; i++) {
+                if (Math.min(places[i], PLACES_SHOWN - 1) == place) some[n++] = times[i];
+            }
+            if (n == 0) continue;
+            System.out.printf("  letter %d%s of a word (%d keys): %s%n", place + 1,
+                              place == PLACES_SHOWN - 1 ? "+" : "", n,
+                              summary(Arrays.copyOf(some, n)));
+        }
+    }
+
+    private static String summary(long[] times) {
         long[] sorted = times.clone();
         Arrays.sort(sorted);
         long total = 0;
         for (long t : sorted) total += t;
         int n = sorted.length;
-        System.out.printf("words %d, keys %d%n", wordCount, n);
-        System.out.printf("per key us: median %.1f, p99 %.1f, max %.1f, mean %.1f%n",
-                          sorted[n / 2] / 1e3, sorted[Math.min(n - 1, (int) (n * 0.99))] / 1e3,
-                          sorted[n - 1] / 1e3, total / 1e3 / n);
+        return String.format("median %.1f, p99 %.1f, max %.1f, mean %.1f", sorted[n / 2] / 1e3,
+                             sorted[Math.min(n - 1, (int) (n * 0.99))] / 1e3,
+                             sorted[n - 1] / 1e3, total / 1e3 / n);
     }
 
     private static List<String> readWords(Path file, int limit) throws IOException {
@@ -158,6 +191,27 @@ public final class EnglishBench {
             words.add(word);
         }
         return words;
+    }
+
+    /**
+     * The resident kB of the process's mappings whose file path holds the given part, or -1
+     * where /proc is not there.
+     */
+    private static long mappedRssKb(String part) {
+        long total = 0;
+        boolean counting = false;
+        try {
+            for (String line : Files.readAllLines(Path.of("/proc/self/smaps"))) {
+                if (line.matches("^[0-9a-f]+-[0-9a-f]+ .*")) {
+                    counting = line.contains(part);
+                } else if (counting && line.startsWith("Rss:")) {
+                    total += Long.parseLong(line.replaceAll("[^0-9]", ""));
+                }
+            }
+        } catch (IOException | NumberFormatException e) {
+            return -1;
+        }
+        return total;
     }
 
     /** The process's resident set in kB, or -1 where /proc is not there. */
