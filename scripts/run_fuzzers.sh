@@ -235,3 +235,10 @@ fuzz_target curve_search_fuzz --seeds tests/fuzz/curve_search_seeds.cpp -ffp-con
 fuzz_target user_dictionary_fuzz --seeds tests/fuzz/user_dictionary_seeds.cpp \
   tests/support/chinese/user_dictionary_fixture.cpp "${chinese_support[@]}" \
   tests/support/dictionary/ram_image_fixture.cpp "${support[@]}" "${dictionary[@]}"
+
+# Western learning: prediction, learned sentences, guessing and suggestions over a ram with
+# learned successions and a sentence store, then over changed bytes.
+fuzz_target nwd_learning_fuzz --seeds tests/fuzz/nwd_learning_seeds.cpp -DKV_NWUD_STEP_BUDGET=4096 \
+  tests/support/trie/western_dictionary_builder.cpp tests/support/trie/trie_image_builder.cpp \
+  tests/support/trie/trie_ram_values.cpp tests/support/trie/user_image_builder.cpp \
+  "${dictionary_support[@]}" "${dictionary[@]}"

@@ -255,3 +255,7 @@ int nwd_get_linked_words_by_index(dictionary_handle* handle, candidate_item* ite
     }
     return linked_words(handle, item, 1u << index, VQ_DEFAULT_REQUEST_SIZE, page);
 }
+
+int nwd_stored_text(nwd_handle* h, int32_t dn, vqunicode_t* out, int size) {
+    return stored_text(h, dn, out, size);
+}

@@ -14,6 +14,7 @@
 #include "dictionary/trie/wd_search.h"
 
 struct bitset;
+struct nwd_handle;
 struct image_store;
 struct nwud_store;
 struct vq_ram;
@@ -85,6 +86,46 @@ struct nwd_dn_block {
     uint32_t last_dn;
 };
 
+// What a follower callback adds to: the input the followers must fit (none for pure
+// prediction) and the per-position precise letters for mismatch counts.
+struct nwd_collector {
+    nwd_handle* handle;
+    const nerith_input* input;
+    uint32_t filter;
+    const key_letters* precise_results;
+    int32_t input_length;
+};
+
+// Next-word prediction in progress: which sources are exhausted, across pages.
+struct nwd_prediction {
+    uint32_t active;
+    uint32_t a_done;  // pass A: followers of the capitalised variant of the previous word
+    uint32_t a_started;
+    uint32_t b_done;  // pass B: followers of the previous word
+    uint32_t b_started;
+    uint32_t pos_done;
+    uint32_t case_variant;
+    int32_t prev2;
+    int32_t prev;
+    int32_t variant;
+    nwd_collector collector;
+    uint32_t mark;  // 1 while part-of-speech followers are added
+};
+
+// One continuation offered from the learned sentences.
+struct nwd_sentence_result {
+    uint32_t offset;  // of the record in the sentence part
+    uint32_t packed;  // bits 0-19 priority, bits 20-31 length of the matched beginning
+};
+
+struct nwd_sentence_results {
+    int32_t count;
+    int32_t next;
+    nwd_sentence_result* list;  // owned
+    uint32_t record_size;
+    uint32_t options;  // bit 0: only the next word
+};
+
 struct nwd_handle {
     dictionary_handle common;
     wd_image* image;
@@ -118,6 +159,8 @@ struct nwd_handle {
     uint32_t legacy;
     alphabet alpha;
     vqunicode_t language_code[16];
+    nwd_prediction prediction;
+    nwd_sentence_results sentences;
 };
 
 // Operations table (slots 0 to 31).
@@ -200,3 +243,54 @@ int nwd_adjust_priority(dictionary_handle* handle, candidate_item* item, int8_t 
                         int32_t value);
 int32_t nwd_adjust_rule(int8_t adjust_flag, int32_t value, int32_t old_priority);
 int32_t nwd_get_new_priority(int32_t old_priority);
+
+// The stored text (typed form, "#", shown form) of an image or user word: 0, or -1.
+int nwd_stored_text(nwd_handle* handle, int32_t dn, vqunicode_t* out, int size);
+
+// Next-word prediction (nwd_predict.cpp).
+// Multi-word texts of the history split into words, latest first, up to five items.
+void nwd_convert_history(const word_history* history, word_history* out);
+// Image id (mode 1), else user id (mode 2), else -1.
+int32_t nwd_word_id(nwd_handle* handle, const candidate_item* item);
+void nwd_prediction_setup(nwd_handle* handle, const word_history* converted,
+                          const nerith_input* input);
+void nwd_prediction_pass(nwd_handle* handle, int32_t wanted, adaptive_learning_callback callback);
+int nwd_add_dn_candidate_item(void* collector, uint32_t id);
+int nwd_get_pos_words(nwd_handle* handle, int32_t dn, adaptive_learning_callback callback,
+                      void* collector);
+int nwd_word_fits_input(const nerith_input* input, const vqunicode_t* word);
+int nwd_retrieve_next_word(dictionary_handle* handle, const word_history* history,
+                           uint32_t request_size, result_page* page);
+int nwd_get_phrase_dn(dictionary_handle* handle, const word_history* history, int32_t max_count);
+// A candidate from a stored text: typed form before the first "#", shown form after it.
+local_candidate_item* nwd_new_candidate(const vqunicode_t* text);
+
+// Learning (nwd_learn.cpp).
+int nwd_after_word_selected(dictionary_handle* handle, const word_history* history);
+int nwd_after_word_selected_learn_phrase(nwd_handle* handle, const word_history* history);
+int nwd_learn_text(dictionary_handle* handle, const vqunicode_t* text, int32_t length,
+                   uint32_t flag);
+int nwd_is_word_char(const vqunicode_t* text, int32_t i);
+// An item of the first n units (cut to an item's 63), without index.
+candidate_item nwd_item_of(const vqunicode_t* units, int32_t n);
+
+// Learned sentences (nwd_sentences.cpp).
+int nwd_learn_sentence(dictionary_handle* handle, const vqunicode_t* text, int32_t length,
+                       uint32_t flag);
+int nwd_next_phrase(dictionary_handle* handle, const word_history* history, uint32_t options,
+                    int32_t request_size, result_page* page);
+int nwd_sentence_page(nwd_handle* handle, uint32_t request_size, result_page* page);
+void nwd_free_sentence_results(nwd_handle* handle);
+
+// Sentence guessing (nwd_guess.cpp): fills up to max_results of the caller's empty items with
+// splits of the input into words (kind 1). The count, or -1 (no codes, more than 32, failed
+// expansion). Option 0x80 puts spaces between the words.
+int guess_sentence(nwd_handle* handle, const dictionary_input* input, int32_t max_results,
+                   local_candidate_item* items, uint32_t options);
+
+// Spelling suggestions (nwd_suggest.cpp).
+int nwd_get_suggestions(dictionary_handle* handle, const vqunicode_t* text, int32_t position,
+                        uint32_t max_count, int32_t* begin, int32_t* end, result_page* page,
+                        uint32_t options);
+// Gives a suggestion the letter case of the typed word: capitalised or all capitals.
+void nwd_restore_case(nwd_handle* handle, vqunicode_t* out, const vqunicode_t* typed);

@@ -253,6 +253,7 @@ int nwd_uninit(dictionary_handle* handle) {
     if (h->rom_store != nullptr) store_close(h->rom_store);
     vq_ram_deinit(h->ram);
     nwd_free_nerith_input(&h->input);
+    nwd_free_sentence_results(h);
     free_pos_data(&h->pos_data);
     alph_deinit(&h->alpha);
     nerith_free(h);
@@ -408,6 +409,8 @@ void nwd_build_ops(dictionary_ops* out) {
     out->initialize = nwd_init;
     out->deinitialize = nwd_uninit;
     out->search = nwd_search;
+    out->retrieve_next_word_candidates = nwd_retrieve_next_word;
+    out->next_phrase = nwd_next_phrase;
     out->adjust_priority = nwd_adjust_priority;
     out->is_word_exists = nwd_is_word_exists;
     out->add_word = nwd_add_word;
@@ -419,6 +422,9 @@ void nwd_build_ops(dictionary_ops* out) {
     out->detach_secondary_dictionary = nwd_detach_secondary_dictionary;
     out->retrieve_next_page = nwd_retrieve_next_page;
     out->is_user_word = nwd_is_user_word;
+    out->after_word_selected = nwd_after_word_selected;
+    out->learn_text = nwd_learn_text;
+    out->learn_sentence = nwd_learn_sentence;
     out->get_dictionary_version = nwd_get_dictionary_version;
     out->check_image_match = nwd_check_image_match;
     out->get_support_struct_version = nwd_get_support_struct_version;
@@ -427,4 +433,5 @@ void nwd_build_ops(dictionary_ops* out) {
     out->export_ = nwd_export_user_dic;
     out->dump = nwd_dump;
     out->batch_add_word = nwd_batch_add_word;
+    out->get_spell_check_suggestions = nwd_get_suggestions;
 }

@@ -120,7 +120,12 @@ int nwd_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, res
     auto* h = reinterpret_cast<nwd_handle*>(handle);
     if (h == nullptr || page == nullptr) return -1;
     if (h->user_dict != nullptr) nwud_reload(h->user_dict);
+    if (h->page_mode == NWD_PAGE_SENTENCES) return nwd_sentence_page(h, request_size, page);
     if (h->page_mode == NWD_PAGE_NEXT_WORDS) {
+        if (static_cast<uint32_t>(h->candidates->count) < request_size) {
+            nwd_prediction_pass(h, static_cast<int32_t>(request_size) - h->candidates->count,
+                                nwd_add_dn_candidate_item);
+        }
         nwd_fill_result(h->candidates, static_cast<int32_t>(request_size), page, 0);
         return 0;
     }

@@ -146,6 +146,25 @@ void drop_completions(candidate_buffer* buffer, int32_t n) {
     buffer->count = kept;
 }
 
+// The best split of an input no word matches joins the candidates.
+void add_guess(nwd_handle* h, const dictionary_input* in) {
+    constexpr int32_t kGuessItems = 5;
+    local_candidate_item items[kGuessItems];
+    memset(items, 0, sizeof(items));
+    if (guess_sentence(h, in, 1, items, in->options) > 0) {
+        auto* item = static_cast<local_candidate_item*>(nerith_malloc(sizeof(local_candidate_item)));
+        if (item != nullptr) {
+            *item = items[0];
+            items[0] = local_candidate_item{};
+            candidate_buffer_add(h->candidates, item);
+        }
+    }
+    for (local_candidate_item& item : items) {
+        if (item.display != item.word) nerith_free(item.display);
+        nerith_free(item.word);
+    }
+}
+
 void clear_page(result_page* page) {
     page->count = 0;
     if (page->spelling_list != nullptr) page->spelling_list->count = 0;
@@ -323,8 +342,15 @@ int nwd_search(dictionary_handle* handle, const dictionary_input* in, result_pag
             symbol_only = true;
         }
     }
+    h->prediction.active = 0;
     // The dn ranges of the typed first letters bound the predicted followers.
-    if (!(in->options & NWD_OPTION_NO_HISTORY)) nwd_set_dn_index_bitmap(h);
+    if (!(in->options & NWD_OPTION_NO_HISTORY)) {
+        word_history converted;
+        nwd_convert_history(&in->history, &converted);
+        nwd_set_dn_index_bitmap(h);
+        nwd_prediction_setup(h, &converted, &h->input);
+        nwd_prediction_pass(h, in->request_size, nwd_add_dn_candidate_item);
+    }
 
     const int32_t c0 = h->candidates->count;
     const bool prepared = h->user_dict != nullptr &&
@@ -374,6 +400,9 @@ int nwd_search(dictionary_handle* handle, const dictionary_input* in, result_pag
         score_from(h, before, n);
     }
 
+    if ((in->options & NWD_OPTION_GUESS) != 0 && !h->exact_found && h->candidates->count == 0) {
+        add_guess(h, in);
+    }
     nwd_wd_sort_candidate(h->candidates);
     h->page_mode = NWD_PAGE_SEARCH;
     h->search_depth = d;

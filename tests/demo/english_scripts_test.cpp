@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
 #include "core/candidate_item.h"
+#include "core/commit_list.h"
 #include "core/dictionary/dictionary_engine.h"
+#include "core/input_history.h"
 #include "core/key_id_registry.h"
 #include "core/operations/operations.h"
 #include "core/pending_input.h"
@@ -142,6 +145,23 @@ TEST(EnglishScriptsTest, CoreDictionaryOffersTheMeantWordOnTheFirstPage) {
         EXPECT_NE(std::find(words.begin(), words.end(), row.meant), words.end())
             << row.typed << " -> " << ::testing::PrintToString(words);
     }
+
+    // Committed words are learned in order; after "hello" is committed again, "world" is the
+    // predicted next word.
+    auto commit = [&](const char* ascii) {
+        const u16string word(ascii, ascii + strlen(ascii));
+        f.env.history->push_commit(std::make_shared<CommitTextItem>(
+                                       word, word, word, -1, 2, 4,
+                                       reinterpret_cast<intptr_t>(engine.get_handle()), 0,
+                                       std::vector<InputRecord>()),
+                                   nullptr, false);
+        EXPECT_EQ(engine.learn_selection(), 0);
+    };
+    for (const char* word : {"hello", "world", "hello"}) commit(word);
+    IWordHolder* predicted = engine.predict_from_history();
+    ASSERT_NE(predicted, nullptr);
+    ASSERT_FALSE(predicted->equals(engine.end()));
+    EXPECT_EQ(narrow(predicted->get_word()->get_text()), "world");
 }
 
 }  // namespace

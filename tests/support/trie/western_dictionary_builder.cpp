@@ -79,7 +79,12 @@ std::vector<uint8_t> dn_index(const std::vector<std::string>& words_by_dn) {
 std::vector<uint8_t> pos_data(const std::vector<uint32_t>& tags, const WesternBuildOptions& o) {
     const uint32_t n = o.pos_count;
     std::vector<uint8_t> out(static_cast<size_t>(n) * n + static_cast<size_t>(n) * n * n, 0);
-    for (uint32_t i = 0; i < n * 20; ++i) put_u32(out, 0xFFFFFFFFu);
+    for (uint32_t t = 0; t < n; ++t) {
+        const std::vector<uint32_t>* row = t < o.pos_next_words.size() ? &o.pos_next_words[t] : nullptr;
+        for (uint32_t i = 0; i < 20; ++i) {
+            put_u32(out, row != nullptr && i < row->size() ? (*row)[i] : 0xFFFFFFFFu);
+        }
+    }
     std::vector<uint8_t> packed((tags.size() * o.pos_bits + 7) / 8, 0);
     for (size_t id = 0; id < tags.size(); ++id) {
         for (uint32_t b = 0; b < o.pos_bits; ++b) {

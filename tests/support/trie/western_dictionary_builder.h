@@ -33,6 +33,8 @@ struct WesternBuildOptions {
     uint32_t pos_bits = 8;
     uint32_t start_pos = 1;
     uint32_t default_pos = 2;
+    // Row t: the usual followers (word ids) of tag t, at most 20.
+    std::vector<std::vector<uint32_t>> pos_next_words;
 };
 
 struct WesternFiles {
