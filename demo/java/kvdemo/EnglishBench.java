@@ -14,7 +14,6 @@ import com.quenlo.inkwarden5.engine.Config;
 import com.quenlo.inkwarden5.engine.Editor;
 import com.quenlo.inkwarden5.engine.Marovia;
 import com.quenlo.inkwarden5.engine.OS;
-import com.quenlo.inkwarden5.engine.Settings;
 import com.quenlo.inkwarden5.engine.Storage;
 
 /**
@@ -24,12 +23,6 @@ import com.quenlo.inkwarden5.engine.Storage;
  * the composition. Prints keys, median and p99 time per key and the resident memory.
  */
 public final class EnglishBench {
-    private static final int SETTING_CURRENT_LANGUAGE = 10;
-    private static final int SETTING_CORRECTION_LEVEL = 33;
-    private static final int SETTING_AUTOMATIC_SPACE = 37;
-    private static final int CORRECTION_TOLERANT = 2;
-    private static final int CAPS_NONE = 0;
-    private static final int INPUT_TYPE_TEXT = 0;
     private static final int PAGE_SIZE = 10;
 
     private final Editor editor = new Editor();
@@ -63,24 +56,11 @@ public final class EnglishBench {
     }
 
     private int run(File folder, List<String> words, long rssStart) throws IOException {
-        Settings settings = new Settings();
-        settings.enableLanguage("en");
-        settings.put(SETTING_CURRENT_LANGUAGE, "en");
-        settings.put(SETTING_CORRECTION_LEVEL, CORRECTION_TOLERANT);
-        settings.put(SETTING_AUTOMATIC_SPACE, true);
         Storage storage = new Storage(folder, "en");
         long rssBeforeLoad = rssKb();
-        marovia.initialImeCore(settings, storage, new Config(), new OS());
+        marovia.initialImeCore(EnglishDemo.englishSettings(), storage, new Config(), new OS());
         try {
-            marovia.fireStartInputOperation(CAPS_NONE, INPUT_TYPE_TEXT);
-            marovia.processEvent();
-            marovia.fireStartInputViewOperation(CAPS_NONE, INPUT_TYPE_TEXT);
-            marovia.processEvent();
-            if (!"en".equals(marovia.getCurrentLanguageId()) || marovia.getErrorCode() != 0) {
-                System.err.println("English did not load: error " + marovia.getErrorCode() + " "
-                                   + marovia.getErrorMsg());
-                return 1;
-            }
+            if (!EnglishDemo.startEnglishInput(marovia)) return 1;
             long rssLoaded = rssKb();
             long[] times = type(words);
             long rssAfter = rssKb();

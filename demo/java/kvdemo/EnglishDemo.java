@@ -71,29 +71,40 @@ public final class EnglishDemo {
     }
 
     private int run(File folder) throws IOException {
-        Settings settings = new Settings();
-        settings.enableLanguage("en");
-        settings.put(SETTING_CURRENT_LANGUAGE, "en");
-        settings.put(SETTING_CORRECTION_LEVEL, CORRECTION_TOLERANT);
-        settings.put(SETTING_AUTOMATIC_SPACE, true);
         Storage storage = new Storage(folder, "en");
-        marovia.initialImeCore(settings, storage, new Config(), new OS());
+        marovia.initialImeCore(englishSettings(), storage, new Config(), new OS());
         try {
-            marovia.fireStartInputOperation(CAPS_NONE, INPUT_TYPE_TEXT);
-            marovia.processEvent();
-            marovia.fireStartInputViewOperation(CAPS_NONE, INPUT_TYPE_TEXT);
-            marovia.processEvent();
-            if (!"en".equals(marovia.getCurrentLanguageId()) || marovia.getErrorCode() != 0) {
-                System.err.println("English did not load: error " + marovia.getErrorCode() + " "
-                                   + marovia.getErrorMsg());
-                return 1;
-            }
+            if (!startEnglishInput(marovia)) return 1;
             type();
             return 0;
         } finally {
             marovia.unInitialImeCore();
             storage.closeAll();
         }
+    }
+
+    /** The demo's settings: English, tolerant corrections and the automatic space. */
+    static Settings englishSettings() {
+        Settings settings = new Settings();
+        settings.enableLanguage("en");
+        settings.put(SETTING_CURRENT_LANGUAGE, "en");
+        settings.put(SETTING_CORRECTION_LEVEL, CORRECTION_TOLERANT);
+        settings.put(SETTING_AUTOMATIC_SPACE, true);
+        return settings;
+    }
+
+    /** Starts input in a plain text field; false (with a message) where English did not load. */
+    static boolean startEnglishInput(Marovia marovia) {
+        marovia.fireStartInputOperation(CAPS_NONE, INPUT_TYPE_TEXT);
+        marovia.processEvent();
+        marovia.fireStartInputViewOperation(CAPS_NONE, INPUT_TYPE_TEXT);
+        marovia.processEvent();
+        if (!"en".equals(marovia.getCurrentLanguageId()) || marovia.getErrorCode() != 0) {
+            System.err.println("English did not load: error " + marovia.getErrorCode() + " "
+                               + marovia.getErrorMsg());
+            return false;
+        }
+        return true;
     }
 
     private void type() {
