@@ -36,8 +36,7 @@ if [[ -n ${KV_CALLGRIND_WORDS:-} ]]; then
       demo demo/english build/demo/english >"$out/callgrind-$marks.log" 2>&1 ||
       { tail -n 20 "$out/callgrind-$marks.log" >&2; exit 1; }
     keys=$(sed -n 's/^words [0-9]*, keys \([0-9]*\)$/\1/p' "$out/callgrind-$marks.log")
-    # The last file holds what ran after the last mark (the shutdown): left out.
-    ls "$out/callgrind-$marks" | sort -t. -k2 -n | head -n 5
+    # The numbered parts are the marked spans; the last file (the shutdown) is left out.
     python3 bench/callgrind_shares.py "$keys" "$out/callgrind-$marks"/out.*
   done
 fi
