@@ -330,7 +330,7 @@ int nerith_adaptive_learning_learn(adaptive_learning_store* store, int32_t first
         return write_counters(store) ? 0 : -1;
     }
 
-    const uint32_t module_mark = 1u << (store->K - 1);
+    const uint32_t module_mark = store->no_mark != 0 ? 0 : 1u << (store->K - 1);
     uint32_t previous = 0;
     uint32_t record = head;
     for (uint32_t p = 0;; ++p) {

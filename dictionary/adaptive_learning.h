@@ -32,6 +32,8 @@ struct adaptive_learning_store {
     uint32_t limit;              // most followers a context keeps
     uint32_t two_word;           // the search position is in the two-word list
     uint32_t steps;              // followers visited in the current list
+    // Set after setup by modules whose ids may use bit K - 1 (it is then no mark of theirs).
+    uint32_t no_mark;
 };
 
 // 0, or -1 for a bad part or widths (K 1..30, V 1..31), or when the bucket table cannot be

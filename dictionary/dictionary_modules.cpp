@@ -2,6 +2,9 @@
 // row when it is built; a row without build_ops has no module and never yields a handle.
 #include "dictionary/dictionary_modules.h"
 
+#include "dictionary/trie/ncad_handle.h"
+#include "dictionary/trie/nhindi_handle.h"
+#include "dictionary/trie/nkod_handle.h"
 #include "dictionary/trie/nwd_handle.h"
 #include "dictionary/v4_user_import.h"
 
@@ -9,11 +12,11 @@ static const dictionary_module kModules[] = {
     {VQ_DICTIONARY_TYPE_WESTERN, nwd_build_ops, nwd_import_v4_user_dictionary, nullptr},  // nwd_
     {VQ_DICTIONARY_TYPE_PINYIN, nullptr, nullptr, nullptr},          // ncd_
     {VQ_DICTIONARY_TYPE_STROKE, nullptr, nullptr, nullptr},          // nbd_
-    {VQ_DICTIONARY_TYPE_KOREAN, nullptr, nullptr, nullptr},          // nkod_
+    {VQ_DICTIONARY_TYPE_KOREAN, nkod_build_ops, nullptr, nullptr},   // nkod_
     {VQ_DICTIONARY_TYPE_ZHUYIN, nullptr, nullptr, nullptr},          // ncps_
-    {VQ_DICTIONARY_TYPE_CODE_TABLE, nullptr, nullptr, nullptr},      // ncad_
-    {VQ_DICTIONARY_TYPE_HINDI, nullptr, nullptr, nullptr},           // nhindi_
-    {VQ_DICTIONARY_TYPE_HINDI_TRANSLIT, nullptr, nullptr, nullptr},  // nht_
+    {VQ_DICTIONARY_TYPE_CODE_TABLE, ncad_build_ops, nullptr, nullptr},  // ncad_
+    {VQ_DICTIONARY_TYPE_HINDI, nhindi_build_ops, nullptr, nullptr},  // nhindi_
+    {VQ_DICTIONARY_TYPE_HINDI_TRANSLIT, nht_build_ops, nullptr, nullptr},  // nht_
 };
 
 const dictionary_module* vq_find_module(uint32_t type) {

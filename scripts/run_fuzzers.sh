@@ -242,3 +242,11 @@ fuzz_target nwd_learning_fuzz --seeds tests/fuzz/nwd_learning_seeds.cpp -DKV_NWU
   tests/support/trie/western_dictionary_builder.cpp tests/support/trie/trie_image_builder.cpp \
   tests/support/trie/trie_ram_values.cpp tests/support/trie/user_image_builder.cpp \
   "${dictionary_support[@]}" "${dictionary[@]}"
+
+# Korean, code-table, Hindi and Hindi transliteration dictionaries over changed files; seeds of
+# a small Hindi dictionary from the test builder.
+fuzz_target trie_language_fuzz --seeds tests/fuzz/trie_language_seeds.cpp \
+  -DKV_NWUD_STEP_BUDGET=4096 tests/support/trie/hindi_dictionary_builder.cpp \
+  tests/support/trie/korean_dictionary_builder.cpp tests/support/trie/trie_image_builder.cpp \
+  tests/support/trie/trie_ram_values.cpp tests/support/trie/user_image_builder.cpp \
+  "${dictionary_support[@]}" "${dictionary[@]}"

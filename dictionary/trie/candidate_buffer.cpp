@@ -66,3 +66,25 @@ int candidate_buffer_add(candidate_buffer* buffer, local_candidate_item* item) {
     buffer->items[buffer->count++] = item;
     return 0;
 }
+
+void candidate_buffer_release_front(candidate_buffer* buffer, int32_t n) {
+    if (buffer == nullptr || n <= 0) return;
+    if (n > buffer->count) n = buffer->count;
+    for (int32_t i = 0; i < n; ++i) {
+        nwd_free_local_candidate_item(buffer->items[i]);
+        buffer->items[i] = nullptr;
+    }
+    const int32_t rest = buffer->count - n;
+    memmove(buffer->items, buffer->items + n, sizeof(*buffer->items) * static_cast<size_t>(rest));
+    for (int32_t i = rest; i < buffer->count; ++i) buffer->items[i] = nullptr;
+    buffer->count = rest;
+}
+
+vqunicode_t* candidate_copy_units(const vqunicode_t* src, int n) {
+    if (n < 0) return nullptr;
+    auto* dst = static_cast<vqunicode_t*>(nerith_malloc(sizeof(vqunicode_t) * (n + 1)));
+    if (dst == nullptr) return nullptr;
+    memcpy(dst, src, sizeof(vqunicode_t) * static_cast<size_t>(n));
+    dst[n] = 0;
+    return dst;
+}

@@ -48,3 +48,8 @@ void nwd_candidate_buffer_deinit(candidate_buffer* buffer);
 void nwd_free_local_candidate_item(local_candidate_item* item);
 // 0 when stored; -1 when the buffer is full (640) or cannot grow, the item then released.
 int candidate_buffer_add(candidate_buffer* buffer, local_candidate_item* item);
+// n units of src as a new terminated string (a candidate's word or display); null when memory
+// runs out.
+vqunicode_t* candidate_copy_units(const vqunicode_t* src, int n);
+// Releases the first n items (the ones a page used) and moves the rest to the front.
+void candidate_buffer_release_front(candidate_buffer* buffer, int32_t n);

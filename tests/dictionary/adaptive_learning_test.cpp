@@ -262,6 +262,18 @@ TEST_F(LearningStoreTest, MarkedFollowerMatchesItsPlainId) {
     EXPECT_EQ(store_.follower_count, 2u);
 }
 
+TEST_F(LearningStoreTest, StoreWithoutMarkKeepsIdsThatUseTheMarkBit) {
+    // The Korean and Hindi stores: K 18, and user dns from 240,000 carry bit 17.
+    open(0x7fffffff, 18, 21);
+    store_.no_mark = 1;
+    const int32_t user_dn = 240000;
+    const int32_t image_dn = user_dn - (1 << 17);
+    learn_all(3, -1, {user_dn, image_dn});
+    EXPECT_EQ(search(-1, 3), std::vector<uint32_t>({static_cast<uint32_t>(user_dn),
+                                                    static_cast<uint32_t>(image_dn)}));
+    EXPECT_EQ(store_.follower_count, 2u);
+}
+
 TEST_F(LearningStoreTest, DamagedLinksEndTheWalk) {
     struct Damage {
         const char* what;

@@ -28,6 +28,8 @@ public final class EnglishDemo {
     private static final String PHRASE = "hello wrld thnks";
 
     // Host setting ids.
+    private static final int SETTING_PREDICTION = 2;
+    private static final int SETTING_LEARN_SELECTIONS = 32;
     private static final int SETTING_CURRENT_LANGUAGE = 10;
     private static final int SETTING_CORRECTION_LEVEL = 33;
     private static final int SETTING_AUTOMATIC_SPACE = 37;
@@ -83,10 +85,13 @@ public final class EnglishDemo {
         }
     }
 
-    /** The demo's settings: English, tolerant corrections and the automatic space. */
+    /** The demo's settings: English, prediction, learning of selections, tolerant corrections
+     * and the automatic space. */
     static Settings englishSettings() {
         Settings settings = new Settings();
         settings.enableLanguage("en");
+        settings.put(SETTING_PREDICTION, true);
+        settings.put(SETTING_LEARN_SELECTIONS, true);
         settings.put(SETTING_CURRENT_LANGUAGE, "en");
         settings.put(SETTING_CORRECTION_LEVEL, CORRECTION_TOLERANT);
         settings.put(SETTING_AUTOMATIC_SPACE, true);
@@ -129,6 +134,16 @@ public final class EnglishDemo {
         selectBest("end");
         System.out.println();
         System.out.println("Committed text: \"" + editor.text() + "\"");
+
+        // What was selected is learned: after "hello" again the engine offers what followed it.
+        System.out.println();
+        System.out.println("Typing \"hello\" again");
+        for (char c : "hello".toCharArray()) {
+            marovia.fireKeyOperation(marovia.getKeyId(String.valueOf(c)), 0, 0);
+            marovia.processEvent();
+        }
+        selectBest("space");
+        System.out.println("next   the words offered to follow it: " + String.join(" | ", firstPage()));
     }
 
     /** Selects the first candidate, the engine's best correction of the word typed. */

@@ -1,0 +1,92 @@
+// The Korean, code-table, Hindi and Hindi transliteration dictionaries over arbitrary files
+// (input: u8 type, u32 rom size, u32 ram size, rom, ram, usr): the opens check every offset
+// they read, and searches, pages and word operations stay inside the files.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "dictionary/dictionary_api.h"
+#include "dictionary/nerith_memory.h"
+
+namespace {
+
+int typed(uint32_t code, void*, key_letters* precise, key_letters* correction, key_letters*) {
+    precise->letters[0] = static_cast<vqunicode_t>(code);
+    precise->count = 1;
+    correction->count = 0;
+    return 0;
+}
+
+dictionary_file memory(uint8_t* bytes, size_t size, uint32_t role) {
+    dictionary_file f = {};
+    f.storage_kind = VQ_STORAGE_MEMORY;
+    f.role = role;
+    f.size = static_cast<uint32_t>(size);
+    f.data.bytes = bytes;
+    f.memory_kind = VQ_MEMORY_HEAP;
+    return f;
+}
+
+uint8_t* heap(const uint8_t* src, size_t n) {
+    auto* out = static_cast<uint8_t*>(nerith_malloc(n == 0 ? 1 : n));
+    if (n != 0) memcpy(out, src, n);
+    return out;
+}
+
+constexpr uint32_t kTypes[] = {VQ_DICTIONARY_TYPE_KOREAN, VQ_DICTIONARY_TYPE_CODE_TABLE,
+                               VQ_DICTIONARY_TYPE_HINDI, VQ_DICTIONARY_TYPE_HINDI_TRANSLIT};
+// Letters each dictionary reads: 2-set jamo, Cangjie keys, Devanagari, Latin.
+constexpr uint32_t kLetterBase[] = {0x3131, 'a', 0x0915, 'a'};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 9) return 0;
+    const int which = data[0] % 4;
+    uint32_t rom_size, ram_size;
+    memcpy(&rom_size, data + 1, 4);
+    memcpy(&ram_size, data + 5, 4);
+    const size_t body = size - 9;
+    if (rom_size > body || ram_size > body - rom_size) return 0;
+    const uint8_t* p = data + 9;
+    dictionary_file rom = memory(heap(p, rom_size), rom_size, VQ_RomFile);
+    dictionary_file ram = memory(heap(p + rom_size, ram_size), ram_size, VQ_RamFile);
+    const size_t usr_size = body - rom_size - ram_size;
+    dictionary_file usr = memory(heap(p + rom_size + ram_size, usr_size), usr_size, VQ_UsrFile);
+    dictionary_file* files[3] = {&rom, &ram, &usr};
+    const uint32_t type = kTypes[which];
+    dictionary_handle* h = which == 1 ? VQ_ChineseInitializeDictionary(type, files, 2)
+                                      : VQ_NonChineseInitializeDictionary(type, files, 3);
+    if (h != nullptr) {
+        dictionary_input in = {};
+        const uint8_t last = data[size - 1];
+        in.input_codes_size = 1 + last % 4;
+        for (uint32_t i = 0; i < in.input_codes_size; ++i) {
+            in.input_codes[i] = kLetterBase[which] + data[size - 1 - i] % 20;
+        }
+        in.key_callback = typed;
+        in.request_size = 5;
+        std::vector<result_item> items(VQ_DEFAULT_REQUEST_SIZE);
+        result_page page = {};
+        page.items = items.data();
+        VQ_SearchDictionary(h, &in, &page);
+        VQ_RetrieveNextPage(h, 5, &page);
+        candidate_item item = {};
+        item.idx = page.count > 0 ? page.items[0].item.idx : 0;
+        memcpy(item.word, page.count > 0 ? page.items[0].item.word : item.word, sizeof(item.word));
+        item.word[VQ_WORD_SIZE - 1] = 0;
+        VQ_IsWordExists(h, &item);
+        VQ_AdjustWordPriority(h, &item, 0, 0);
+        word_history history = {};
+        history.history_size = 2;
+        history.history_items[0] = item;
+        history.history_items[1] = item;
+        VQ_AfterWordSelected(h, &history);
+        VQ_RetrieveNextWordCandidates(h, &history, 5, &page);
+        VQ_DeinitializeDictionary(h);
+    }
+    nerith_free(rom.data.bytes);
+    nerith_free(ram.data.bytes);
+    nerith_free(usr.data.bytes);
+    return 0;
+}
