@@ -85,8 +85,10 @@ public final class EnglishDemo {
         }
     }
 
-    /** The demo's settings: English, prediction, learning of selections, tolerant corrections
-     * and the automatic space. */
+    /**
+     * The demo's settings: English, prediction, learning of selections, tolerant corrections and
+     * the automatic space.
+     */
     static Settings englishSettings() {
         Settings settings = new Settings();
         settings.enableLanguage("en");
