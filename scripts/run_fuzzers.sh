@@ -37,8 +37,9 @@ listed_sources() {
     sed -n 's#^[[:space:]]*\([A-Za-z0-9_/]*\.cpp\)[[:space:]]*$#'"$dir"'/\1#p' "$dir/CMakeLists.txt"
   done
 }
-# The whole dictionary engine and its test fixture builders, for targets that reach the API.
-mapfile -t dictionary < <(listed_sources dictionary dictionary/trie dictionary/chinese)
+# The whole dictionary engine and its test fixture builders, for targets that reach the API
+# (the western module drives the gesture search, so that comes too).
+mapfile -t dictionary < <(listed_sources dictionary dictionary/trie dictionary/chinese gesture)
 dictionary_support=("${support[@]}" tests/support/dictionary/image_fixture.cpp
                     tests/support/dictionary/ram_image_fixture.cpp
                     tests/support/dictionary/st_image_fixture.cpp
@@ -212,6 +213,7 @@ chinese_search=("${chinese[@]}" dictionary/chinese/ncd_merge.cpp dictionary/chin
                 dictionary/chinese/ncd_guess_unit.cpp dictionary/chinese/ncd_ngram.cpp
                 dictionary/chinese/ncd_guess.cpp dictionary/chinese/ncd_edge_walk.cpp
                 dictionary/chinese/ncd_result_search.cpp dictionary/chinese/ncd_collect_subtree.cpp
+                dictionary/chinese/ncd_sources.cpp dictionary/wchar_utils.cpp
                 dictionary/item_utils.cpp)
 fuzz_target chinese_search_fuzz --seeds tests/fuzz/chinese_image_seeds.cpp \
   "${chinese_support[@]}" "${support[@]}" "${frame[@]}" "${chinese_search[@]}"
@@ -224,11 +226,9 @@ fuzz_target nwd_fuzz --seeds tests/fuzz/nwd_seeds.cpp -DKV_NWUD_STEP_BUDGET=4096
 
 # Gesture search: arbitrary bytes as a western word index and its word buffer after a good
 # configuration, searched and paged; seeds from the index builder.
-mapfile -t gesture_sources < <(listed_sources gesture)
 fuzz_target curve_search_fuzz --seeds tests/fuzz/curve_search_seeds.cpp -ffp-contract=off \
   -fno-fast-math tests/support/gesture/curve_config_builder.cpp \
-  tests/support/gesture/curve_index_builder.cpp "${dictionary_support[@]}" "${dictionary[@]}" \
-  "${gesture_sources[@]}"
+  tests/support/gesture/curve_index_builder.cpp "${dictionary_support[@]}" "${dictionary[@]}"
 
 # Chinese user dictionary: stores, old user images and import texts; seeds from the test
 # fixtures, then the fuzzer over them.
@@ -250,3 +250,9 @@ fuzz_target trie_language_fuzz --seeds tests/fuzz/trie_language_seeds.cpp \
   tests/support/trie/korean_dictionary_builder.cpp tests/support/trie/trie_image_builder.cpp \
   tests/support/trie/trie_ram_values.cpp tests/support/trie/user_image_builder.cpp \
   "${dictionary_support[@]}" "${dictionary[@]}"
+
+# Pinyin module: host arguments (keys with oversized letter counts, filters, strokes, options,
+# histories and page sizes) through search, paging, association, next phrase and learning.
+fuzz_target pinyin_module_fuzz tests/support/chinese/user_dictionary_fixture.cpp \
+  "${chinese_support[@]}" tests/support/dictionary/ram_image_fixture.cpp "${support[@]}" \
+  "${dictionary[@]}"

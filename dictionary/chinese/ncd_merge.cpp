@@ -6,6 +6,7 @@
 #include "dictionary/chinese/ncd_node.h"
 #include "dictionary/chinese/ncd_phrase_iter.h"
 #include "dictionary/chinese/ncd_result_set.h"
+#include "dictionary/chinese/ncd_sources.h"
 #include "dictionary/nerith_memory.h"
 
 ncd_binary_heap* ncd_binary_heap_init(int32_t capacity) {
@@ -101,6 +102,15 @@ static int32_t top_score(ncd_search_handle*, unit_iter*, int, uint32_t, const nc
     return NCD_SCORE_TOP;
 }
 
+static int western_next(unit_iter* unit) {
+    return ncd_mixed_language_iter_next(unit);
+}
+
+static int32_t western_score(ncd_search_handle*, unit_iter* unit, int, uint32_t,
+                             const ncd_score_context*) {
+    return ncd_mixed_language_unit_score(unit);
+}
+
 static int32_t keyword_score(ncd_search_handle*, unit_iter*, int, uint32_t,
                              const ncd_score_context*) {
     return NCD_SCORE_KEYWORD;
@@ -111,13 +121,13 @@ static int32_t keyword_score(ncd_search_handle*, unit_iter*, int, uint32_t,
 static const ncd_unit_kind_ops kPinyinKinds[NCD_UNIT_KINDS] = {
     {nullptr, nullptr, nullptr},                // 0: unknown
     {phrase_next, phrase_close, phrase_score},  // 1 image phrases
-    {nullptr, nullptr, nullptr},                // 2 western words
+    {western_next, ncd_mixed_language_iter_close, western_score},  // 2 western words
     {nullptr, nullptr, nullptr},                // 3 user phrases
     {guess_next, guess_close, top_score},       // 4 guess
     {nullptr, nullptr, nullptr},                // 5 learned successions (scored when added)
     {nullptr, nullptr, nullptr},                // 6 cell phrases
-    {nullptr, nullptr, top_score},              // 7 symbols
-    {nullptr, nullptr, keyword_score},          // 8 key-word rows
+    {ncd_symbol_iter_next, nullptr, top_score},    // 7 symbols
+    {ncd_enum_iter_next, nullptr, keyword_score},  // 8 key-word rows
 };
 
 static const ncd_unit_kind_ops kZhuyinKinds[NCD_UNIT_KINDS] = {

@@ -14,9 +14,11 @@
 #include "dictionary/trie/wd_search.h"
 
 struct bitset;
+struct curve_owner;
 struct nwd_handle;
 struct image_store;
 struct nwud_store;
+struct nwud_import_listener;
 struct vq_ram;
 
 enum {
@@ -154,7 +156,8 @@ struct nwd_handle {
     int has_adaptive;
     adaptive_learning_store adaptive;
     nwud_store* user_dict;
-    void* curve;  // the gesture search is not set up by this module
+    curve_owner* curve;  // null: no gesture files, no gesture search
+    bitset* curve_user_marks;  // set while a gesture search marks its history: user words
     nwd_pos_data pos_data;
     uint32_t legacy;
     alphabet alpha;
@@ -231,6 +234,21 @@ int nwd_get_linked_words(dictionary_handle* handle, candidate_item* item, uint32
                          result_page* page);
 int nwd_get_linked_words_by_index(dictionary_handle* handle, candidate_item* item, uint32_t index,
                                   result_page* page);
+
+// Gesture typing: defined with the gesture search (gesture/curve_western.cpp), which the
+// module's library links.
+// Sets up the gesture search over the gesture files among `files`: 0 (also when there are
+// none), or -1 when they are given but cannot be used.
+int nwd_curve_open(nwd_handle* handle, dictionary_file** files, uint32_t count);
+void nwd_curve_close(nwd_handle* handle);
+// Slot 31: the first page of a gesture search, or -1 without gesture files.
+int nwd_curve_search(dictionary_handle* handle, const curve_input* input, result_page* page);
+// Page mode 5: the next page of the last gesture search.
+int nwd_curve_next_page(nwd_handle* handle, uint32_t request_size, result_page* page);
+// Indexes a new user word (its user id) for the gesture search, if there is one.
+void nwd_curve_add_user_word(nwd_handle* handle, const vqunicode_t* word, int32_t index);
+// The import listener that feeds the gesture search each imported word.
+nwud_import_listener nwd_curve_import_listener(nwd_handle* handle);
 
 // Word operations and priorities (nwd_words.cpp).
 int nwd_add_word(dictionary_handle* handle, candidate_item* item, const vqunicode_t* evidence);

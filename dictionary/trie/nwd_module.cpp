@@ -44,7 +44,11 @@ int check_versions(dictionary_file** files, uint32_t count, uint32_t* out_legacy
     uint32_t legacy = 0;
     for (uint32_t i = 0; i < count; ++i) {
         dictionary_file* file = files[i];
-        if (file == nullptr) continue;
+        // Gesture files carry no image header; the gesture search checks them.
+        if (file == nullptr || file->role == VQ_GestureConfigFile ||
+            file->role == VQ_GestureIndexFile) {
+            continue;
+        }
         if (file->role == VQ_UsrFile) {
             if (!nerith_utils_check_image_match_general(file, kLegacyVersion, kStructVersion)) {
                 return -1;
@@ -233,6 +237,7 @@ dictionary_handle* nwd_init(dictionary_file** files, uint32_t count) {
         ok = h->candidates != nullptr;
     }
     if (ok) ok = set_language(h) == 0;  // initialize alphabet failed
+    if (ok) ok = nwd_curve_open(h, files, count) == 0;  // gesture files given but unusable
     if (!ok) {
         nwd_uninit(&h->common);
         return nullptr;
@@ -246,6 +251,7 @@ dictionary_handle* nwd_init(dictionary_file** files, uint32_t count) {
 int nwd_uninit(dictionary_handle* handle) {
     nwd_handle* h = as_western(handle);
     if (h == nullptr) return 0;
+    nwd_curve_close(h);
     if (h->candidates != nullptr) nwd_candidate_buffer_deinit(h->candidates);
     if (h->image != nullptr) wd_image_close(h->image);
     nwud_uninit(&h->user_dict);
@@ -388,7 +394,8 @@ int nwd_import_user_dic(dictionary_handle* handle, dictionary_file* file) {
     nwd_handle* h = as_western(handle);
     if (h == nullptr || h->user_dict == nullptr) return -1;
     nwud_reload(h->user_dict);
-    return nwud_import(h->user_dict, nullptr, file);
+    const nwud_import_listener listener = nwd_curve_import_listener(h);
+    return nwud_import(h->user_dict, &listener, file);
 }
 
 int nwd_export_user_dic(dictionary_handle* handle, dictionary_file* file) {
@@ -433,5 +440,6 @@ void nwd_build_ops(dictionary_ops* out) {
     out->export_ = nwd_export_user_dic;
     out->dump = nwd_dump;
     out->batch_add_word = nwd_batch_add_word;
+    out->curve_search = nwd_curve_search;
     out->get_spell_check_suggestions = nwd_get_suggestions;
 }

@@ -129,6 +129,9 @@ int nwd_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, res
         nwd_fill_result(h->candidates, static_cast<int32_t>(request_size), page, 0);
         return 0;
     }
+    if (h->page_mode == NWD_PAGE_CURVE) {
+        return nwd_curve_next_page(h, request_size, page);
+    }
     if (h->page_mode != NWD_PAGE_SEARCH) return 0;
     h->input.wd.wanted = static_cast<int32_t>(request_size);
     const int32_t before = h->candidates->count;

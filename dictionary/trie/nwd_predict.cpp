@@ -90,9 +90,13 @@ int mark_follower(void* context, uint32_t id) {
     nwd_handle* h = c->handle;
     id &= ~static_cast<uint32_t>(VQ_LEARNING_TWO_WORD);
     id &= ~(1u << (h->adaptive.K - 1));
-    // Ids beyond the bit map set no bit. User words are marked in the gesture context, which
-    // this module does not set up, so they are not counted.
-    if (id >= NWD_USER_DN_BASE || id >= h->dn_bit_map->bit_count) return 0;
+    // Ids beyond a bit map set no bit. User words are marked only for a gesture search.
+    if (id >= NWD_USER_DN_BASE) {
+        if (h->curve_user_marks == nullptr) return 0;
+        bitset_set(h->curve_user_marks, id - NWD_USER_DN_BASE, 1);
+        return 1;
+    }
+    if (id >= h->dn_bit_map->bit_count) return 0;
     bitset_set(h->dn_bit_map, id, 1);
     return 1;
 }

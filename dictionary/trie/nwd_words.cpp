@@ -63,6 +63,10 @@ int nwd_add_word(dictionary_handle* handle, candidate_item* item, const vqunicod
     for (int i = count - 1; i >= 0; --i) {
         const int r = nwud_add_word(forms[i], h->language_code, h->user_dict,
                                     added_priority(forms[i], item->priority), item->tag);
+        if (r == 0) {
+            nwd_curve_add_user_word(
+                h, forms[i], nwud_find_dn(forms[i], h->language_code, h->user_dict));
+        }
         any_added |= r == 0;
         any_present |= r == 1;
     }

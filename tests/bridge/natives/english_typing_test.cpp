@@ -4,9 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "dictionary/dictionary_api.h"
+#include "dictionary/trie/nwd_handle.h"
+#include "support/dictionary/image_fixture.h"
+#include "support/gesture/curve_config_builder.h"
+#include "support/gesture/curve_index_builder.h"
+#include "support/gesture/curve_trace_builder.h"
 #include "support/jvm/java_objects.h"
 #include "support/jvm/jvm_harness.h"
 
@@ -37,8 +44,74 @@ std::string text_of(jobject marovia, const char* method) {
     return text != nullptr ? kvtest::native_string(text) : "(null)";
 }
 
+std::vector<uint8_t> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string file_text(const std::string& path) {
+    const std::vector<uint8_t> bytes = file_bytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The words of the image tool's dictionary in dn order, read back through the module.
+std::vector<std::string> english_words_by_dn(const std::string& images) {
+    std::vector<uint8_t> rom = file_bytes(images + "/w_en.rom");
+    const std::vector<uint8_t> ram = file_bytes(images + "/w_en.ram");
+    // The ram is writable: a heap record, handed over.
+    dictionary_file records[2] = {
+        kvtest::memory_record(rom.data(), static_cast<uint32_t>(rom.size()), VQ_MEMORY_HOST,
+                              VQ_RomFile),
+        kvtest::memory_record(kvtest::heap_copy(ram), static_cast<uint32_t>(ram.size()),
+                              VQ_MEMORY_HEAP, VQ_RamFile)};
+    dictionary_file* files[3] = {&records[0], &records[1], nullptr};
+    dictionary_handle* handle =
+        VQ_NonChineseInitializeDictionary(VQ_DICTIONARY_TYPE_WESTERN, files, 3);
+    std::vector<std::string> words;
+    if (handle == nullptr) return words;
+    char word[256];
+    wd_image* image = reinterpret_cast<nwd_handle*>(handle)->image;
+    for (uint32_t dn = 0; wd_get_word(image, dn, word, sizeof(word)) == 0; ++dn) {
+        words.push_back(word);
+    }
+    VQ_DeinitializeDictionary(handle);
+    return words;
+}
+
+// The language with a "curve" set of the builders' qwerty configuration and a word index of
+// the English image, and a surface that takes traces.
+struct GestureLanguage {
+    GestureLanguage(const std::string& demo, const std::string& images)
+        : config(kvtest::qwerty_config_image()), loaded(config) {
+        const std::vector<uint8_t> index = kvtest::western_index_bytes(
+            kvtest::western_index_spec(loaded.layout(), english_words_by_dn(images)));
+        index_bytes.assign(index.begin(), index.end());
+        language = file_text(demo + "/en.lua");
+        const std::string traits = "  traits = \"en_traits\",";
+        language.replace(language.find(traits), traits.size(),
+                         traits +
+                             "\n  curve = { files = {\n"
+                             "    { file_type = 7, file_name = \"en_curve.cfg\", file_tag = 0x80 },\n"
+                             "    { file_type = 6, file_name = \"en_curve.idx\", file_tag = 0x80 },\n"
+                             "  } },");
+        surface = file_text(demo + "/en_qwerty.lua");
+        const std::string keys = "  softkeys = softkeys,";
+        surface.replace(surface.find(keys), keys.size(),
+                        keys + "\n  on_curve = function() end,");
+    }
+    std::vector<uint8_t> config;
+    kvtest::LoadedCurveConfig loaded;
+    std::string index_bytes;
+    std::string language;
+    std::string surface;
+};
+
 struct EnglishHost {
-    EnglishHost() {
+    explicit EnglishHost(GestureLanguage* gesture = nullptr) {
         load_library();
         marovia = kvtest::new_object("com/quenlo/inkwarden5/engine/Marovia");
         settings = kvtest::new_object("com/quenlo/inkwarden5/engine/Settings");
@@ -58,7 +131,22 @@ struct EnglishHost {
             {"en_traits", demo + "/en_traits.lua"},  {"w_en.rom", images + "/w_en.rom"},
             {"w_en.ram", images + "/w_en.ram"},      {"western_en.usr", images + "/western_en.usr"},
         };
-        for (const auto& [name, source] : files) {
+        std::vector<std::pair<std::string, std::string>> served = files;
+        if (gesture != nullptr) {
+            write_file(folder / "en.gesture.lua", gesture->language);
+            write_file(folder / "en_qwerty.gesture.lua", gesture->surface);
+            write_file(folder / "en_curve.cfg.src",
+                       std::string(gesture->config.begin(), gesture->config.end()));
+            write_file(folder / "en_curve.idx.src", gesture->index_bytes);
+            served[2].second = (folder / "en.gesture.lua").string();
+            served[3].second = (folder / "en_qwerty.gesture.lua").string();
+            served.push_back({"en_curve.cfg", (folder / "en_curve.cfg.src").string()});
+            served.push_back({"en_curve.idx", (folder / "en_curve.idx.src").string()});
+            // Gesture typing on (setting 31): the language names no gesture category, so the
+            // plain setting answers.
+            call_void(settings, "setBoolSetting", "(IZZ)V", 31, JNI_TRUE, JNI_FALSE);
+        }
+        for (const auto& [name, source] : served) {
             const std::filesystem::path copy = folder / name;
             std::filesystem::copy_file(source, copy,
                                        std::filesystem::copy_options::overwrite_existing);
@@ -150,6 +238,43 @@ TEST(EnglishTypingTest, TypedLettersComposeAndTheSelectedWordIsCommitted) {
               call_int(host.marovia, "getCandidateFirstIndex", "()I"));
     call_void(host.marovia, "processEvent", "()V");
     EXPECT_EQ(host.committed(), "the ");
+}
+
+// A "hello" drawn over the qwerty is ranked first and committed, with its space, when selected.
+TEST(EnglishTypingTest, DrawnWordComesFirstAndIsCommitted) {
+    GestureLanguage gesture(KV_DEMO_ENGLISH_DIR, KV_ENGLISH_DIR);
+    ASSERT_FALSE(gesture.index_bytes.empty());
+    EnglishHost host(&gesture);
+    ASSERT_EQ(text_of(host.marovia, "getCurrentLanguageId"), "en");
+    const std::vector<curve_trace_point> trace =
+        kvtest::curve_word_trace(gesture.loaded.layout(), "hello");
+    const jsize n = static_cast<jsize>(trace.size());
+    std::vector<jint> xs(n), ys(n), actions(n, 0);
+    for (jsize i = 0; i < n; ++i) {
+        xs[i] = trace[i].x;
+        ys[i] = trace[i].y;
+    }
+    actions[n - 1] = 10;  // the end of the input
+    JNIEnv* env = jni_env();
+    auto array = [env, n](const std::vector<jint>& values) {
+        jintArray a = env->NewIntArray(n);
+        env->SetIntArrayRegion(a, 0, n, values.data());
+        return a;
+    };
+    jclass type = kvtest::find_class("com/quenlo/inkwarden5/engine/MoveContrail");
+    jobject contrail = env->NewObject(type, env->GetMethodID(type, "<init>", "(II[I[I[I)V"), 480,
+                                      324, array(xs), array(ys), array(actions));
+    ASSERT_NE(contrail, nullptr);
+    call_void(host.marovia, "fireHandwriteOperation",
+              "(Lcom/quenlo/inkwarden5/engine/MoveContrail;)V", contrail);
+    call_void(host.marovia, "processEvent", "()V");
+    const std::vector<std::string> words = host.candidates();
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0], "hello") << ::testing::PrintToString(words);
+    call_void(host.marovia, "fireSelectCandidateOperation", "(I)V",
+              call_int(host.marovia, "getCandidateFirstIndex", "()I"));
+    call_void(host.marovia, "processEvent", "()V");
+    EXPECT_EQ(host.committed(), "hello ");
 }
 
 }  // namespace

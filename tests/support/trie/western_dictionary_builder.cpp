@@ -202,10 +202,13 @@ WesternDictionary::~WesternDictionary() {
     nerith_free(records_[2].data.bytes);
 }
 
-dictionary_handle* WesternDictionary::open() {
+dictionary_handle* WesternDictionary::open(const std::vector<dictionary_file*>& extra) {
     close();
-    dictionary_file* files[3] = {&records_[0], &records_[1], with_user_ ? &records_[2] : nullptr};
-    handle_ = VQ_NonChineseInitializeDictionary(VQ_DICTIONARY_TYPE_WESTERN, files, 3);
+    std::vector<dictionary_file*> files = {&records_[0], &records_[1],
+                                           with_user_ ? &records_[2] : nullptr};
+    files.insert(files.end(), extra.begin(), extra.end());
+    handle_ = VQ_NonChineseInitializeDictionary(VQ_DICTIONARY_TYPE_WESTERN, files.data(),
+                                                static_cast<uint32_t>(files.size()));
     return handle_;
 }
 

@@ -59,8 +59,8 @@ public:
     WesternDictionary(const WesternDictionary&) = delete;
     WesternDictionary& operator=(const WesternDictionary&) = delete;
 
-    // Null when the open fails.
-    dictionary_handle* open();
+    // Null when the open fails. `extra`: further files opened with these (gesture files).
+    dictionary_handle* open(const std::vector<dictionary_file*>& extra = {});
     void close();
     dictionary_handle* handle() const { return handle_; }
     dictionary_file* rom() { return &records_[0]; }

@@ -1,0 +1,134 @@
+// The filter spelling list of a pinyin search: the syllables the host offers for fixing the
+// reading of the first keys, each marked exact when it agrees with the keys typed.
+#include <cstring>
+
+#include "dictionary/chinese/ncd_module.h"
+#include "dictionary/sort_search.h"
+
+namespace {
+
+bool typed_begin_with(const ncd_module_state* state, const vqunicode_t* spelling, int from) {
+    for (int i = 0; spelling[i] != 0; ++i) {
+        if (from + i >= NCD_KEY_POSITIONS || state->typed_letters[from + i] != spelling[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool any_typed(const ncd_module_state* state) {
+    for (int i = 0; i < NCD_KEY_POSITIONS; ++i) {
+        if (state->typed_letters[i] != 0) return true;
+    }
+    return false;
+}
+
+bool cells_offer(const ncd_module_state* state, const vqunicode_t* spelling) {
+    for (int i = 0; spelling[i] != 0; ++i) {
+        if (i >= state->key_positions) return false;
+        const key_context_cell& cell = state->key_cells[i];
+        bool found = false;
+        for (int j = 0; j < cell.count && j < NCD_KEY_CELL_LETTERS; ++j) {
+            found |= cell.letters[j] == spelling[i];
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+int compare_spelling(const void* a, const void* b) {
+    const auto* x = static_cast<const filter_spelling*>(a);
+    const auto* y = static_cast<const filter_spelling*>(b);
+    for (int i = 0; i < VQ_SPELLING_SIZE; ++i) {
+        if (x->spelling[i] != y->spelling[i]) return x->spelling[i] < y->spelling[i] ? -1 : 1;
+        if (x->spelling[i] == 0) break;
+    }
+    return 0;
+}
+
+bool filter_is_syllable(const ncd_module_state* state, const vqunicode_t* filter) {
+    for (uint32_t i = 0; i < state->image.syllable_count; ++i) {
+        ncd_syllable_record record;
+        if (ncd_read_syllable_record(&state->image, i, &record) != 0) break;
+        if (record.option_mask == 0 &&
+            memcmp(record.spelling, filter, VQ_SPELLING_SIZE * sizeof(vqunicode_t)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Spells an (initial, final) pair; false when it does not fit an entry.
+bool spell_pair(const ncd_module_state* state, int first, int second, vqunicode_t* out) {
+    vqunicode_t a[NCD_TOKEN_UNITS + 1] = {}, b[NCD_TOKEN_UNITS + 1] = {};
+    const int n = ncd_token_spelling(&state->image, static_cast<uint32_t>(first), a);
+    const int m = second >= 0 ? ncd_token_spelling(&state->image, static_cast<uint32_t>(second), b)
+                              : 0;
+    if (n + m > VQ_SPELLING_SIZE - 1 || n + m == 0) return false;
+    memset(out, 0, VQ_SPELLING_SIZE * sizeof(vqunicode_t));
+    memcpy(out, a, static_cast<size_t>(n) * sizeof(vqunicode_t));
+    memcpy(out + n, b, static_cast<size_t>(m) * sizeof(vqunicode_t));
+    return true;
+}
+
+}  // namespace
+
+void ncd_fill_filter_list(ncd_module_state* state, filter_spelling_list* list) {
+    list->count = 0;
+    const bool typed = any_typed(state);
+    if (state->filter_length > 0) {
+        filter_spelling* entry = &list->entries[0];
+        memset(entry, 0, sizeof(*entry));
+        for (int i = 0; i < state->filter_length && i < VQ_SPELLING_SIZE - 1; ++i) {
+            entry->spelling[i] = static_cast<vqunicode_t>(state->letters[i]);
+        }
+        entry->exact = !typed || typed_begin_with(state, entry->spelling, 0) ? 1 : 0;
+        list->count = 1;
+        if (!entry->exact && !filter_is_syllable(state, entry->spelling)) list->count = 0;
+        return;
+    }
+    // Distinct (initial, final) pairs of the records' first syllables.
+    int pairs[VQ_SPELLING_LIST_SIZE][2];
+    int pair_count = 0;
+    for (int r = 0; r < state->result_count && pair_count < VQ_SPELLING_LIST_SIZE; ++r) {
+        const result_set& record = state->results[r];
+        if (record.token_path == nullptr || record.path_length == 0) continue;
+        int first = record.token_path[0];
+        int second = record.path_length > 1 ? record.token_path[1] : -1;
+        if (first == 253) continue;
+        if (first == 254) {
+            first = second;
+            second = -1;
+        } else if (second == 254 || (second >= 0 && second < NCD_FIRST_FINAL_TOKEN) ||
+                   first >= NCD_FIRST_FINAL_TOKEN ||
+                   (second >= 0 && !ncd_token_is_final(&state->image, static_cast<uint32_t>(second)))) {
+            second = -1;
+        }
+        if (first <= 0) continue;
+        bool seen = false;
+        for (int i = 0; i < pair_count; ++i) seen |= pairs[i][0] == first && pairs[i][1] == second;
+        if (seen) continue;
+        pairs[pair_count][0] = first;
+        pairs[pair_count][1] = second;
+        ++pair_count;
+    }
+    filter_spelling spelled[VQ_SPELLING_LIST_SIZE];
+    int spelled_count = 0;
+    for (int i = 0; i < pair_count; ++i) {
+        memset(&spelled[spelled_count], 0, sizeof(filter_spelling));
+        if (spell_pair(state, pairs[i][0], pairs[i][1], spelled[spelled_count].spelling)) {
+            ++spelled_count;
+        }
+    }
+    vq_qsort(spelled, static_cast<uint32_t>(spelled_count), sizeof(filter_spelling),
+             compare_spelling);
+    for (int i = 0; i < spelled_count; ++i) {
+        filter_spelling entry = spelled[i];
+        int length = 0;
+        while (length < VQ_SPELLING_SIZE && entry.spelling[length] != 0) ++length;
+        if (!state->shuangpin && length > state->key_positions) continue;
+        entry.exact = typed ? typed_begin_with(state, entry.spelling, 0)
+                            : cells_offer(state, entry.spelling);
+        list->entries[list->count++] = entry;
+    }
+}
