@@ -76,11 +76,15 @@ struct ChineseImageSpec {
     std::vector<PhraseSpec> phrases;
 };
 
+// A name of its own at link time: the trie builder has a record of the same name, and a test
+// may link both builders.
+inline namespace chinese_image {
 struct BuiltImage {
     std::vector<uint8_t> bytes;
     // Node position (relative to the data start) of every path of the graph.
     std::map<std::vector<uint8_t>, uint32_t> nodes;
 };
+}  // namespace chinese_image
 
 BuiltImage build_chinese_image(const ChineseImageSpec& spec);
 
