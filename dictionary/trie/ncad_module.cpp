@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "dictionary/chinese/ncd_learning.h"
@@ -37,6 +39,21 @@ constexpr ImageKind kKinds[] = {
     {"wb.rom", "wb.ram", NCAD_ASPECT_TYPE_WUBI, 4, 2},
 };
 
+// User and cell words whose cached Wubi code fits the typed letters, best first.
+struct ncad_match {
+    uint32_t position;  // in the store's index A
+    uint32_t score;
+};
+struct ncad_matches {
+    ncud_dictionary* store;
+    uint32_t tag;  // 0: the lemma's own tag; else the cell's tag
+    int32_t capacity;
+    int32_t count;
+    int32_t used;
+    ncad_match* entries;
+};
+constexpr int32_t kMatchGrowth = 100;
+
 struct ncad_handle {
     dictionary_handle common;
     wd_image* image;
@@ -53,6 +70,10 @@ struct ncad_handle {
     vqunicode_t typed[kTypedLetters];
     uint8_t keep_zero;
     dictionary_handle* store;  // the Chinese word store beneath, or none
+    ncad_matches user_matches;
+    ncad_matches* cell_matches;
+    int32_t cell_count;
+    int32_t match_positions;  // input positions the lists were collected for, 0 none
 };
 
 ncad_handle* as_code_table(dictionary_handle* handle) {
@@ -127,12 +148,129 @@ void fill_evidence(const ncad_handle* h, const local_candidate_item* c, vqunicod
     }
 }
 
+
+// The lemma's Wubi code, computed once and kept in bytes 3..6 of the lemma; false when the
+// word has none.
+bool lemma_code(ncad_handle* h, ncud_dictionary* store, uint32_t offset, uint8_t* lemma) {
+    if (lemma[3] != 0) return true;
+    const uint32_t n = ncud_lemma_chars(lemma);
+    vqunicode_t word[NCUD_MAX_CHARS + 1] = {};
+    ncud_get_phrase(store, offset, n, word);
+    vqunicode_t code[NCAD_CODE_LETTERS + 1] = {};
+    if (ncad_word_to_key(h->rom, h->table_offset, word, static_cast<int32_t>(n), code) != 0) {
+        return false;
+    }
+    for (int i = 0; i < NCAD_CODE_LETTERS; ++i) lemma[3 + i] = static_cast<uint8_t>(code[i]);
+    return true;
+}
+
+void collect_matches(ncad_handle* h, ncad_matches* m) {
+    m->count = 0;
+    m->used = 0;
+    ncud_dictionary* store = m->store;
+    if (store == nullptr) return;
+    const int32_t positions = h->input.wd.position_count < 4 ? h->input.wd.position_count : 4;
+    for (uint32_t p = 0; p < store->count; ++p) {
+        const int64_t offset = ncud_lemma_offset(store, p, NCUD_INDEX_A);
+        if (offset < 0 || ncud_lemma_at(store, static_cast<uint32_t>(offset)) == nullptr) continue;
+        uint8_t* lemma = store->area + offset;
+        if (ncud_lemma_removed(lemma) || (lemma[2] & 15) == 2) continue;
+        if (!lemma_code(h, store, static_cast<uint32_t>(offset), lemma)) continue;
+        bool fits = true;
+        int32_t mismatches = 0;
+        for (int32_t i = 0; fits && i < positions; ++i) {
+            const vqunicode_t letter = lemma[3 + i];
+            fits = false;
+            for (uint8_t k = 0; k < h->input.wd.choice_counts[i]; ++k) {
+                if (h->input.wd.choices[i][k] == letter) fits = true;
+            }
+            if (h->typed[i] != 0 && h->typed[i] != letter) ++mismatches;
+        }
+        if (!fits) continue;
+        if (m->count == m->capacity) {
+            auto* grown = static_cast<ncad_match*>(
+                realloc(m->entries, sizeof(ncad_match) * (m->capacity + kMatchGrowth)));
+            if (grown == nullptr) continue;
+            m->entries = grown;
+            m->capacity += kMatchGrowth;
+        }
+        const uint32_t priority = get_lemma_priority(store, p, NCUD_INDEX_A);
+        m->entries[m->count++] = {
+            p, static_cast<uint32_t>(ncad_candidate_score(
+                   mismatches, NCAD_CODE_LETTERS, static_cast<int32_t>(priority > 1023 ? 1023 : priority),
+                   static_cast<int32_t>(ncud_lemma_chars(lemma))))};
+    }
+    std::stable_sort(m->entries, m->entries + m->count,
+                     [](const ncad_match& a, const ncad_match& b) { return a.score > b.score; });
+}
+
+// After the store's reload check. The store re-reads the file whenever another instance
+// loaded or changed it, and positions taken before then name other lemmas: the list is taken
+// again for every page (the part already paged stays paged).
+void refresh_matches(ncad_handle* h, ncad_matches* m) {
+    if (m->store == nullptr) return;
+    NCUD_check_reload(m->store);
+    if (h->match_positions == 0) return;
+    const int32_t used = m->used;
+    collect_matches(h, m);
+    m->used = used < m->count ? used : m->count;
+}
+
+int32_t unpaged_matches(const ncad_handle* h) {
+    int32_t n = h->user_matches.count - h->user_matches.used;
+    for (int32_t i = 0; i < h->cell_count; ++i) n += h->cell_matches[i].count - h->cell_matches[i].used;
+    return n;
+}
+
+const ncad_match* head_of(const ncad_matches* m) {
+    return m->used < m->count ? &m->entries[m->used] : nullptr;
+}
+
+void fill_match(ncad_handle* h, ncad_matches* m, result_item* out) {
+    const ncad_match& match = m->entries[m->used++];
+    memset(out, 0, sizeof(*out));
+    ncud_dictionary* store = m->store;
+    const int64_t offset = ncud_lemma_offset(store, match.position, NCUD_INDEX_A);
+    const uint8_t* lemma = offset >= 0 ? ncud_lemma_at(store, static_cast<uint32_t>(offset)) : nullptr;
+    if (lemma != nullptr) {
+        ncud_get_phrase(store, static_cast<uint32_t>(offset), ncud_lemma_chars(lemma), out->item.word);
+        for (int i = 0; i < NCAD_CODE_LETTERS; ++i) out->evidence[i] = lemma[3 + i];
+        out->item.tag = m->tag != 0 ? m->tag : (lemma[2] & 15u);
+    }
+    out->item.idx = 0;
+    out->item.priority = convert_pri255_to_pri7(
+        static_cast<int32_t>(get_lemma_priority(store, match.position, NCUD_INDEX_A)));
+    out->source = &h->common;
+    out->evidence_count = static_cast<uint32_t>(h->input.wd.position_count);
+}
+
 void fill_page(ncad_handle* h, uint32_t request, result_page* page) {
     candidate_buffer* buffer = h->candidates;
     int32_t written = 0;
     int32_t read = 0;
-    for (; read < buffer->count && static_cast<uint32_t>(written) < request; ++read) {
-        const local_candidate_item* c = buffer->items[read];
+    while (static_cast<uint32_t>(written) < request) {
+        // The best of three heads: the image's next candidate, the user word, the best cell.
+        ncad_matches* cell = nullptr;
+        for (int32_t i = 0; i < h->cell_count; ++i) {
+            const ncad_match* m = head_of(&h->cell_matches[i]);
+            if (m != nullptr && (cell == nullptr || m->score > head_of(cell)->score)) {
+                cell = &h->cell_matches[i];
+            }
+        }
+        const ncad_match* user = head_of(&h->user_matches);
+        const local_candidate_item* c = read < buffer->count ? buffer->items[read] : nullptr;
+        const int64_t cell_score = cell != nullptr ? static_cast<int64_t>(head_of(cell)->score) : -1;
+        const int64_t user_score = user != nullptr ? static_cast<int64_t>(user->score) : -1;
+        if (read >= buffer->count && user == nullptr && cell == nullptr) break;
+        if (read < buffer->count &&
+            (c == nullptr || (static_cast<int64_t>(static_cast<uint32_t>(c->score)) >= cell_score &&
+                              static_cast<int64_t>(static_cast<uint32_t>(c->score)) >= user_score))) {
+            ++read;
+        } else {
+            fill_match(h, user_score >= cell_score ? &h->user_matches : cell, &page->items[written]);
+            if (page->items[written].item.word[0] != 0) ++written;
+            continue;
+        }
         if (c == nullptr) continue;
         const vqunicode_t* shown = shown_form(c);
         const int length = shown != nullptr ? wchar_len(shown) : 0;
@@ -393,12 +531,32 @@ dictionary_handle* ncad_initialize(dictionary_file** files, uint32_t count) {
         h->store = ncd_initialize(files, count);
         if (h->store != nullptr) ncd_build_ops(&h->store->ops);
     }
+    if (h->store != nullptr) {
+        ncd_module_state* state = ncd_state(h->store);
+        h->user_matches.store = state->user;
+        if (state->cell_count > 0) {
+            h->cell_matches = static_cast<ncad_matches*>(
+                calloc(static_cast<size_t>(state->cell_count), sizeof(ncad_matches)));
+            if (h->cell_matches == nullptr) {
+                ncad_deinitialize(&h->common);
+                return nullptr;
+            }
+            h->cell_count = state->cell_count;
+            for (int32_t i = 0; i < h->cell_count; ++i) {
+                h->cell_matches[i].store = state->cells[i];
+                h->cell_matches[i].tag = NCUD_CELL_TAG_BASE + static_cast<uint32_t>(state->cell_indexes[i]);
+            }
+        }
+    }
     return &h->common;
 }
 
 int ncad_deinitialize(dictionary_handle* handle) {
     auto* h = reinterpret_cast<ncad_handle*>(handle);
     if (h == nullptr) return -1;
+    free(h->user_matches.entries);
+    for (int32_t i = 0; i < h->cell_count; ++i) free(h->cell_matches[i].entries);
+    free(h->cell_matches);
     if (h->store != nullptr) ncd_deinitialize(h->store);
     if (h->candidates != nullptr) nwd_candidate_buffer_deinit(h->candidates);
     if (h->image != nullptr) wd_image_close(h->image);
@@ -466,8 +624,15 @@ int ncad_retrieve_next_page(dictionary_handle* handle, uint32_t request, result_
         }
         return h->store->ops.retrieve_next_page(h->store, request, page);
     }
+    refresh_matches(h, &h->user_matches);
+    for (int32_t i = 0; i < h->cell_count; ++i) refresh_matches(h, &h->cell_matches[i]);
+    if (h->passes == 0) {
+        h->match_positions = 0;
+        h->user_matches.count = h->user_matches.used = 0;
+        for (int32_t i = 0; i < h->cell_count; ++i) h->cell_matches[i].count = h->cell_matches[i].used = 0;
+    }
     bool collected = false;
-    while (static_cast<uint32_t>(h->candidates->count) < request &&
+    while (static_cast<uint32_t>(h->candidates->count + unpaged_matches(h)) < request &&
            h->code_length <= h->kind->max_code_length) {
         h->passes += 1;
         if (h->passes > h->kind->max_passes && h->candidates->count > 0) break;
@@ -479,6 +644,11 @@ int ncad_retrieve_next_page(dictionary_handle* handle, uint32_t request, result_
         filter_from(h->candidates, from, [&](const local_candidate_item* c) {
             return code_length_of(c) == length && !(drop_zero && (c->priority & 0x0FFF) == 0);
         });
+        if (is_wubi(h) && h->passes == 1 && h->store != nullptr && h->input.wd.position_count > 2) {
+            h->match_positions = h->input.wd.position_count;
+            collect_matches(h, &h->user_matches);
+            for (int32_t i = 0; i < h->cell_count; ++i) collect_matches(h, &h->cell_matches[i]);
+        }
         h->code_length += 1;
         collected = true;
     }

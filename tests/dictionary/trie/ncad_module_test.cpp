@@ -128,7 +128,8 @@ protected:
         spec.phrases = {{u"\u4F60", kvtest::pinyin_path(spec.tokens, "ni"), 150},
                         {u"\u4F60\u597D", kvtest::pinyin_path(spec.tokens, "ni hao"), 200}};
         const std::pair<char16_t, const char*> readings[] = {
-            {u'\u4F60', "ni"}, {u'\u597D', "hao"}, {u'\u6211', "wo"}, {u'\u4E2D', "zhong"}};
+            {u'\u4F60', "ni"}, {u'\u597D', "hao"}, {u'\u6211', "wo"}, {u'\u4E2D', "zhong"},
+            {u'\u79DF', "zu"}};
         for (const auto& [c, syllable] : readings) {
             kvtest::Reading r{0, 0};
             kvtest::cut_pinyin_syllable(spec.tokens, syllable, &r);
@@ -145,12 +146,17 @@ protected:
     }
 
     dictionary_handle* open() { return dict_.open({&rom_file_, user_->record()}); }
+    dictionary_handle* open_second() { return second_.open({&rom_file_, user_->record()}); }
 
     std::vector<uint8_t> rom_;
     dictionary_file rom_file_ = {};
     std::unique_ptr<kvtest::RamFile> user_;
-    CodeTableDictionary dict_{"wb", {{"q", u"\u6211", 200}, {"wq", u"\u4F60", 100}},
-                              {{u'\u6211', "trnt"}, {u'\u4F60', "wqiy"}}};
+    const std::vector<kvtest::CodeEntry> entries_ = {
+        {"q", u"\u6211", 200}, {"wq", u"\u4F60", 100}, {"wqtq", u"\u4F60\u79DF", 100}};
+    const std::vector<std::pair<char16_t, std::string>> codes_ = {
+        {u'\u6211', "trnt"}, {u'\u4F60', "wqiy"}, {u'\u79DF', "tegg"}};
+    CodeTableDictionary dict_{"wb", entries_, codes_};
+    CodeTableDictionary second_{"wb", entries_, codes_};
 };
 
 TEST_F(WubiOverPinyin, ZThenPinyinPagesThePinyinStore) {
@@ -217,6 +223,54 @@ TEST_F(WubiOverPinyin, UserWordPriorityUsesAllTwelveBits) {
     EXPECT_EQ(only_lemma_priority(user_->record()), 301u);
     ASSERT_EQ(VQ_AdjustWordPriority(h, &word, 2, -9), 0);
     EXPECT_EQ(only_lemma_priority(user_->record()), 0u);
+}
+
+TEST_F(WubiOverPinyin, UserWordsJoinThePageByTheirCachedCodes) {
+    dictionary_handle* h = open();
+    ASSERT_NE(h, nullptr);
+    candidate_item words[2] = {kvtest::make_item(u"\u4F60\u6211"),   // wqtr
+                               kvtest::make_item(u"\u4F60\u79DF")};  // wqte
+    ASSERT_EQ(VQ_BatchAddWord(h, words, nullptr, 2), 2);
+    kvtest::WidePage page;
+    dictionary_input in = letters_input(u"wqt");
+    ASSERT_EQ(VQ_SearchDictionary(h, &in, &page.page), 0);
+    std::vector<U16> got = page.words();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<U16>{u"\u4F60\u6211", u"\u4F60\u79DF", u"\u4F60\u79DF"}));
+    for (uint16_t i = 0; i < page.page.count; ++i) {
+        if (page.word(i) == u"\u4F60\u6211") {
+            EXPECT_EQ(U16(reinterpret_cast<const char16_t*>(page.items[i].evidence)), u"wqtr");
+            EXPECT_EQ(page.items[i].item.tag, 3u);
+        }
+    }
+    // Two letters collect no user words (the page stops after the second pass).
+    EXPECT_EQ(search(h, u"wq"), (std::vector<U16>{u"\u4F60"}));
+}
+
+TEST_F(WubiOverPinyin, UserMatchesAreTakenAgainAfterAnotherInstanceChangedTheFile) {
+    dictionary_handle* h = open();
+    dictionary_handle* other = open_second();
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(other, nullptr);
+    candidate_item words[2] = {kvtest::make_item(u"\u4F60\u6211"),   // wqtr
+                               kvtest::make_item(u"\u4F60\u79DF")};  // wqte
+    ASSERT_EQ(VQ_BatchAddWord(h, words, nullptr, 2), 2);
+    kvtest::WidePage page(1);
+    dictionary_input in = letters_input(u"wqt", 1);
+    ASSERT_EQ(VQ_SearchDictionary(h, &in, &page.page), 0);
+    ASSERT_EQ(page.page.count, 1);
+    // The other instance removes the user word not yet paged.
+    candidate_item* unpaged = page.word(0) == u"\u4F60\u6211" ? &words[1] : &words[0];
+    ASSERT_EQ(VQ_RemoveWordFromDictionary(other, unpaged), 0);
+    EXPECT_EQ(VQ_IsUserDefinedWord(h, unpaged), 0);
+    std::vector<U16> rest;
+    kvtest::WidePage next;
+    for (int i = 0; i < 4 && VQ_RetrieveNextPage(h, 10, &next.page) == 0 && next.page.count > 0; ++i) {
+        for (uint16_t k = 0; k < next.page.count; ++k) {
+            if (next.items[k].item.tag == 3u) rest.push_back(next.word(k));  // user words only
+        }
+    }
+    EXPECT_EQ(rest, std::vector<U16>{});
 }
 
 TEST(CodeTableDictionary, WithoutAStoreItsOperationsFail) {
