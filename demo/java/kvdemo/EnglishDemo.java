@@ -73,6 +73,23 @@ public final class EnglishDemo {
     }
 
     private int run(File folder) throws IOException {
+        Storage storage = new Storage(folder, "en");
+        marovia.initialImeCore(englishSettings(), storage, new Config(), new OS());
+        try {
+            if (!startEnglishInput(marovia)) return 1;
+            type();
+            return 0;
+        } finally {
+            marovia.unInitialImeCore();
+            storage.closeAll();
+        }
+    }
+
+    /**
+     * The demo's settings: English, prediction, learning of selections, tolerant corrections and
+     * the automatic space.
+     */
+    static Settings englishSettings() {
         Settings settings = new Settings();
         settings.enableLanguage("en");
         settings.put(SETTING_PREDICTION, true);
@@ -80,24 +97,21 @@ public final class EnglishDemo {
         settings.put(SETTING_CURRENT_LANGUAGE, "en");
         settings.put(SETTING_CORRECTION_LEVEL, CORRECTION_TOLERANT);
         settings.put(SETTING_AUTOMATIC_SPACE, true);
-        Storage storage = new Storage(folder, "en");
-        marovia.initialImeCore(settings, storage, new Config(), new OS());
-        try {
-            marovia.fireStartInputOperation(CAPS_NONE, INPUT_TYPE_TEXT);
-            marovia.processEvent();
-            marovia.fireStartInputViewOperation(CAPS_NONE, INPUT_TYPE_TEXT);
-            marovia.processEvent();
-            if (!"en".equals(marovia.getCurrentLanguageId()) || marovia.getErrorCode() != 0) {
-                System.err.println("English did not load: error " + marovia.getErrorCode() + " "
-                                   + marovia.getErrorMsg());
-                return 1;
-            }
-            type();
-            return 0;
-        } finally {
-            marovia.unInitialImeCore();
-            storage.closeAll();
+        return settings;
+    }
+
+    /** Starts input in a plain text field; false (with a message) where English did not load. */
+    static boolean startEnglishInput(Marovia marovia) {
+        marovia.fireStartInputOperation(CAPS_NONE, INPUT_TYPE_TEXT);
+        marovia.processEvent();
+        marovia.fireStartInputViewOperation(CAPS_NONE, INPUT_TYPE_TEXT);
+        marovia.processEvent();
+        if (!"en".equals(marovia.getCurrentLanguageId()) || marovia.getErrorCode() != 0) {
+            System.err.println("English did not load: error " + marovia.getErrorCode() + " "
+                               + marovia.getErrorMsg());
+            return false;
         }
+        return true;
     }
 
     private void type() {
@@ -159,7 +173,7 @@ public final class EnglishDemo {
         return words;
     }
 
-    private static void copyFiles(Path from, Path to) throws IOException {
+    static void copyFiles(Path from, Path to) throws IOException {
         try (Stream<Path> files = Files.list(from)) {
             for (Path file : (Iterable<Path>) files::iterator) {
                 if (Files.isRegularFile(file)) {
@@ -170,7 +184,7 @@ public final class EnglishDemo {
         }
     }
 
-    private static void deleteTree(Path root) throws IOException {
+    static void deleteTree(Path root) throws IOException {
         try (Stream<Path> paths = Files.walk(root)) {
             for (Path path : (Iterable<Path>) paths.sorted(Comparator.reverseOrder())::iterator) {
                 Files.deleteIfExists(path);

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Types the benchmark word list letter by letter through the natives on the English images and
+# prints keys, median and p99 time per key and the resident memory. The demo's script builds the
+# library, the images and the Java classes first. With KV_CALLGRIND_WORDS=N it then types the
+# first N words again under callgrind, collecting only inside the natives, and prints the
+# instructions per key and the top functions (output in build/bench-english/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+words_file=${KV_BENCH_WORDS:-/work/shared/bench/english-words.txt}
+word_count=${KV_WORD_COUNT:-1000}
+out=build/bench-english
+mkdir -p "$out"
+
+bash scripts/run_demo.sh >"$out/demo.log" 2>&1 || { tail -n 40 "$out/demo.log" >&2; exit 1; }
+
+java_home=$(sed -n 's/^KV_JAVA_HOME:PATH=//p' build/plain/CMakeCache.txt)
+lib_dir=$(dirname "$(find build/plain -name libmarovia.so -print -quit)")
+echo "== timing ($word_count words)"
+"$java_home/bin/java" -Djava.library.path="$lib_dir" -cp build/demo/classes \
+  kvdemo.EnglishBench "$words_file" "$word_count" demo demo/english build/demo/english
+
+# Under callgrind twice, collecting only inside the natives: "word" counts each word's keys (zeroed
+# at its first key, dumped before the selection that clears it), "loop" the whole typing loop
+# with the selections.
+if [[ -n ${KV_CALLGRIND_WORDS:-} ]]; then
+  prefix=Java_com_quenlo_inkwarden5_engine_Marovia_
+  for marks in word loop; do
+    echo "== callgrind ($KV_CALLGRIND_WORDS words, $marks)"
+    rm -rf "$out/callgrind-$marks"; mkdir -p "$out/callgrind-$marks"
+    valgrind --tool=callgrind --callgrind-out-file="$out/callgrind-$marks/out" \
+      --toggle-collect="${prefix}*" --zero-before="${prefix}getEnabledLanguageCount" \
+      --dump-before="${prefix}getEnabledLanguageId" \
+      "$java_home/bin/java" -Dkv.bench.marks=$marks -Djava.library.path="$lib_dir" \
+      -cp build/demo/classes kvdemo.EnglishBench "$words_file" "$KV_CALLGRIND_WORDS" \
+      demo demo/english build/demo/english >"$out/callgrind-$marks.log" 2>&1 ||
+      { tail -n 20 "$out/callgrind-$marks.log" >&2; exit 1; }
+    keys=$(sed -n 's/^words [0-9]*, keys \([0-9]*\)$/\1/p' "$out/callgrind-$marks.log")
+    # The numbered parts are the marked spans; the last file (the shutdown) is left out.
+    python3 bench/callgrind_shares.py "$keys" "$out/callgrind-$marks"/out.*
+  done
+fi
