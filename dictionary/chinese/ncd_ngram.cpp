@@ -201,8 +201,8 @@ int ncd_ngram_add_path_word(const ncd_search_handle* handle, ncd_path_word_matri
                             int start, int end, const path_word* word) {
     if (start < 0 || end < start || end >= NCD_NGRAM_POSITIONS) return 1;
     if (handle != nullptr && handle->shuangpin &&
-        !shuangpin_valid_tokens_input(handle->context, word->path,
-                                      static_cast<int>(word->path_length), start != 0)) {
+        shuangpin_valid_tokens_input(handle->context, word->path,
+                                     static_cast<int>(word->path_length), start != 0) != 0) {
         return 0;
     }
     uint8_t& count = matrix->counts[start][end];

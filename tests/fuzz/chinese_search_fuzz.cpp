@@ -114,7 +114,7 @@ struct Reference {
         model.reset(new kvtest::OpenedClassModel(model_spec));
         ngram = ncd_ngram_state_new();
     }
-    kvtest::BuiltImage built;
+    kvtest::BuiltChineseImage built;
     std::unique_ptr<kvtest::OpenedChineseImage> image;
     std::unique_ptr<kvtest::OpenedClassModel> model;
     ncd_ngram_state* ngram;

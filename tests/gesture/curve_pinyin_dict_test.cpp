@@ -89,7 +89,7 @@ private:
         return items;
     }
 
-    kvtest::BuiltImage image_;
+    kvtest::BuiltChineseImage image_;
     std::unique_ptr<kvtest::OpenedChineseImage> opened_;
     std::vector<uint8_t> config_ = kvtest::qwerty_config_image();
     std::vector<uint8_t> index_;

@@ -145,7 +145,7 @@ TEST_P(NcdNodeLayoutTest, ANodeOfThreeHundredPhrasesYieldsThemAll) {
                                 {5, 9},
                                 static_cast<uint8_t>(i % 256)});
     }
-    kvtest::BuiltImage image = kvtest::build_chinese_image(spec);
+    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(spec);
     OpenedChineseImage opened(image.bytes, GetParam().kind, "5.008");
     ASSERT_EQ(opened.load_result(), 0);
     uint32_t node = image.nodes.at({5, 9});
@@ -205,7 +205,7 @@ protected:
             static_cast<uint16_t>(ncd_img_read_header(opened_->store(), record_.node_position));
     }
     ChineseImageSpec spec_;
-    kvtest::BuiltImage image_;
+    kvtest::BuiltChineseImage image_;
     std::unique_ptr<OpenedChineseImage> opened_;
     result_set record_;
 };
@@ -268,7 +268,7 @@ TEST(NcpsCollectTest, SubtreeNodesWithLongerTextsBeginningWithTheTextAreCollecte
         {u"\u4E2D\u6587", {15, 200, 20, 61}, 3},
         {u"\u9418\u9336", {15, 200, 20, 61}, 2},
     };
-    kvtest::BuiltImage image = kvtest::build_chinese_image(spec);
+    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(spec);
     OpenedChineseImage opened(image.bytes, NCD_IMAGE_ZHUYIN, "5.008");
     ASSERT_EQ(opened.load_result(), 0);
     const vqunicode_t zhong[] = {0x4E2D, 0};

@@ -223,7 +223,7 @@ protected:
         };
         records_ = {record("zhong", 4, 2), record("zhong guo", 5, 4), record("guo", 4, 2)};
     }
-    kvtest::BuiltImage built_;
+    kvtest::BuiltChineseImage built_;
     std::unique_ptr<kvtest::OpenedChineseImage> image_;
     std::vector<result_set> records_;
 };

@@ -18,6 +18,7 @@
 #include "support/chinese/user_dictionary_fixture.h"
 #include "support/dictionary/image_fixture.h"
 #include "support/dictionary/ram_image_fixture.h"
+#include "support/trie/western_dictionary_builder.h"
 
 namespace {
 
@@ -640,6 +641,30 @@ TEST_F(NcdModuleTest, NextPhraseOffersLearnedFollowers) {
     EXPECT_EQ(ncd_add_adaptive_learning_results(ncd_state(handle), NCUD_LEMMA_HANDLE | 0xFFFFF0),
               -1);
     ncd_deinitialize(handle);
+}
+
+TEST_F(NcdModuleTest, LatinWordsComeFromTheAttachedWesternDictionary) {
+    kvtest::WesternDictionary western(
+        kvtest::build_western_files({{"hello", 200}, {"help", 150}, {"world", 100}}), false);
+    dictionary_handle* secondary = western.open();
+    ASSERT_NE(secondary, nullptr);
+    dictionary_handle* handle = open({&rom_file_});
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(ncd_attach_secondary_dictionary(handle, secondary), 0);
+    std::vector<result_item> items;
+    std::vector<std::u16string> words = type(handle, "help", 0, &items);
+    auto at = std::find(words.begin(), words.end(), u"help");
+    ASSERT_NE(at, words.end());
+    const result_item& item = items[static_cast<size_t>(at - words.begin())];
+    EXPECT_EQ(item.source, secondary);
+    EXPECT_EQ(text_of(item.evidence), u"help");
+    // Bits 22 and 23 drop mixed-language words.
+    for (uint32_t bit : {22u, 23u}) {
+        words = type(handle, "help", 1u << bit);
+        EXPECT_EQ(std::find(words.begin(), words.end(), u"help"), words.end()) << bit;
+    }
+    ncd_deinitialize(handle);
+    western.close();
 }
 
 TEST(NcdEvidenceTest, CutsToTheCoveredLettersAndTheRecordSize) {

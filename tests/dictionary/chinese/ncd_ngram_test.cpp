@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "dictionary/chinese/ncd_guess.h"
 #include "support/chinese/class_model_fixture.h"
@@ -53,6 +54,38 @@ TEST(NcdNgramTest, ASeventhWordMustBeatTheWorstStoredOne) {
     EXPECT_EQ(matrix->words[2][4][2].source, 102u);
     // Outside the matrix: refused.
     EXPECT_EQ(ncd_ngram_add_path_word(&handle, matrix.get(), 5, 65, &better), 1);
+}
+
+// In double pinyin only token paths that can be typed there enter the matrix.
+TEST(NcdNgramTest, DoublePinyinKeepsValidPathsOnly) {
+    GraphSearchImage image({{"中", "zhong", 200}});
+    ncd_search_handle* handle = image.handle();
+    handle->shuangpin = 1;
+    const uint8_t zh = static_cast<uint8_t>(image.token("zh"));
+    const uint8_t ong = static_cast<uint8_t>(image.token("ong"));
+    const uint8_t uo = static_cast<uint8_t>(image.token("uo"));
+    struct Case {
+        std::vector<uint8_t> path;
+        int start;
+        bool kept;
+    };
+    const Case cases[] = {
+        {{zh, ong}, 0, true},
+        {{zh, ong}, 2, true},
+        {{ong}, 0, true},          // a leading final only counts after the first key
+        {{ong}, 2, false},
+        {{zh, ong, uo}, 0, false},  // a final after a final
+        {{zh, 254}, 0, false},      // an open initial last
+    };
+    for (const Case& c : cases) {
+        auto matrix = std::make_unique<ncd_path_word_matrix>();
+        std::memset(matrix.get(), 0, sizeof(*matrix));
+        path_word w = word_of(1, 10, 7);
+        std::memcpy(w.path, c.path.data(), c.path.size());
+        w.path_length = static_cast<uint32_t>(c.path.size());
+        EXPECT_EQ(ncd_ngram_add_path_word(handle, matrix.get(), c.start, 4, &w), 0);
+        EXPECT_EQ(static_cast<int>(matrix->counts[c.start][4]), c.kept ? 1 : 0) << c.start << " " << c.path.size();
+    }
 }
 
 TEST(NcdNgramTest, CostWithAndWithoutAClassPair) {

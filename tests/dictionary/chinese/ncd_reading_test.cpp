@@ -76,7 +76,7 @@ protected:
     image_store* store() { return opened_->store(); }
 
     ChineseImageSpec spec_;
-    kvtest::BuiltImage image_;
+    kvtest::BuiltChineseImage image_;
     std::unique_ptr<OpenedChineseImage> opened_;
 };
 

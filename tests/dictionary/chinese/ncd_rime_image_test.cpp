@@ -26,7 +26,7 @@ TEST(NcdRimeImageTest, LunaPinyinImage) {
     auto started = std::chrono::steady_clock::now();
     kvtest::ChineseImageSpec spec = kvtest::luna_pinyin_spec(dir);
     spec.struct_version = "5.009";
-    kvtest::BuiltImage image = kvtest::build_chinese_image(spec);
+    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(spec);
     OpenedChineseImage opened(image.bytes, NCD_IMAGE_PINYIN, "5.009", 0);
     ASSERT_EQ(opened.load_result(), 0);
     const ncd_image_context* c = opened.context();
@@ -95,7 +95,7 @@ TEST(NcdRimeImageTest, TerraPinyinInBopomofo) {
     EXPECT_EQ(kvtest::bopomofo_of(dir, "ma3"), u"\u3107\u311A\u02C7");
     EXPECT_EQ(kvtest::bopomofo_of(dir, "yu2"), u"\u3129\u02CA");
     kvtest::ChineseImageSpec spec = kvtest::terra_zhuyin_spec(dir);
-    kvtest::BuiltImage image = kvtest::build_chinese_image(spec);
+    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(spec);
     OpenedChineseImage opened(image.bytes, NCD_IMAGE_ZHUYIN, "5.008", 0);
     ASSERT_EQ(opened.load_result(), 0);
     const ncd_image_context* c = opened.context();

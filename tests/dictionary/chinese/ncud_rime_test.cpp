@@ -124,7 +124,7 @@ TEST(NcudRimeTest, LunaWordsAddSearchAndRoundTrip) {
     const std::string dir = kvtest::rime_data_dir();
     if (dir.empty()) GTEST_SKIP() << "rime data not installed";
     kvtest::ChineseImageSpec spec = kvtest::luna_pinyin_spec(dir);
-    kvtest::BuiltImage image = kvtest::build_chinese_image(spec);
+    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(spec);
     kvtest::OpenedChineseImage opened(image.bytes, NCD_IMAGE_PINYIN, "5.008", 0);
     ASSERT_EQ(opened.load_result(), 0);
     ncud_context context;
@@ -212,7 +212,7 @@ TEST(NcudRimeTest, TerraZhuyinRoundTrip) {
     const std::string dir = kvtest::rime_zhuyin_data_dir();
     if (dir.empty()) GTEST_SKIP() << "rime zhuyin data not installed";
     kvtest::ChineseImageSpec spec = kvtest::terra_zhuyin_spec(dir);
-    kvtest::BuiltImage image = kvtest::build_chinese_image(spec);
+    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(spec);
     kvtest::OpenedChineseImage opened(image.bytes, NCD_IMAGE_ZHUYIN, "5.008", 0);
     ASSERT_EQ(opened.load_result(), 0);
     ncud_context context;

@@ -246,7 +246,7 @@ AutomatonTables build_automaton(const std::vector<AutomatonPiece>& pieces,
     return t;
 }
 
-BuiltImage build_chinese_image(const ChineseImageSpec& spec) {
+BuiltChineseImage build_chinese_image(const ChineseImageSpec& spec) {
     const bool zhuyin = spec.kind == 2;
     GraphNode root;
     for (const PhraseSpec& phrase : spec.phrases) {
@@ -264,7 +264,7 @@ BuiltImage build_chinese_image(const ChineseImageSpec& spec) {
     }
     trim(root);
     place(root, 0, zhuyin);
-    BuiltImage built;
+    BuiltChineseImage built;
     std::vector<uint8_t> data;
     std::vector<uint8_t> path;
     write_node(root, zhuyin, data, path, built.nodes);

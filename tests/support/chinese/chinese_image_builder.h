@@ -76,17 +76,13 @@ struct ChineseImageSpec {
     std::vector<PhraseSpec> phrases;
 };
 
-// A name of its own at link time: the trie builder has a record of the same name, and a test
-// may link both builders.
-inline namespace chinese_image {
-struct BuiltImage {
+struct BuiltChineseImage {
     std::vector<uint8_t> bytes;
     // Node position (relative to the data start) of every path of the graph.
     std::map<std::vector<uint8_t>, uint32_t> nodes;
 };
-}  // namespace chinese_image
 
-BuiltImage build_chinese_image(const ChineseImageSpec& spec);
+BuiltChineseImage build_chinese_image(const ChineseImageSpec& spec);
 
 // The shared pinyin token table (63 tokens) and the standard syllables cut into its tokens.
 std::vector<std::u16string> pinyin_tokens();

@@ -117,7 +117,7 @@ public:
 
 private:
     ChineseImageSpec spec_;
-    BuiltImage built_;
+    BuiltChineseImage built_;
     std::unique_ptr<OpenedChineseImage> image_;
     ncd_search_handle handle_;
     std::vector<result_set> results_;

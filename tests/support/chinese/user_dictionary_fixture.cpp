@@ -122,7 +122,7 @@ UserDictionaryWorld::UserDictionaryWorld() {
     spec_.readings[u'\u5463'] = {{255, 255}};                          // a bad first reading
     spec_.pronunciations = {u"m"};
     spec_.phrases = {{u"\u4E2D\u56FD", pinyin_path(spec_.tokens, "zhong guo"), 180}};
-    BuiltImage built = build_chinese_image(spec_);
+    BuiltChineseImage built = build_chinese_image(spec_);
     image_.reset(new OpenedChineseImage(built.bytes, NCD_IMAGE_PINYIN, "5.008"));
     std::memset(&context_, 0, sizeof(context_));
     context_.image = image_->context();
