@@ -30,7 +30,7 @@ public:
 
     // Opens the files and the dictionary; false leaves the engine unusable.
     bool open();
-    bool add_file(const FileSpec& spec);
+    bool add_file(const FileSpec& plan);
     int read_cell_names();
     void close_files();
 
@@ -112,7 +112,7 @@ private:
 
     static int key_letters_callback(uint32_t code, void* context, key_letters* first,
                                     key_letters* second, key_letters* symbols);
-    void add_cached_file(const FileSpec& spec);
+    void add_cached_file(const FileSpec& plan);
     void reset_results();
     void start_walk();
     void load_word(uint32_t index);

@@ -10,7 +10,7 @@
 #include "dictionary/dictionary_records.h"
 #include "dictionary/nerith_memory.h"
 
-// Load modes of a file spec.
+// Load modes of a file of the set.
 static constexpr int kLoadStream = 1;
 static constexpr int kLoadMemory = 2;
 static constexpr int kLoadByHost = 3;
@@ -39,8 +39,8 @@ int DictionaryFileRegistry::use_count(const std::string& name) const {
     return it != entries_.end() ? it->second.reference_count : 0;
 }
 
-dictionary_file* DictionaryFileRegistry::acquire(const FileSpec& spec) {
-    auto found = entries_.find(spec.file_name);
+dictionary_file* DictionaryFileRegistry::acquire(const FileSpec& plan) {
+    auto found = entries_.find(plan.file_name);
     if (found != entries_.end()) {
         ++found->second.reference_count;
         found->second.write_failed = false;
@@ -49,25 +49,25 @@ dictionary_file* DictionaryFileRegistry::acquire(const FileSpec& spec) {
     Environment& env = *environment_;
     FileCache* cache = env.file_cache;
     dictionary_file* record = nullptr;
-    const uint32_t role = static_cast<uint32_t>(spec.file_type);
+    const uint32_t role = static_cast<uint32_t>(plan.file_type);
 
-    if (spec.load_mode == kLoadStream || spec.load_mode == kLoadMemory ||
-        spec.load_mode == kLoadMapped) {
-        keyvane::IFileBase* opened = cache != nullptr ? cache->open(spec.file_name) : nullptr;
+    if (plan.load_mode == kLoadStream || plan.load_mode == kLoadMemory ||
+        plan.load_mode == kLoadMapped) {
+        keyvane::IFileBase* opened = cache != nullptr ? cache->open(plan.file_name) : nullptr;
         if (opened == nullptr) return nullptr;
         // Every file the host storage hands out is readable.
         auto* file = static_cast<keyvane::IReadFile*>(opened);
         // A save cut short leaves its recovery copy to be put back before anything reads.
         if (keyvane::IReadWriteFile* target = writable(opened)) {
-            image_recovery::restore(env.storage, spec.file_name, target);
+            image_recovery::restore(env.storage, plan.file_name, target);
         }
         record = new dictionary_file{};
         record->role = role;
-        if (spec.load_mode == kLoadStream) {
+        if (plan.load_mode == kLoadStream) {
             record->storage_kind = VQ_STORAGE_STREAM;
             record->size = file->size();
             record->data.file = file;
-        } else if (spec.load_mode == kLoadMemory) {
+        } else if (plan.load_mode == kLoadMemory) {
             file->seek(0, keyvane::IReadFile::kBegin);
             const uint32_t size = file->size();
             uint8_t* bytes = size > 0 ? static_cast<uint8_t*>(nerith_malloc(size)) : nullptr;
@@ -92,10 +92,10 @@ dictionary_file* DictionaryFileRegistry::acquire(const FileSpec& spec) {
             record->memory_kind = VQ_MEMORY_MAPPED;
             record->mapping = writable(opened);
         }
-    } else if (spec.load_mode == kLoadByHost) {
+    } else if (plan.load_mode == kLoadByHost) {
         char* data = nullptr;
         const int size =
-            env.storage != nullptr ? env.storage->load_file(spec.file_name, &data) : -1;
+            env.storage != nullptr ? env.storage->load_file(plan.file_name, &data) : -1;
         if (data == nullptr || size <= 0) return nullptr;
         record = new dictionary_file{};
         record->storage_kind = VQ_STORAGE_MEMORY;
@@ -110,7 +110,7 @@ dictionary_file* DictionaryFileRegistry::acquire(const FileSpec& spec) {
         entry.saved_size = record->size;
         entry.saved_checksum = image_recovery::checksum(record->data.bytes, record->size);
     }
-    entries_[spec.file_name] = entry;
+    entries_[plan.file_name] = entry;
     return record;
 }
 

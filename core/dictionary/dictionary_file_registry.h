@@ -20,8 +20,8 @@ public:
     DictionaryFileRegistry(const DictionaryFileRegistry&) = delete;
     DictionaryFileRegistry& operator=(const DictionaryFileRegistry&) = delete;
 
-    // The shared record of the spec's file, or null when it cannot be made.
-    dictionary_file* acquire(const FileSpec& spec);
+    // The shared record of the plan's file, or null when it cannot be made.
+    dictionary_file* acquire(const FileSpec& plan);
     void release(dictionary_file* record);
     // Writes every writable image back. A failure is recorded (code 13 with the names, error
     // flag) and the image stays in memory; false then.

@@ -80,9 +80,9 @@ int DictionaryEngine::read_cell_names() {
     return static_cast<int>(cell_names_.size());
 }
 
-bool DictionaryEngine::add_file(const FileSpec& spec) {
+bool DictionaryEngine::add_file(const FileSpec& plan) {
     DictionaryFileRegistry* registry = environment_->dictionary_file_registry;
-    dictionary_file* record = registry != nullptr ? registry->acquire(spec) : nullptr;
+    dictionary_file* record = registry != nullptr ? registry->acquire(plan) : nullptr;
     if (record == nullptr) return false;
     files_.push_back(record);
     return true;
@@ -91,13 +91,13 @@ bool DictionaryEngine::add_file(const FileSpec& spec) {
 // Cell and scheme files are registered in the file cache by the engine itself; the registry
 // gives that entry back with the last holder of the record, so every other holder, and an
 // engine whose record was never made, gives its own back here.
-void DictionaryEngine::add_cached_file(const FileSpec& spec) {
+void DictionaryEngine::add_cached_file(const FileSpec& plan) {
     FileCache* cache = environment_->file_cache;
     DictionaryFileRegistry* registry = environment_->dictionary_file_registry;
-    const bool added = add_file(spec);
+    const bool added = add_file(plan);
     if (cache == nullptr) return;
-    if (!added || (registry != nullptr && registry->use_count(spec.file_name) > 1)) {
-        cache->release(spec.file_name);
+    if (!added || (registry != nullptr && registry->use_count(plan.file_name) > 1)) {
+        cache->release(plan.file_name);
     }
 }
 
@@ -119,9 +119,9 @@ bool DictionaryEngine::open() {
     bigram_ = 0;
     curve_ready_ = 0;
 
-    for (const FileSpec& spec : dictionary.files) {
-        if ((spec.file_tag & kMainFileTags) == 0) continue;
-        if (add_file(spec) && spec.file_type == VQ_BigramFile) bigram_ = 1;
+    for (const FileSpec& plan : dictionary.files) {
+        if ((plan.file_tag & kMainFileTags) == 0) continue;
+        if (add_file(plan) && plan.file_type == VQ_BigramFile) bigram_ = 1;
     }
 
     keyvane::ISettings* settings = env.settings;
@@ -136,10 +136,10 @@ bool DictionaryEngine::open() {
             kCurveCommonTags;
         bool index_added = false;
         bool config_added = false;
-        for (const FileSpec& spec : curve.files) {
-            if ((mask & spec.file_tag) != spec.file_tag || !add_file(spec)) continue;
-            if (spec.file_type == VQ_GestureIndexFile) index_added = true;
-            if (spec.file_type == VQ_GestureConfigFile) config_added = true;
+        for (const FileSpec& plan : curve.files) {
+            if ((mask & plan.file_tag) != plan.file_tag || !add_file(plan)) continue;
+            if (plan.file_type == VQ_GestureIndexFile) index_added = true;
+            if (plan.file_type == VQ_GestureConfigFile) config_added = true;
         }
         if (index_added && config_added) curve_ready_ = 1;
     }
@@ -147,14 +147,14 @@ bool DictionaryEngine::open() {
     const int scheme = settings != nullptr ? settings->get_int_setting(kSettingPinyinScheme) : 0;
     if (scheme != kFullPinyin) {
         const int mask = scheme >= 2 && scheme <= 9 ? kSchemeMasks[scheme - 2] : 0;
-        for (const FileSpec& spec : dictionary.config) {
-            if ((mask & spec.file_tag) != spec.file_tag || spec.file_type != VQ_SchemeTextFile) {
+        for (const FileSpec& plan : dictionary.config) {
+            if ((mask & plan.file_tag) != plan.file_tag || plan.file_type != VQ_SchemeTextFile) {
                 continue;
             }
             if (env.file_cache != nullptr) {
-                env.file_cache->acquire(spec.file_name, spec.open_mode, false);
+                env.file_cache->acquire(plan.file_name, plan.open_mode, false);
             }
-            add_cached_file(spec);
+            add_cached_file(plan);
         }
     }
 

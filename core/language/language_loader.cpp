@@ -78,9 +78,9 @@ void LanguageLoader::unload_script_level(ILanguageConfig& language) {
 bool LanguageLoader::open_file_list(const std::vector<FileSpec>& files, bool keep) {
     FileCache* cache = loader_ != nullptr ? loader_->get_file_cache() : nullptr;
     if (cache == nullptr) return true;
-    for (const FileSpec& spec : files) {
-        if (spec.load_mode == kLoadedByHost) continue;
-        cache->acquire(spec.file_name, spec.open_mode, keep && spec.file_type != kBigramRole);
+    for (const FileSpec& plan : files) {
+        if (plan.load_mode == kLoadedByHost) continue;
+        cache->acquire(plan.file_name, plan.open_mode, keep && plan.file_type != kBigramRole);
     }
     return true;
 }
@@ -88,7 +88,7 @@ bool LanguageLoader::open_file_list(const std::vector<FileSpec>& files, bool kee
 void LanguageLoader::close_file_list(const std::vector<FileSpec>& files) {
     FileCache* cache = loader_ != nullptr ? loader_->get_file_cache() : nullptr;
     if (cache == nullptr) return;
-    for (const FileSpec& spec : files) {
-        if (spec.load_mode != kLoadedByHost) cache->release(spec.file_name);
+    for (const FileSpec& plan : files) {
+        if (plan.load_mode != kLoadedByHost) cache->release(plan.file_name);
     }
 }

@@ -245,26 +245,26 @@ bool EventPipeline::on_import_userdata(IEvent&, ProcessorList&) {
     bool all = true;
     for (BackgroundEntry& entry : background_languages_) {
         if (entry.dictionary == nullptr || entry.language == nullptr) continue;
-        for (const FileSpec& spec : entry.language->get_dictionary_files().backup) {
+        for (const FileSpec& plan : entry.language->get_dictionary_files().backup) {
             if (env.file_cache == nullptr) {
                 all = false;
                 continue;
             }
-            env.file_cache->acquire(spec.file_name, spec.open_mode, false);
-            keyvane::IReadFile* file = keyvane::readable_file(env.file_cache->open(spec.file_name));
+            env.file_cache->acquire(plan.file_name, plan.open_mode, false);
+            keyvane::IReadFile* file = keyvane::readable_file(env.file_cache->open(plan.file_name));
             if (file == nullptr) {
-                env.file_cache->release(spec.file_name);
+                env.file_cache->release(plan.file_name);
                 all = false;
                 continue;
             }
             const bool imported = entry.dictionary->import_old_user_dictionary(file) != 0;
             if (imported) {
-                names += spec.file_name;
+                names += plan.file_name;
                 names.push_back(' ');
             } else {
                 all = false;
             }
-            env.file_cache->release(spec.file_name);
+            env.file_cache->release(plan.file_name);
             // While everything imports, one backup file per language is enough.
             if (all) break;
         }

@@ -99,38 +99,38 @@ u16string HandwriteProcessor::result_text(int index) const {
     return u16string(units, length);
 }
 
-bool HandwriteProcessor::prepare_resource(const FileSpec& spec, ResourceSlot& slot,
+bool HandwriteProcessor::prepare_resource(const FileSpec& plan, ResourceSlot& slot,
                                           keyvane::IExternalEngine::EngineDataT::Resource& entry) {
     Environment& env = *environment_;
-    slot.name = spec.file_name;
-    entry.file_type = spec.file_type;
-    if (spec.open_mode == 0) {
+    slot.name = plan.file_name;
+    entry.file_type = plan.file_type;
+    if (plan.open_mode == 0) {
         slot.load_mode = 0;
-        entry = {slot.name.data(), kKindFileName, spec.file_type, 0};
+        entry = {slot.name.data(), kKindFileName, plan.file_type, 0};
         return true;
     }
-    if (spec.load_mode == kLoadByHost) {
+    if (plan.load_mode == kLoadByHost) {
         char* data = nullptr;
         const int size =
-            env.storage != nullptr ? env.storage->load_file(spec.file_name, &data) : -1;
+            env.storage != nullptr ? env.storage->load_file(plan.file_name, &data) : -1;
         if (size < 0 || data == nullptr) return false;
         slot.load_mode = kLoadByHost;
-        entry = {data, kKindMemory, spec.file_type, static_cast<unsigned int>(size)};
+        entry = {data, kKindMemory, plan.file_type, static_cast<unsigned int>(size)};
         return true;
     }
-    if (spec.load_mode != kLoadStream && spec.load_mode != kLoadRead &&
-        spec.load_mode != kLoadMapped) {
+    if (plan.load_mode != kLoadStream && plan.load_mode != kLoadRead &&
+        plan.load_mode != kLoadMapped) {
         return false;
     }
     keyvane::IFileBase* opened =
-        env.file_cache != nullptr ? env.file_cache->open(spec.file_name) : nullptr;
+        env.file_cache != nullptr ? env.file_cache->open(plan.file_name) : nullptr;
     if (opened == nullptr) return false;
     // Files opened for reading are readable files.
     auto* file = static_cast<keyvane::IReadFile*>(opened);
     const unsigned int size = file->size();
-    if (spec.load_mode == kLoadStream) {
-        entry = {file, kKindOpenFile, spec.file_type, size};
-    } else if (spec.load_mode == kLoadRead) {
+    if (plan.load_mode == kLoadStream) {
+        entry = {file, kKindOpenFile, plan.file_type, size};
+    } else if (plan.load_mode == kLoadRead) {
         if (size == 0 || !file->seek(0, keyvane::IReadFile::kBegin)) return false;
         auto* buffer = new uint8_t[size];
         if (file->read(buffer, size) != static_cast<int>(size)) {
@@ -138,15 +138,15 @@ bool HandwriteProcessor::prepare_resource(const FileSpec& spec, ResourceSlot& sl
             return false;
         }
         slot.memory = buffer;
-        entry = {buffer, kKindMemory, spec.file_type, size};
+        entry = {buffer, kKindMemory, plan.file_type, size};
     } else {
         void* address = file->mmap();
         if (address == nullptr) return false;
         slot.memory = address;
-        entry = {address, kKindMemory, spec.file_type, size};
+        entry = {address, kKindMemory, plan.file_type, size};
     }
     slot.file = file;
-    slot.load_mode = spec.load_mode;
+    slot.load_mode = plan.load_mode;
     return true;
 }
 
@@ -156,10 +156,10 @@ void HandwriteProcessor::prepare_resources() {
     release_resources();
     const ILanguageConfig* language = environment_->get_current_language();
     if (language == nullptr) return;
-    for (const FileSpec& spec : language->get_handwrite_files().files) {
+    for (const FileSpec& plan : language->get_handwrite_files().files) {
         if (engine_data_.count >= kResourceCount) break;
         const int i = engine_data_.count;
-        if (prepare_resource(spec, slots_[i], engine_data_.resources[i])) {
+        if (prepare_resource(plan, slots_[i], engine_data_.resources[i])) {
             ++engine_data_.count;
         } else {
             slots_[i] = ResourceSlot();

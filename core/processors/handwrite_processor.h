@@ -59,7 +59,7 @@ private:
     keyvane::IExternalEngine* recogniser() const;
     bool registered(const keyvane::IExternalEngine* engine) const;
     void prepare_resources();
-    bool prepare_resource(const FileSpec& spec, ResourceSlot& slot,
+    bool prepare_resource(const FileSpec& plan, ResourceSlot& slot,
                           keyvane::IExternalEngine::EngineDataT::Resource& entry);
     void release_resources();
     void initialise();

@@ -116,8 +116,8 @@ TEST(EnglishScriptsTest, CoreDictionaryOffersTheMeantWordOnTheFirstPage) {
     std::unique_ptr<ILanguageConfig> language(loader->create_language("en"));
     ASSERT_EQ(loader->load_language(loader->get_file_cache(), language.get()), 1);
     // The language manager acquires the files a language names before its dictionary opens.
-    for (const FileSpec& spec : language->get_dictionary_files().files) {
-        f.env.file_cache->acquire(spec.file_name, spec.open_mode, false);
+    for (const FileSpec& plan : language->get_dictionary_files().files) {
+        f.env.file_cache->acquire(plan.file_name, plan.open_mode, false);
     }
     DictionaryEngine engine(language.get(), &f.env);
     ASSERT_TRUE(engine.open());

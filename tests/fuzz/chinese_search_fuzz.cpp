@@ -95,7 +95,7 @@ void search(ncd_search_handle* handle, const token_lattice* lattice, int n, uint
 
 struct Reference {
     Reference() {
-        kvtest::ChineseImageSpec spec = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
+        kvtest::ChineseImageSpec plan = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
         const char* words[][2] = {{"中", "zhong"},
                                   {"中国", "zhong guo"},
                                   {"国", "guo"},
@@ -104,10 +104,10 @@ struct Reference {
                                   {"好", "hao"},
                                   {"中华人民", "zhong hua ren min"}};
         for (auto& w : words) {
-            spec.phrases.push_back(
-                {kvtest::utf16(w[0]), kvtest::pinyin_path(spec.tokens, w[1]), 150});
+            plan.phrases.push_back(
+                {kvtest::utf16(w[0]), kvtest::pinyin_path(plan.tokens, w[1]), 150});
         }
-        built = kvtest::build_chinese_image(spec);
+        built = kvtest::build_chinese_image(plan);
         image.reset(new kvtest::OpenedChineseImage(built.bytes, NCD_IMAGE_PINYIN, "5.008"));
         kvtest::ClassModelSpec model_spec;
         for (const auto& node : built.nodes) model_spec.ids[node.second] = {kvtest::class_id(3, 1)};

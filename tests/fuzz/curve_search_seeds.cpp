@@ -12,12 +12,12 @@ int main(int argc, char** argv) {
     kvtest::LoadedCurveConfig config(kvtest::qwerty_config_image());
     const std::vector<std::string> words = {"cat",   "cart",  "hello", "help",
                                             "there", "three", "word"};
-    const kvtest::WesternIndexSpec spec = kvtest::western_index_spec(config.layout(), words);
-    std::vector<uint8_t> index = kvtest::western_index_bytes(spec);
+    const kvtest::WesternIndexSpec plan = kvtest::western_index_spec(config.layout(), words);
+    std::vector<uint8_t> index = kvtest::western_index_bytes(plan);
     index.erase(index.begin(), index.begin() + 32);
     std::vector<kvtest::CurveBufferWord> buffered;
     for (uint32_t dn = 0; dn < words.size(); ++dn) buffered.push_back({dn, words[dn], dn % 2 == 0});
-    const std::vector<uint8_t> buffer = kvtest::western_word_buffer(spec, buffered);
+    const std::vector<uint8_t> buffer = kvtest::western_word_buffer(plan, buffered);
     for (const char* traced : {"hello", "there", "cat"}) {
         std::vector<uint8_t> seed;
         for (const std::vector<uint8_t>* part :

@@ -37,18 +37,18 @@ int fuzz_keys(uint32_t code, void* context, key_letters* precise, key_letters* c
 
 struct World {
     World() {
-        kvtest::ChineseImageSpec spec = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
-        auto path = [&](const char* s) { return kvtest::pinyin_path(spec.tokens, s); };
-        spec.phrases = {{u"\u4F60\u597D", path("ni hao"), 200},
+        kvtest::ChineseImageSpec plan = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
+        auto path = [&](const char* s) { return kvtest::pinyin_path(plan.tokens, s); };
+        plan.phrases = {{u"\u4F60\u597D", path("ni hao"), 200},
                         {u"\u4F60", path("ni"), 150},
                         {u"\u4E2D\u570B", path("zhong guo"), 200},
                         {u"\u4E2D", path("zhong"), 150}};
         kvtest::Reading r{0, 0};
-        kvtest::cut_pinyin_syllable(spec.tokens, "ni", &r);
-        spec.readings[u'\u4F60'] = {r};
-        kvtest::cut_pinyin_syllable(spec.tokens, "zhong", &r);
-        spec.readings[u'\u4E2D'] = {r};
-        rom = kvtest::build_chinese_image(spec).bytes;
+        kvtest::cut_pinyin_syllable(plan.tokens, "ni", &r);
+        plan.readings[u'\u4F60'] = {r};
+        kvtest::cut_pinyin_syllable(plan.tokens, "zhong", &r);
+        plan.readings[u'\u4E2D'] = {r};
+        rom = kvtest::build_chinese_image(plan).bytes;
         rom_file = kvtest::memory_record(rom.data(), static_cast<uint32_t>(rom.size()),
                                          VQ_MEMORY_HOST, VQ_RomFile);
     }

@@ -124,8 +124,8 @@ TEST(GestureMainSource, BufferedWordsComeFromTheBufferOnce) {
     // The buffer's text of "cat" shows another form: the image is not asked for it.
     GestureDictionary plain({{"cat", 3}, {"cot", 3}});
     ASSERT_TRUE(plain.ok());
-    kvtest::WesternIndexSpec spec = kvtest::western_index_spec(plain.layout(), plain.words_by_dn());
-    std::vector<uint8_t> buffer = kvtest::western_word_buffer(spec, {{0, "cat#Cat"}});
+    kvtest::WesternIndexSpec plan = kvtest::western_index_spec(plain.layout(), plain.words_by_dn());
+    std::vector<uint8_t> buffer = kvtest::western_word_buffer(plan, {{0, "cat#Cat"}});
     std::vector<uint8_t> config = kvtest::curve_config_image(
         {kvtest::qwerty_layout()}, kvtest::curve_parameter_lines(), buffer);
     kvtest::LoadedCurveConfig loaded(config);
@@ -141,12 +141,12 @@ TEST(GestureMainSource, BufferedWordsComeFromTheBufferOnce) {
 TEST(GestureMainSource, DamagedIndexesAndBuffersAreRefused) {
     GestureDictionary plain({{"cat", 3}, {"cot", 3}, {"dog", 1}});
     ASSERT_TRUE(plain.ok());
-    const kvtest::WesternIndexSpec spec =
+    const kvtest::WesternIndexSpec plan =
         kvtest::western_index_spec(plain.layout(), plain.words_by_dn());
-    const std::vector<uint8_t> good = kvtest::western_index_bytes(spec);
-    const size_t groups = spec.group_letters.size();
+    const std::vector<uint8_t> good = kvtest::western_index_bytes(plan);
+    const size_t groups = plan.group_letters.size();
     const size_t rows_at = 44 + 6 * groups;
-    const size_t d_at = rows_at + 64 * spec.rows;
+    const size_t d_at = rows_at + 64 * plan.rows;
     auto put = [](std::vector<uint8_t>* b, size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<uint8_t>(v >> (8 * i));
     };
@@ -159,7 +159,7 @@ TEST(GestureMainSource, DamagedIndexesAndBuffersAreRefused) {
         {"rows beyond the file", rows_at - 4, 0x01000000},
         {"data count beyond the file", d_at, 1000},
         {"a row start past D", rows_at + 4 * 5, 100},
-        {"row starts that fall", rows_at + 64 * spec.rows - 4, 0},
+        {"row starts that fall", rows_at + 64 * plan.rows - 4, 0},
         {"group dns that fall", 40 + 2 * groups, 7},
     };
     for (const Case& c : cases) {
@@ -178,7 +178,7 @@ TEST(GestureMainSource, DamagedIndexesAndBuffersAreRefused) {
     curve_main_dict* source = curve_init_main_dict(VQ_DICTIONARY_TYPE_WESTERN, &file);
     ASSERT_NE(source, nullptr);
     // Word buffers: offsets that fall, an offset past B, counts beyond the bytes.
-    const std::vector<uint8_t> buffer = kvtest::western_word_buffer(spec, {{0, "cat"}, {1, "cot"}});
+    const std::vector<uint8_t> buffer = kvtest::western_word_buffer(plan, {{0, "cat"}, {1, "cot"}});
     const size_t offsets_at = 8 + 4 * groups + 8;
     struct BufferCase {
         const char* name;
@@ -207,12 +207,12 @@ TEST(GestureMainSource, AnEntryWithoutAnImageWordIsDropped) {
     // The index names dn 5, which the image of three words does not have; the fetch goes on.
     GestureDictionary plain({{"cat", 3}, {"cot", 3}, {"cut", 3}});
     ASSERT_TRUE(plain.ok());
-    kvtest::WesternIndexSpec spec = kvtest::western_index_spec(plain.layout(), plain.words_by_dn());
+    kvtest::WesternIndexSpec plan = kvtest::western_index_spec(plain.layout(), plain.words_by_dn());
     const int32_t t = curve_index_by_key(plain.layout(), 't');
-    for (auto& bucket : spec.buckets[t]) {
+    for (auto& bucket : plan.buckets[t]) {
         if (!bucket.empty()) bucket.insert(bucket.begin(), {5, bucket.front().length});
     }
-    std::vector<uint8_t> index = kvtest::western_index_bytes(spec);
+    std::vector<uint8_t> index = kvtest::western_index_bytes(plan);
     dictionary_file file = kvtest::memory_record(index.data(), static_cast<uint32_t>(index.size()),
                                                  VQ_MEMORY_HOST, VQ_GestureIndexFile);
     curve_main_dict* source = curve_init_main_dict(VQ_DICTIONARY_TYPE_WESTERN, &file);

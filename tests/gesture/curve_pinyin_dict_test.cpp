@@ -23,13 +23,13 @@ constexpr int kManyPhrases = 150;
 class PinyinGesture {
 public:
     PinyinGesture() {
-        kvtest::ChineseImageSpec spec = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
-        auto path = [&](const char* s) { return kvtest::pinyin_path(spec.tokens, s); };
-        spec.phrases = {{u"\u4E2D", path("zhong"), 200}, {u"\u4E2D\u56FD", path("zhong guo"), 180}};
+        kvtest::ChineseImageSpec plan = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
+        auto path = [&](const char* s) { return kvtest::pinyin_path(plan.tokens, s); };
+        plan.phrases = {{u"\u4E2D", path("zhong"), 200}, {u"\u4E2D\u56FD", path("zhong guo"), 180}};
         for (int i = 0; i < kManyPhrases; ++i)
-            spec.phrases.push_back({std::u16string(1, static_cast<char16_t>(0x4E00 + i)),
+            plan.phrases.push_back({std::u16string(1, static_cast<char16_t>(0x4E00 + i)),
                                     path("yi"), static_cast<uint8_t>(i)});
-        image_ = kvtest::build_chinese_image(spec);
+        image_ = kvtest::build_chinese_image(plan);
         opened_ = std::make_unique<kvtest::OpenedChineseImage>(image_.bytes, 1, "5.008");
         kvtest::LoadedCurveConfig loaded(config_);
         const uint32_t zhongguo = image_.nodes.at(path("zhong guo"));

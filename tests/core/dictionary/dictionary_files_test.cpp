@@ -41,12 +41,12 @@ TEST(DictionaryFilesTest, GestureFilesFollowSetting31AndTheLayoutOfSetting4) {
     };
     for (const Row& row : rows) {
         DictionaryAdapter f;
-        f.language.spec.curve.files = {file_spec("c1.idx", 6, 0x1 | 0x80),
+        f.language.plan.curve.files = {file_spec("c1.idx", 6, 0x1 | 0x80),
                                        file_spec("c2.idx", 6, 0x2), file_spec("c.cfg", 7, 0x1),
                                        file_spec("default.idx", 6, 0x3FFFF)};
-        for (const FileSpec& spec : f.language.spec.curve.files) {
-            f.storage.files[spec.file_name] = {'c'};
-            f.environment.file_cache->acquire(spec.file_name, 1, false);
+        for (const FileSpec& plan : f.language.plan.curve.files) {
+            f.storage.files[plan.file_name] = {'c'};
+            f.environment.file_cache->acquire(plan.file_name, 1, false);
         }
         f.settings.language_bools[{31, "en"}] = row.curve_on;
         f.settings.ints[4] = row.layout;
@@ -64,7 +64,7 @@ TEST(DictionaryFilesTest, TheSchemeFileOfSetting51) {
     const Row rows[] = {{1, 2}, {3, 4}, {4, 3}};
     for (const Row& row : rows) {
         DictionaryAdapter f;
-        f.language.spec.dictionary.config = {file_spec("s3.txt", 8, 0x800, 1, 1),
+        f.language.plan.dictionary.config = {file_spec("s3.txt", 8, 0x800, 1, 1),
                                              file_spec("any.txt", 8, 0, 1, 1),
                                              file_spec("other.txt", 1, 0, 1, 1)};
         for (const char* name : {"s3.txt", "any.txt", "other.txt"}) f.storage.files[name] = {'s'};

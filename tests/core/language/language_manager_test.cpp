@@ -11,11 +11,11 @@ struct ManagerFixture {
     ManagerFixture() : loader(&cache) { cache.set_storage(&storage); }
 
     LanguageSpec& add(const std::string& id, int keyboards = 3) {
-        LanguageSpec spec;
-        spec.id = id;
-        spec.support_keyboard = keyboards;
-        spec.categories[6] = id;
-        loader.add(spec);
+        LanguageSpec plan;
+        plan.id = id;
+        plan.support_keyboard = keyboards;
+        plan.categories[6] = id;
+        loader.add(plan);
         storage.installed.push_back(id);
         return loader.specs[id];
     }
@@ -139,12 +139,12 @@ TEST(LanguageManagerTest, ActivateBuildsTheGroupAndLoadsItFully) {
 
 TEST(LanguageManagerTest, LoadLevelsOpenTheirFileListsThroughTheCache) {
     ManagerFixture f;
-    LanguageSpec& spec = f.add("a");
-    spec.dictionary.files = {file_spec("main.rom", 1), file_spec("big.gram", 5),
+    LanguageSpec& plan = f.add("a");
+    plan.dictionary.files = {file_spec("main.rom", 1), file_spec("big.gram", 5),
                              file_spec("host.bin", 1, 0x18, 3)};
-    spec.curve.files = {file_spec("curve.idx", 6)};
-    spec.handwrite.files = {file_spec("hand.dat", 1)};
-    spec.surfaces = {{1, 0, 0, 0, "s1", {}},
+    plan.curve.files = {file_spec("curve.idx", 6)};
+    plan.handwrite.files = {file_spec("hand.dat", 1)};
+    plan.surfaces = {{1, 0, 0, 0, "s1", {}},
                      {3, 0, 0, 0, "s3", {}},
                      {1, 0, 0, 0, "s1b", {}},
                      {2, 0, 0, 0, "s2", {}}};

@@ -118,7 +118,7 @@ TEST(DictionaryProcessorTest, Setting31WithoutDictionaryFilesWarnsAndReleases) {
     core.init();
     core.start_input();
     ASSERT_NE(core.main_dictionary(), nullptr);
-    static_cast<FakeLanguage*>(core.current())->spec.dictionary.files.clear();
+    static_cast<FakeLanguage*>(core.current())->plan.dictionary.files.clear();
     core.change_setting(31);
     EXPECT_EQ(core.error().code, kErrorNoDictionary);
     EXPECT_EQ(core.error().message, "Warn: language without dictionary");

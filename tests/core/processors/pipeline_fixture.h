@@ -106,13 +106,13 @@ struct PipelineFixture {
     // Installs and activates one language "en" of no files, whose own traits take the
     // fixture's separator; the current traits stay the fixture's.
     void use_language() {
-        LanguageSpec spec;
-        spec.id = "en";
-        spec.support_keyboard = -1;
-        spec.categories = {{0, "en"}};
-        spec.separator = traits.separator;
-        spec.dictionary.dict_type = dictionary_type;
-        language_loader.add(spec);
+        LanguageSpec plan;
+        plan.id = "en";
+        plan.support_keyboard = -1;
+        plan.categories = {{0, "en"}};
+        plan.separator = traits.separator;
+        plan.dictionary.dict_type = dictionary_type;
+        language_loader.add(plan);
         storage.installed = {"en"};
         languages = std::make_unique<LanguageManager>(&storage, &settings, &language_loader);
         languages->install();

@@ -16,13 +16,13 @@ const uint32_t kH = 0x31D0, kS = 0x31D1, kP = 0x31D3, kN = 0x31CF, kZ = 0x31D5;
 class NcdBihuaTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        kvtest::ChineseImageSpec spec = kvtest::pinyin_spec({"a"});
-        spec.strokes[u'\u4E00'] = 0x3;                 // 一
-        spec.strokes[u'\u5341'] = 0x53;                // 十
-        spec.strokes[u'\u4EBA'] = 0x96;                // 人
-        spec.strokes[u'\u9F98'] = 0x3333333333333333;  // sixteen strokes
-        spec.strokes[u'\u3400'] = 0xA5;                // outside U+4E00..U+9FA5
-        opened_.reset(new OpenedChineseImage(kvtest::build_chinese_image(spec).bytes,
+        kvtest::ChineseImageSpec plan = kvtest::pinyin_spec({"a"});
+        plan.strokes[u'\u4E00'] = 0x3;                 // 一
+        plan.strokes[u'\u5341'] = 0x53;                // 十
+        plan.strokes[u'\u4EBA'] = 0x96;                // 人
+        plan.strokes[u'\u9F98'] = 0x3333333333333333;  // sixteen strokes
+        plan.strokes[u'\u3400'] = 0xA5;                // outside U+4E00..U+9FA5
+        opened_.reset(new OpenedChineseImage(kvtest::build_chinese_image(plan).bytes,
                                              NCD_IMAGE_PINYIN, "5.008", GetParam()));
         ASSERT_EQ(opened_->load_result(), 0);
     }

@@ -18,21 +18,21 @@ using kvtest::ChineseImageSpec;
 using kvtest::OpenedChineseImage;
 
 ChineseImageSpec small_pinyin() {
-    ChineseImageSpec spec = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
-    auto path = [&](const char* s) { return kvtest::pinyin_path(spec.tokens, s); };
-    spec.phrases = {
+    ChineseImageSpec plan = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
+    auto path = [&](const char* s) { return kvtest::pinyin_path(plan.tokens, s); };
+    plan.phrases = {
         {u"\u4E2D", path("zhong"), 200},
         {u"\u949F", path("zhong"), 150},
         {u"\u4E2D\u56FD", path("zhong guo"), 180},
         {u"\u4E2D\u5348", path("zhong wu"), 90},
     };
-    spec.fixed_phrases = {u"\u4E2D\u56FD"};
-    return spec;
+    plan.fixed_phrases = {u"\u4E2D\u56FD"};
+    return plan;
 }
 
-std::vector<uint8_t> built(ChineseImageSpec spec, const char* version) {
-    spec.struct_version = version;
-    return kvtest::build_chinese_image(spec).bytes;
+std::vector<uint8_t> built(ChineseImageSpec plan, const char* version) {
+    plan.struct_version = version;
+    return kvtest::build_chinese_image(plan).bytes;
 }
 
 TEST(NcdImageTest, BothStructureVersionsLoadTheSameTablesOnlyTheNewerAFixedPhraseTable) {
@@ -109,8 +109,8 @@ TEST(NcdImageTest, LengthsThatDoNotFitTheFileOrTheReadersFailTheLoad) {
 TEST(NcdImageTest, ReadingAndCostTablesOfTheWrongSizeAreRefused) {
     // A reading table one record short: the image is rebuilt with R's length word changed and
     // one record dropped.
-    ChineseImageSpec spec = small_pinyin();
-    std::vector<uint8_t> bytes = built(spec, "5.008");
+    ChineseImageSpec plan = small_pinyin();
+    std::vector<uint8_t> bytes = built(plan, "5.008");
     OpenedChineseImage image(bytes, NCD_IMAGE_PINYIN, "5.008");
     ASSERT_EQ(image.load_result(), 0);
     uint32_t r_at = image.context()->offsets[NCD_R_READINGS];
@@ -122,8 +122,8 @@ TEST(NcdImageTest, ReadingAndCostTablesOfTheWrongSizeAreRefused) {
     OpenedChineseImage short_readings(shorter, NCD_IMAGE_PINYIN, "5.008");
     EXPECT_EQ(short_readings.load_result(), -1);
 
-    spec.costs.assign(256, 7);
-    OpenedChineseImage costs(built(spec, "5.008"), NCD_IMAGE_PINYIN, "5.008");
+    plan.costs.assign(256, 7);
+    OpenedChineseImage costs(built(plan, "5.008"), NCD_IMAGE_PINYIN, "5.008");
     ASSERT_EQ(costs.load_result(), 0);
     EXPECT_EQ(ncd_le32(costs.context()->buffers[NCD_S4_COSTS] + 4 * 255), 7u);
 }
@@ -138,14 +138,14 @@ class NcdNodeLayoutTest : public ::testing::TestWithParam<NodeCase> {};
 // 300 phrases of one node: count low byte 44, bits 6-7 of the next byte 01.
 TEST_P(NcdNodeLayoutTest, ANodeOfThreeHundredPhrasesYieldsThemAll) {
     const bool zhuyin = GetParam().kind == NCD_IMAGE_ZHUYIN;
-    ChineseImageSpec spec = zhuyin ? kvtest::zhuyin_spec() : small_pinyin();
-    spec.phrases.clear();
+    ChineseImageSpec plan = zhuyin ? kvtest::zhuyin_spec() : small_pinyin();
+    plan.phrases.clear();
     for (int i = 0; i < 300; ++i) {
-        spec.phrases.push_back({std::u16string(1, static_cast<char16_t>(0x4E00 + i)),
+        plan.phrases.push_back({std::u16string(1, static_cast<char16_t>(0x4E00 + i)),
                                 {5, 9},
                                 static_cast<uint8_t>(i % 256)});
     }
-    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(spec);
+    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(plan);
     OpenedChineseImage opened(image.bytes, GetParam().kind, "5.008");
     ASSERT_EQ(opened.load_result(), 0);
     uint32_t node = image.nodes.at({5, 9});
@@ -260,15 +260,15 @@ TEST_F(NcdRangeTest, ChildEdgesAreFoundByLabelAndMustLieAfterTheirParent) {
 }
 
 TEST(NcpsCollectTest, SubtreeNodesWithLongerTextsBeginningWithTheTextAreCollected) {
-    ChineseImageSpec spec = kvtest::zhuyin_spec();
-    spec.phrases = {
+    ChineseImageSpec plan = kvtest::zhuyin_spec();
+    plan.phrases = {
         {u"\u4E2D", {15, 200}, 5},
         {u"\u9418", {15, 200}, 4},
         {u"\u4E2D\u570B", {15, 200, 10, 60}, 9},
         {u"\u4E2D\u6587", {15, 200, 20, 61}, 3},
         {u"\u9418\u9336", {15, 200, 20, 61}, 2},
     };
-    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(spec);
+    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(plan);
     OpenedChineseImage opened(image.bytes, NCD_IMAGE_ZHUYIN, "5.008");
     ASSERT_EQ(opened.load_result(), 0);
     const vqunicode_t zhong[] = {0x4E2D, 0};
@@ -302,18 +302,18 @@ TEST(NcdPhraseCompareTest, AWordSortsBeforeItsOneCharacterExtension) {
 class NcdBigramTest : public ::testing::Test {
 protected:
     std::vector<uint8_t> bigram(const std::string& data_version) {
-        kvtest::BigramSpec spec;
-        spec.data_version = data_version;
-        spec.word_classes = {{10, {33, 34}}, {40, {99}}};
-        spec.class_count = 4;
-        spec.matrix.assign(16, 0);
-        spec.matrix[1 * 4 + 2] = 3;
-        spec.bigrams = {0, 11, 22, 33};
-        spec.unigrams = {100, 200};
-        spec.backoffs = {300, 400};
-        spec.word_in_class = {7, 8};
-        spec.class_table = {{0, 1}, {1, 0}};
-        return kvtest::build_bigram_image(spec);
+        kvtest::BigramSpec plan;
+        plan.data_version = data_version;
+        plan.word_classes = {{10, {33, 34}}, {40, {99}}};
+        plan.class_count = 4;
+        plan.matrix.assign(16, 0);
+        plan.matrix[1 * 4 + 2] = 3;
+        plan.bigrams = {0, 11, 22, 33};
+        plan.unigrams = {100, 200};
+        plan.backoffs = {300, 400};
+        plan.word_in_class = {7, 8};
+        plan.class_table = {{0, 1}, {1, 0}};
+        return kvtest::build_bigram_image(plan);
     }
 };
 

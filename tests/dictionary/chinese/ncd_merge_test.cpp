@@ -199,15 +199,15 @@ TEST(NcdScoringTest, PredictionKindSevenIgnoresPriority) {
 class NcdMergeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kvtest::ChineseImageSpec spec = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
-        auto path = [&](const char* s) { return kvtest::pinyin_path(spec.tokens, s); };
-        spec.phrases = {
+        kvtest::ChineseImageSpec plan = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
+        auto path = [&](const char* s) { return kvtest::pinyin_path(plan.tokens, s); };
+        plan.phrases = {
             {u"中", path("zhong"), 200},
             {u"钟", path("zhong"), 120},
             {u"国", path("guo"), 180},
             {u"中国", path("zhong guo"), 230},
         };
-        built_ = kvtest::build_chinese_image(spec);
+        built_ = kvtest::build_chinese_image(plan);
         image_ =
             std::make_unique<kvtest::OpenedChineseImage>(built_.bytes, NCD_IMAGE_PINYIN, "5.008");
         ASSERT_EQ(image_->load_result(), 0);

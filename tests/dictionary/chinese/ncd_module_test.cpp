@@ -668,10 +668,10 @@ TEST_F(NcdModuleTest, LatinWordsComeFromTheAttachedWesternDictionary) {
 }
 
 TEST(NcdEvidenceTest, CutsToTheCoveredLettersAndTheRecordSize) {
-    kvtest::ChineseImageSpec spec = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
-    kvtest::OpenedChineseImage image(kvtest::build_chinese_image(spec).bytes, NCD_IMAGE_PINYIN,
+    kvtest::ChineseImageSpec plan = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
+    kvtest::OpenedChineseImage image(kvtest::build_chinese_image(plan).bytes, NCD_IMAGE_PINYIN,
                                      "5.008");
-    std::vector<uint8_t> path = kvtest::pinyin_path(spec.tokens, "ni hao");
+    std::vector<uint8_t> path = kvtest::pinyin_path(plan.tokens, "ni hao");
     vqunicode_t out[VQ_EVIDENCE_SIZE];
     ncd_build_evidence(image.context(), path.data(), static_cast<int>(path.size()), 5, out);
     EXPECT_EQ(text_of(out), u"ni");
@@ -679,9 +679,9 @@ TEST(NcdEvidenceTest, CutsToTheCoveredLettersAndTheRecordSize) {
     ncd_build_evidence(image.context(), path.data(), static_cast<int>(path.size()), 4, out);
     EXPECT_EQ(text_of(out + 3), u"ha");
     // A one-letter filter, its separator and 62 one-letter syllables: 128 units at most.
-    std::vector<uint8_t> many = kvtest::pinyin_path(spec.tokens, "a");
+    std::vector<uint8_t> many = kvtest::pinyin_path(plan.tokens, "a");
     many.push_back(0);
-    std::vector<uint8_t> a = kvtest::pinyin_path(spec.tokens, "a");
+    std::vector<uint8_t> a = kvtest::pinyin_path(plan.tokens, "a");
     for (int i = 0; i < 62; ++i) many.insert(many.end(), a.begin(), a.end());
     vqunicode_t guarded[VQ_EVIDENCE_SIZE + 8];
     for (vqunicode_t& u : guarded) u = 0xAAAA;

@@ -28,8 +28,8 @@ path_word word_of(uint32_t word_class, uint32_t weight, uint32_t source) {
 }
 
 TEST(NcdNgramTest, ASeventhWordMustBeatTheWorstStoredOne) {
-    ClassModelSpec spec;
-    OpenedClassModel model(spec);
+    ClassModelSpec plan;
+    OpenedClassModel model(plan);
     ASSERT_EQ(model.init_result(), 0);
     ncd_search_handle handle;
     std::memset(&handle, 0, sizeof(handle));
@@ -89,11 +89,11 @@ TEST(NcdNgramTest, DoublePinyinKeepsValidPathsOnly) {
 }
 
 TEST(NcdNgramTest, CostWithAndWithoutAClassPair) {
-    ClassModelSpec spec;
-    spec.unigram[7] = 4000;
-    spec.backoff[3] = 900;
-    spec.pairs.push_back(std::make_tuple(3u, 8u, 1234u));
-    OpenedClassModel model(spec);
+    ClassModelSpec plan;
+    plan.unigram[7] = 4000;
+    plan.backoff[3] = 900;
+    plan.pairs.push_back(std::make_tuple(3u, 8u, 1234u));
+    OpenedClassModel model(plan);
     ASSERT_EQ(model.init_result(), 0);
     ncd_search_handle handle;
     std::memset(&handle, 0, sizeof(handle));
@@ -120,9 +120,9 @@ TEST(NcdNgramTest, UserClassesAndWeights) {
 }
 
 TEST(NcdNgramTest, AModelWithoutTheUserClassesIsNotUsed) {
-    ClassModelSpec spec;
-    spec.class_count = 1000;
-    OpenedClassModel model(spec);
+    ClassModelSpec plan;
+    plan.class_count = 1000;
+    OpenedClassModel model(plan);
     ASSERT_EQ(model.init_result(), 0);
     EXPECT_EQ(ncd_bigram_covers_user_classes(model.tables()), 0);
     GraphSearchImage image({{"你", "ni", 200}, {"好", "hao", 200}});
@@ -145,18 +145,18 @@ protected:
                   {"中", "zhong", 200},
                   {"国", "guo", 200}}),
           state_(ncd_ngram_state_new(), ncd_ngram_state_free) {
-        ClassModelSpec spec;
-        spec.ids[image_.node("ni")] = {class_id(11)};
-        spec.ids[image_.node("hao")] = {class_id(12)};
-        spec.ids[image_.node("ni hao")] = {class_id(10)};
-        spec.ids[image_.node("zhong")] = {class_id(13)};
-        spec.ids[image_.node("guo")] = {class_id(14)};
-        spec.unigram[10] = 3000;  // the word: cheaper than two characters
-        spec.unigram[11] = 3000;
-        spec.unigram[12] = 3000;
+        ClassModelSpec plan;
+        plan.ids[image_.node("ni")] = {class_id(11)};
+        plan.ids[image_.node("hao")] = {class_id(12)};
+        plan.ids[image_.node("ni hao")] = {class_id(10)};
+        plan.ids[image_.node("zhong")] = {class_id(13)};
+        plan.ids[image_.node("guo")] = {class_id(14)};
+        plan.unigram[10] = 3000;  // the word: cheaper than two characters
+        plan.unigram[11] = 3000;
+        plan.unigram[12] = 3000;
         // Digits (class 0) then 你: very likely.
-        spec.pairs.push_back(std::make_tuple(11u, 0u, 10u));
-        model_.reset(new OpenedClassModel(spec));
+        plan.pairs.push_back(std::make_tuple(11u, 0u, 10u));
+        model_.reset(new OpenedClassModel(plan));
         image_.handle()->bigram = model_->tables();
     }
     ncd_guess_unit* guess(const char* keys, const char16_t* previous = nullptr, int force = 0) {

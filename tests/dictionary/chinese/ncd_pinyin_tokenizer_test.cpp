@@ -19,8 +19,8 @@ using kvtest::lattice_entries;
 
 class NcdPinyinTokenizerTest : public ::testing::Test {
 protected:
-    void open(ChineseImageSpec spec) {
-        opened_.reset(new OpenedChineseImage(kvtest::build_chinese_image(spec).bytes,
+    void open(ChineseImageSpec plan) {
+        opened_.reset(new OpenedChineseImage(kvtest::build_chinese_image(plan).bytes,
                                              NCD_IMAGE_PINYIN, "5.008"));
         ASSERT_EQ(opened_->load_result(), 0);
     }
@@ -111,9 +111,9 @@ TEST_F(NcdPinyinTokenizerTest, UanAlsoEntersVanOnce) {
 }
 
 TEST_F(NcdPinyinTokenizerTest, FuzzyRulesApplyOnlyUnderTheirOptionsOncePerSpan) {
-    ChineseImageSpec spec = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
-    spec.fuzzy = {{u"zh", 22, 1}, {u"zh", 22, 0}, {u"an", 27, 2}};
-    open(spec);
+    ChineseImageSpec plan = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
+    plan.fuzzy = {{u"zh", 22, 1}, {u"zh", 22, 0}, {u"an", 27, 2}};
+    open(plan);
     std::set<Entry> without = lattice_entries(cut("zha", 0));
     EXPECT_EQ(without.count(Entry(0, 22, 23, 2, 0)), 0u);
     std::set<Entry> with = lattice_entries(cut("zha", 1));

@@ -180,21 +180,21 @@ namespace {
 // records, all reached before the end of a lattice offering every token at every position.
 TEST(NcdResultSearchLimitTest, AddingStopsAtTheRecordLimit) {
     const std::vector<std::string>& syllables = kvtest::standard_pinyin_syllables();
-    kvtest::ChineseImageSpec spec = kvtest::pinyin_spec(syllables);
+    kvtest::ChineseImageSpec plan = kvtest::pinyin_spec(syllables);
     char16_t next = 0x4E00;
     for (size_t i = 0; i < syllables.size(); ++i) {
-        spec.phrases.push_back(
-            {std::u16string(1, next++), kvtest::pinyin_path(spec.tokens, syllables[i]), 100});
+        plan.phrases.push_back(
+            {std::u16string(1, next++), kvtest::pinyin_path(plan.tokens, syllables[i]), 100});
         for (size_t j = 0; j < 8; ++j) {
             std::vector<uint8_t> path =
-                kvtest::pinyin_path(spec.tokens, syllables[i] + " " + syllables[j]);
+                kvtest::pinyin_path(plan.tokens, syllables[i] + " " + syllables[j]);
             if (path.empty()) continue;
-            spec.phrases.push_back(
+            plan.phrases.push_back(
                 {std::u16string{next, static_cast<char16_t>(next + 1)}, path, 90});
             next = static_cast<char16_t>(next + 2);
         }
     }
-    GraphSearchImage image(spec, NCD_IMAGE_PINYIN);
+    GraphSearchImage image(plan, NCD_IMAGE_PINYIN);
     ASSERT_EQ(image.load_result(), 0);
     std::vector<std::pair<int, int>> every;
     for (int t = 1; t < NCD_PINYIN_TOKEN_COUNT; ++t) every.push_back({t, 1});

@@ -24,9 +24,9 @@ TEST(NcdRimeImageTest, LunaPinyinImage) {
     const std::string dir = kvtest::rime_data_dir();
     if (dir.empty()) GTEST_SKIP() << "rime data not installed";
     auto started = std::chrono::steady_clock::now();
-    kvtest::ChineseImageSpec spec = kvtest::luna_pinyin_spec(dir);
-    spec.struct_version = "5.009";
-    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(spec);
+    kvtest::ChineseImageSpec plan = kvtest::luna_pinyin_spec(dir);
+    plan.struct_version = "5.009";
+    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(plan);
     OpenedChineseImage opened(image.bytes, NCD_IMAGE_PINYIN, "5.009", 0);
     ASSERT_EQ(opened.load_result(), 0);
     const ncd_image_context* c = opened.context();
@@ -94,8 +94,8 @@ TEST(NcdRimeImageTest, TerraPinyinInBopomofo) {
     EXPECT_EQ(kvtest::bopomofo_of(dir, "zhong1"), u"\u3113\u3128\u3125");
     EXPECT_EQ(kvtest::bopomofo_of(dir, "ma3"), u"\u3107\u311A\u02C7");
     EXPECT_EQ(kvtest::bopomofo_of(dir, "yu2"), u"\u3129\u02CA");
-    kvtest::ChineseImageSpec spec = kvtest::terra_zhuyin_spec(dir);
-    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(spec);
+    kvtest::ChineseImageSpec plan = kvtest::terra_zhuyin_spec(dir);
+    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(plan);
     OpenedChineseImage opened(image.bytes, NCD_IMAGE_ZHUYIN, "5.008", 0);
     ASSERT_EQ(opened.load_result(), 0);
     const ncd_image_context* c = opened.context();

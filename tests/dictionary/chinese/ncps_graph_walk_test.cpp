@@ -25,8 +25,8 @@ std::vector<uint8_t> labels(std::initializer_list<const char16_t*> spellings) {
 }
 
 kvtest::ChineseImageSpec zhuyin_phrases() {
-    kvtest::ChineseImageSpec spec = kvtest::zhuyin_spec();
-    spec.phrases = {
+    kvtest::ChineseImageSpec plan = kvtest::zhuyin_spec();
+    plan.phrases = {
         {u"媽", labels({u"ㄇ", u"ㄚ"}), 200},
         {u"媽媽", labels({u"ㄇ", u"ㄚ", u"ㄇ", u"ㄚ"}), 220},
         {u"媽咪", labels({u"ㄇ", u"ㄚ", u"ㄇ", u"ㄧ"}), 150},
@@ -36,7 +36,7 @@ kvtest::ChineseImageSpec zhuyin_phrases() {
              {u"ㄇ", u"ㄚ", u"ㄈ", u"ㄢ", u"ㄙ", u"ㄧ", u"ㄌ", u"ㄜ", u"ㄋ", u"ㄧ", u"ㄇ", u"ㄚ"}),
          90},
     };
-    return spec;
+    return plan;
 }
 
 class NcpsGraphWalkTest : public ::testing::Test {

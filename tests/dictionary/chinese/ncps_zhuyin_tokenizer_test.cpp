@@ -18,11 +18,11 @@ const char16_t kTone3 = 0x02C7;
 class NcpsZhuyinTokenizerTest : public ::testing::Test {
 protected:
     void open(const std::vector<std::u16string>& syllables) {
-        kvtest::ChineseImageSpec spec = kvtest::zhuyin_spec();
+        kvtest::ChineseImageSpec plan = kvtest::zhuyin_spec();
         for (const auto& s : syllables) {
-            spec.syllables.push_back({s, static_cast<uint8_t>(s.size()), 0});
+            plan.syllables.push_back({s, static_cast<uint8_t>(s.size()), 0});
         }
-        opened_.reset(new OpenedChineseImage(kvtest::build_chinese_image(spec).bytes,
+        opened_.reset(new OpenedChineseImage(kvtest::build_chinese_image(plan).bytes,
                                              NCD_IMAGE_ZHUYIN, "5.008"));
         ASSERT_EQ(opened_->load_result(), 0);
     }

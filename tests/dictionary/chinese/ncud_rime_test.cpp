@@ -27,10 +27,10 @@ double micros_since(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-std::vector<std::u16string> words_of(const kvtest::ChineseImageSpec& spec, size_t count,
+std::vector<std::u16string> words_of(const kvtest::ChineseImageSpec& plan, size_t count,
                                      size_t skip = 0) {
     std::vector<std::u16string> out;
-    for (const auto& p : spec.phrases) {
+    for (const auto& p : plan.phrases) {
         if (p.text.size() < 2 || p.text.size() > NCUD_MAX_CHARS) continue;
         if (skip > 0) {
             --skip;
@@ -123,8 +123,8 @@ void expect_round_trip(ncud_context* context, ncud_dictionary* store, int zhuyin
 TEST(NcudRimeTest, LunaWordsAddSearchAndRoundTrip) {
     const std::string dir = kvtest::rime_data_dir();
     if (dir.empty()) GTEST_SKIP() << "rime data not installed";
-    kvtest::ChineseImageSpec spec = kvtest::luna_pinyin_spec(dir);
-    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(spec);
+    kvtest::ChineseImageSpec plan = kvtest::luna_pinyin_spec(dir);
+    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(plan);
     kvtest::OpenedChineseImage opened(image.bytes, NCD_IMAGE_PINYIN, "5.008", 0);
     ASSERT_EQ(opened.load_result(), 0);
     ncud_context context;
@@ -133,7 +133,7 @@ TEST(NcudRimeTest, LunaWordsAddSearchAndRoundTrip) {
     context.main_store = opened.store();
 
     // 2,000 adds, a re-read every 33rd.
-    std::vector<std::u16string> words = words_of(spec, 2000);
+    std::vector<std::u16string> words = words_of(plan, 2000);
     ASSERT_EQ(words.size(), 2000u);
     OpenStore user(kvtest::user_image(kvtest::store_part({})));
     ASSERT_NE(user.store, nullptr);
@@ -158,7 +158,7 @@ TEST(NcudRimeTest, LunaWordsAddSearchAndRoundTrip) {
 
     // A cell of 20,000 phrases, laid out directly, searched key by key.
     std::vector<kvtest::LemmaSpec> cell_lemmas;
-    for (const std::u16string& w : words_of(spec, 20000, 2000)) {
+    for (const std::u16string& w : words_of(plan, 20000, 2000)) {
         std::vector<uint8_t> codes(2 * w.size());
         std::vector<vqunicode_t> units = kvtest::units_of(w);
         if (ncud_codes_from_chars(&context, nullptr, codes.data(), 0, units.data(), 0) != 1)
@@ -211,8 +211,8 @@ TEST(NcudRimeTest, LunaWordsAddSearchAndRoundTrip) {
 TEST(NcudRimeTest, TerraZhuyinRoundTrip) {
     const std::string dir = kvtest::rime_zhuyin_data_dir();
     if (dir.empty()) GTEST_SKIP() << "rime zhuyin data not installed";
-    kvtest::ChineseImageSpec spec = kvtest::terra_zhuyin_spec(dir);
-    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(spec);
+    kvtest::ChineseImageSpec plan = kvtest::terra_zhuyin_spec(dir);
+    kvtest::BuiltChineseImage image = kvtest::build_chinese_image(plan);
     kvtest::OpenedChineseImage opened(image.bytes, NCD_IMAGE_ZHUYIN, "5.008", 0);
     ASSERT_EQ(opened.load_result(), 0);
     ncud_context context;
@@ -223,7 +223,7 @@ TEST(NcudRimeTest, TerraZhuyinRoundTrip) {
     OpenStore user(kvtest::user_image(kvtest::store_part({})));
     ASSERT_NE(user.store, nullptr);
     int added = 0;
-    for (const std::u16string& w : words_of(spec, 300)) {
+    for (const std::u16string& w : words_of(plan, 300)) {
         candidate_item item = kvtest::make_item(w, 3, 4);
         if (NCUD_add_word(&context, &user.store, &item, nullptr, 0, 0, 0, nullptr, 0, 1) >= 0) {
             ++added;

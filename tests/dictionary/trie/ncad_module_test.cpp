@@ -124,18 +124,18 @@ namespace {
 class WubiOverPinyin : public ::testing::Test {
 protected:
     void SetUp() override {
-        kvtest::ChineseImageSpec spec = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
-        spec.phrases = {{u"\u4F60", kvtest::pinyin_path(spec.tokens, "ni"), 150},
-                        {u"\u4F60\u597D", kvtest::pinyin_path(spec.tokens, "ni hao"), 200}};
+        kvtest::ChineseImageSpec plan = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
+        plan.phrases = {{u"\u4F60", kvtest::pinyin_path(plan.tokens, "ni"), 150},
+                        {u"\u4F60\u597D", kvtest::pinyin_path(plan.tokens, "ni hao"), 200}};
         const std::pair<char16_t, const char*> readings[] = {
             {u'\u4F60', "ni"}, {u'\u597D', "hao"}, {u'\u6211', "wo"}, {u'\u4E2D', "zhong"},
             {u'\u79DF', "zu"}};
         for (const auto& [c, syllable] : readings) {
             kvtest::Reading r{0, 0};
-            kvtest::cut_pinyin_syllable(spec.tokens, syllable, &r);
-            spec.readings[c] = {r};
+            kvtest::cut_pinyin_syllable(plan.tokens, syllable, &r);
+            plan.readings[c] = {r};
         }
-        rom_ = kvtest::build_chinese_image(spec).bytes;
+        rom_ = kvtest::build_chinese_image(plan).bytes;
         rom_file_ = kvtest::memory_record(rom_.data(), static_cast<uint32_t>(rom_.size()),
                                           VQ_MEMORY_HOST, VQ_RomFile);
         std::vector<uint8_t> bytes = kvtest::user_image(kvtest::store_part({}), 4096);

@@ -125,11 +125,11 @@ void write_node(const GraphNode& node, bool zhuyin, std::vector<uint8_t>& out,
     }
 }
 
-std::vector<uint8_t> reading_table(const ChineseImageSpec& spec) {
+std::vector<uint8_t> reading_table(const ChineseImageSpec& plan) {
     const int cjk = 20902, extra = 591;
     std::vector<uint8_t> out(static_cast<size_t>(cjk + extra) * 6, 0);
     std::vector<std::pair<char16_t, std::vector<Reading>>> others;
-    for (const auto& entry : spec.readings) {
+    for (const auto& entry : plan.readings) {
         char16_t c = entry.first;
         if (c >= 0x4E00 && c <= 0x9FA5) {
             size_t at = static_cast<size_t>(c - 0x4E00) * 6;
@@ -158,10 +158,10 @@ std::vector<uint8_t> reading_table(const ChineseImageSpec& spec) {
     return out;
 }
 
-std::vector<uint8_t> stroke_table(const ChineseImageSpec& spec, bool extra) {
+std::vector<uint8_t> stroke_table(const ChineseImageSpec& plan, bool extra) {
     std::vector<uint8_t> out;
     if (!extra) out.assign(20902 * 8, 0);
-    for (const auto& entry : spec.strokes) {
+    for (const auto& entry : plan.strokes) {
         char16_t c = entry.first;
         bool cjk = c >= 0x4E00 && c <= 0x9FA5;
         if (cjk == extra) continue;
@@ -246,10 +246,10 @@ AutomatonTables build_automaton(const std::vector<AutomatonPiece>& pieces,
     return t;
 }
 
-BuiltChineseImage build_chinese_image(const ChineseImageSpec& spec) {
-    const bool zhuyin = spec.kind == 2;
+BuiltChineseImage build_chinese_image(const ChineseImageSpec& plan) {
+    const bool zhuyin = plan.kind == 2;
     GraphNode root;
-    for (const PhraseSpec& phrase : spec.phrases) {
+    for (const PhraseSpec& phrase : plan.phrases) {
         GraphNode* node = &root;
         for (uint8_t label : phrase.path) {
             auto& child = node->children[label];
@@ -269,24 +269,24 @@ BuiltChineseImage build_chinese_image(const ChineseImageSpec& spec) {
     std::vector<uint8_t> path;
     write_node(root, zhuyin, data, path, built.nodes);
 
-    append(data, reading_table(spec));
+    append(data, reading_table(plan));
     put32(data, static_cast<uint32_t>(20902 + 591) * 6);
     put32(data, 0);
 
-    std::vector<uint8_t> s1 = stroke_table(spec, true), s2, s3 = stroke_table(spec, false), s4, s5,
+    std::vector<uint8_t> s1 = stroke_table(plan, true), s2, s3 = stroke_table(plan, false), s4, s5,
                          s6, s7;
-    for (const auto& p : spec.pronunciations) put_units(s2, p, 10);
+    for (const auto& p : plan.pronunciations) put_units(s2, p, 10);
     for (int i = 0; i < 256; ++i) {
-        put32(s4, static_cast<uint32_t>(spec.costs.empty() ? i : spec.costs[i]));
+        put32(s4, static_cast<uint32_t>(plan.costs.empty() ? i : plan.costs[i]));
     }
-    for (const auto& s : spec.syllables) {
+    for (const auto& s : plan.syllables) {
         put_units(s5, s.spelling, 7);
         put8(s5, s.letters);
         put8(s5, 0);
         put32(s5, s.mask);
     }
-    for (const auto& t : spec.tokens) put_units(s6, t, 5);
-    for (const auto& f : spec.fuzzy) {
+    for (const auto& t : plan.tokens) put_units(s6, t, 5);
+    for (const auto& f : plan.fuzzy) {
         put_units(s7, f.spelling, 10);
         put8(s7, f.replacement);
         put8(s7, 0);
@@ -294,12 +294,12 @@ BuiltChineseImage build_chinese_image(const ChineseImageSpec& spec) {
         put32(s7, f.mask);
     }
     if (!zhuyin) {
-        append_section(data, spec.dfa9.states);
-        append_section(data, spec.dfa9.edges);
-        append_section(data, spec.dfa9.records);
-        append_section(data, spec.dfa26.states);
-        append_section(data, spec.dfa26.edges);
-        append_section(data, spec.dfa26.records);
+        append_section(data, plan.dfa9.states);
+        append_section(data, plan.dfa9.edges);
+        append_section(data, plan.dfa9.records);
+        append_section(data, plan.dfa26.states);
+        append_section(data, plan.dfa26.edges);
+        append_section(data, plan.dfa26.records);
     }
     append_section(data, s7);
     append_section(data, s6);
@@ -308,8 +308,8 @@ BuiltChineseImage build_chinese_image(const ChineseImageSpec& spec) {
     append_section(data, s3);
     append_section(data, s2);
     append_section(data, s1);
-    if (spec.struct_version >= "5.009") {
-        std::vector<std::u16string> fixed = spec.fixed_phrases;
+    if (plan.struct_version >= "5.009") {
+        std::vector<std::u16string> fixed = plan.fixed_phrases;
         std::sort(fixed.begin(), fixed.end());
         std::vector<uint8_t> e;
         for (const auto& f : fixed) put_units(e, f, 10);
@@ -317,7 +317,7 @@ BuiltChineseImage build_chinese_image(const ChineseImageSpec& spec) {
     }
     put32(data, 0);
     built.bytes =
-        image_bytes(image_header(spec.short_name, spec.struct_version, spec.data_version), data);
+        image_bytes(image_header(plan.short_name, plan.struct_version, plan.data_version), data);
     return built;
 }
 
@@ -407,29 +407,29 @@ std::vector<uint8_t> pinyin_path(const std::vector<std::u16string>& tokens,
 }
 
 ChineseImageSpec pinyin_spec(const std::vector<std::string>& syllables) {
-    ChineseImageSpec spec;
-    spec.tokens = pinyin_tokens();
-    spec.syllables.push_back({u"`", 1, 0});
+    ChineseImageSpec plan;
+    plan.tokens = pinyin_tokens();
+    plan.syllables.push_back({u"`", 1, 0});
     std::vector<AutomatonPiece> pieces;
     std::vector<std::string> sorted = syllables;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     for (const std::string& s : sorted) {
         Reading r;
-        if (!cut_pinyin_syllable(spec.tokens, s, &r)) continue;
-        uint16_t index = static_cast<uint16_t>(spec.syllables.size());
-        spec.syllables.push_back({utf16(s), static_cast<uint8_t>(s.size()), 0});
+        if (!cut_pinyin_syllable(plan.tokens, s, &r)) continue;
+        uint16_t index = static_cast<uint16_t>(plan.syllables.size());
+        plan.syllables.push_back({utf16(s), static_cast<uint8_t>(s.size()), 0});
         pieces.push_back({s, index, r.first, r.second});
     }
     // Bare initials: pieces beyond the syllable records.
-    const uint16_t count = static_cast<uint16_t>(spec.syllables.size());
+    const uint16_t count = static_cast<uint16_t>(plan.syllables.size());
     for (int t = 1; t < 24; ++t) {
         pieces.push_back(
-            {utf8(spec.tokens[t]), static_cast<uint16_t>(count + t), static_cast<uint8_t>(t), 0});
+            {utf8(plan.tokens[t]), static_cast<uint16_t>(count + t), static_cast<uint8_t>(t), 0});
     }
-    spec.dfa26 = build_automaton(pieces, "abcdefghijklmnopqrstuvwxyz", [](char c) { return c; });
-    spec.dfa9 = build_automaton(pieces, "23456789", keypad_digit);
-    return spec;
+    plan.dfa26 = build_automaton(pieces, "abcdefghijklmnopqrstuvwxyz", [](char c) { return c; });
+    plan.dfa9 = build_automaton(pieces, "23456789", keypad_digit);
+    return plan;
 }
 
 std::vector<std::u16string> zhuyin_tokens() {
@@ -511,12 +511,12 @@ std::vector<std::u16string> zhuyin_tokens() {
 }
 
 ChineseImageSpec zhuyin_spec() {
-    ChineseImageSpec spec;
-    spec.kind = 2;
-    spec.short_name = "zy.rom";
-    spec.tokens = zhuyin_tokens();
-    spec.syllables.push_back({u"`", 1, 0});
-    return spec;
+    ChineseImageSpec plan;
+    plan.kind = 2;
+    plan.short_name = "zy.rom";
+    plan.tokens = zhuyin_tokens();
+    plan.syllables.push_back({u"`", 1, 0});
+    return plan;
 }
 
 std::u16string utf16(const std::string& s) {
@@ -568,10 +568,10 @@ std::string utf8(const std::u16string& text) {
     return out;
 }
 
-std::vector<uint8_t> build_bigram_image(const BigramSpec& spec) {
+std::vector<uint8_t> build_bigram_image(const BigramSpec& plan) {
     std::vector<uint8_t> data, ids;
     std::vector<std::pair<uint32_t, uint32_t>> entries;
-    for (const auto& node : spec.word_classes) {
+    for (const auto& node : plan.word_classes) {
         entries.push_back({node.first, static_cast<uint32_t>(ids.size())});
         for (uint16_t id : node.second) put16(ids, id);
     }
@@ -582,24 +582,24 @@ std::vector<uint8_t> build_bigram_image(const BigramSpec& spec) {
     append(data, ids);
     put32(data, static_cast<uint32_t>(entries.size()));
     std::vector<uint8_t> s5, s4, s3, s2, s1, s0;
-    for (const auto& c : spec.class_table) {
+    for (const auto& c : plan.class_table) {
         put32(s5, c.first);
         put32(s5, c.second);
     }
-    for (uint32_t v : spec.bigrams) put32(s4, v);
-    for (uint32_t v : spec.backoffs) put32(s3, v);
-    for (uint32_t v : spec.unigrams) put32(s2, v);
-    for (uint32_t v : spec.word_in_class) put32(s1, v);
-    s0 = spec.matrix;
-    s0.resize(static_cast<size_t>(spec.class_count) * spec.class_count, 0);
-    put32(s0, spec.class_count);
+    for (uint32_t v : plan.bigrams) put32(s4, v);
+    for (uint32_t v : plan.backoffs) put32(s3, v);
+    for (uint32_t v : plan.unigrams) put32(s2, v);
+    for (uint32_t v : plan.word_in_class) put32(s1, v);
+    s0 = plan.matrix;
+    s0.resize(static_cast<size_t>(plan.class_count) * plan.class_count, 0);
+    put32(s0, plan.class_count);
     append_section(data, s5);
     append_section(data, s4);
     append_section(data, s3);
     append_section(data, s2);
     append_section(data, s1);
     append_section(data, s0);
-    return image_bytes(image_header("py", "5.008", spec.data_version), data);
+    return image_bytes(image_header("py", "5.008", plan.data_version), data);
 }
 
 OpenedChineseImage::OpenedChineseImage(std::vector<uint8_t> bytes, uint32_t kind,

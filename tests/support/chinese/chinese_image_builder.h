@@ -82,7 +82,7 @@ struct BuiltChineseImage {
     std::map<std::vector<uint8_t>, uint32_t> nodes;
 };
 
-BuiltChineseImage build_chinese_image(const ChineseImageSpec& spec);
+BuiltChineseImage build_chinese_image(const ChineseImageSpec& plan);
 
 // The shared pinyin token table (63 tokens) and the standard syllables cut into its tokens.
 std::vector<std::u16string> pinyin_tokens();
@@ -95,7 +95,7 @@ bool cut_pinyin_syllable(const std::vector<std::u16string>& tokens, const std::s
 // The labels of a phrase spelled as space-separated syllables; empty when one does not cut.
 std::vector<uint8_t> pinyin_path(const std::vector<std::u16string>& tokens,
                                  const std::string& syllables);
-// A pinyin spec with the token table, syllable records (record 0 the separator), both automata
+// A pinyin plan with the token table, syllable records (record 0 the separator), both automata
 // over the syllables and the bare initials, and no phrases.
 ChineseImageSpec pinyin_spec(const std::vector<std::string>& syllables);
 
@@ -114,7 +114,7 @@ struct BigramSpec {
     std::vector<uint32_t> word_in_class, unigrams, backoffs, bigrams;
     std::vector<std::pair<uint32_t, uint32_t>> class_table;  // {unigram index, back-off index}
 };
-std::vector<uint8_t> build_bigram_image(const BigramSpec& spec);
+std::vector<uint8_t> build_bigram_image(const BigramSpec& plan);
 
 }  // namespace kvtest
 

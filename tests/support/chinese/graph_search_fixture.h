@@ -34,8 +34,8 @@ class GraphSearchImage {
 public:
     explicit GraphSearchImage(const std::vector<PhraseRow>& rows)
         : GraphSearchImage(pinyin_rows(rows), NCD_IMAGE_PINYIN) {}
-    // Any spec (its costs replaced by falling ones) of either kind.
-    GraphSearchImage(ChineseImageSpec spec, uint32_t kind) : spec_(std::move(spec)) {
+    // Any plan (its costs replaced by falling ones) of either kind.
+    GraphSearchImage(ChineseImageSpec plan, uint32_t kind) : spec_(std::move(plan)) {
         spec_.costs = falling_costs();
         built_ = build_chinese_image(spec_);
         image_.reset(new OpenedChineseImage(built_.bytes, kind, "5.008"));
@@ -54,12 +54,12 @@ public:
     }
 
     static ChineseImageSpec pinyin_rows(const std::vector<PhraseRow>& rows) {
-        ChineseImageSpec spec = pinyin_spec(standard_pinyin_syllables());
+        ChineseImageSpec plan = pinyin_spec(standard_pinyin_syllables());
         for (const PhraseRow& row : rows) {
-            spec.phrases.push_back(
-                {utf16(row.text), pinyin_path(spec.tokens, row.syllables), row.priority});
+            plan.phrases.push_back(
+                {utf16(row.text), pinyin_path(plan.tokens, row.syllables), row.priority});
         }
-        return spec;
+        return plan;
     }
 
     int load_result() const { return image_->load_result(); }

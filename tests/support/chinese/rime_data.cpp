@@ -139,7 +139,7 @@ ChineseImageSpec luna_pinyin_spec(const std::string& dir) {
             word_codes[text] = syllables;
         }
     }
-    ChineseImageSpec spec = pinyin_spec(all_syllables);
+    ChineseImageSpec plan = pinyin_spec(all_syllables);
     // Beyond U+4E00..U+9FA5 the reading table holds the 591 most used characters.
     std::vector<std::pair<double, char16_t>> others;
     for (const auto& r : readings) {
@@ -160,14 +160,14 @@ ChineseImageSpec luna_pinyin_spec(const std::string& dir) {
         std::stable_sort(r.second.begin(), r.second.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
         size_t limit = is_cjk(r.first) ? 3 : 2;
-        std::vector<Reading>& out = spec.readings[r.first];
+        std::vector<Reading>& out = plan.readings[r.first];
         for (const auto& candidate : r.second) {
             Reading cut;
-            if (!cut_pinyin_syllable(spec.tokens, candidate.second, &cut)) {
+            if (!cut_pinyin_syllable(plan.tokens, candidate.second, &cut)) {
                 // A reading the tokens cannot spell is kept as text, first only.
                 if (out.empty()) {
-                    uint16_t index = static_cast<uint16_t>(spec.pronunciations.size());
-                    spec.pronunciations.push_back(utf16(candidate.second));
+                    uint16_t index = static_cast<uint16_t>(plan.pronunciations.size());
+                    plan.pronunciations.push_back(utf16(candidate.second));
                     out.push_back({255, 255});
                     out.push_back({static_cast<uint8_t>(index), static_cast<uint8_t>(index >> 8)});
                     break;
@@ -188,13 +188,13 @@ ChineseImageSpec luna_pinyin_spec(const std::string& dir) {
                           double weight) {
         std::string joined;
         for (const std::string& s : code) joined += s + " ";
-        std::vector<uint8_t> path = pinyin_path(spec.tokens, joined);
+        std::vector<uint8_t> path = pinyin_path(plan.tokens, joined);
         if (path.empty()) return;
-        spec.phrases.push_back({text, path, priority_of(weight)});
+        plan.phrases.push_back({text, path, priority_of(weight)});
     };
     // Single characters under each of their readings; words under their spelling.
     for (const auto& r : readings) {
-        if (spec.readings.count(r.first) == 0) continue;
+        if (plan.readings.count(r.first) == 0) continue;
         std::u16string text(1, r.first);
         auto it = essay.find(text);
         double weight = it == essay.end() ? 0.0 : it->second;
@@ -223,7 +223,7 @@ ChineseImageSpec luna_pinyin_spec(const std::string& dir) {
     }
     for (const auto& fields : dict_entries(dir + "/stroke.dict.yaml")) {
         std::u16string text = utf16(fields[0]);
-        if (text.size() != 1 || !bmp_only(text) || spec.strokes.count(text[0]) != 0) continue;
+        if (text.size() != 1 || !bmp_only(text) || plan.strokes.count(text[0]) != 0) continue;
         uint64_t strokes = 0;
         int n = 0;
         for (char c : fields[1]) {
@@ -232,11 +232,11 @@ ChineseImageSpec luna_pinyin_spec(const std::string& dir) {
             if (n < kMaxStrokes) strokes |= static_cast<uint64_t>(code) << (4 * n);
             ++n;
         }
-        if (n > 0 && (is_cjk(text[0]) || spec.readings.count(text[0]) != 0)) {
-            spec.strokes[text[0]] = strokes;
+        if (n > 0 && (is_cjk(text[0]) || plan.readings.count(text[0]) != 0)) {
+            plan.strokes[text[0]] = strokes;
         }
     }
-    return spec;
+    return plan;
 }
 
 namespace {
@@ -371,10 +371,10 @@ std::u16string bopomofo_of(const std::string& dir, const std::string& syllable) 
 }
 
 ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
-    ChineseImageSpec spec = zhuyin_spec();
+    ChineseImageSpec plan = zhuyin_spec();
     const std::vector<SpellingRule> rules = bopomofo_rules(dir);
     std::map<std::u16string, int> numbers;
-    for (size_t i = spec.tokens.size(); i-- > 0;) numbers[spec.tokens[i]] = static_cast<int>(i);
+    for (size_t i = plan.tokens.size(); i-- > 0;) numbers[plan.tokens[i]] = static_cast<int>(i);
     std::unordered_map<std::u16string, double> essay;
     {
         std::ifstream in(dir + "/essay.txt");
@@ -410,9 +410,9 @@ ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
         }
     }
     for (const auto& s : syllables) {
-        spec.syllables.push_back({s, static_cast<uint8_t>(s.size()), 0});
+        plan.syllables.push_back({s, static_cast<uint8_t>(s.size()), 0});
     }
-    std::sort(spec.syllables.begin() + 1, spec.syllables.end(),
+    std::sort(plan.syllables.begin() + 1, plan.syllables.end(),
               [](const SyllableRecordSpec& a, const SyllableRecordSpec& b) {
                   return a.spelling < b.spelling;
               });
@@ -436,8 +436,8 @@ ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
             Reading cut;
             if (!cut_zhuyin(numbers, candidate.second, &cut)) {
                 if (kept.empty()) {
-                    uint16_t index = static_cast<uint16_t>(spec.pronunciations.size());
-                    spec.pronunciations.push_back(candidate.second);
+                    uint16_t index = static_cast<uint16_t>(plan.pronunciations.size());
+                    plan.pronunciations.push_back(candidate.second);
                     kept = {{255, 255},
                             {static_cast<uint8_t>(index), static_cast<uint8_t>(index >> 8)}};
                     break;
@@ -449,22 +449,22 @@ ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
             auto w = essay.find(text);
             std::vector<uint8_t> path;
             path_of({candidate.second}, &path);
-            spec.phrases.push_back(
+            plan.phrases.push_back(
                 {text, path,
                  priority_of((w == essay.end() ? 0.0 : w->second) * candidate.first / 100.0)});
             if (kept.size() >= (cjk ? 3u : 2u)) break;
         }
         if (kept.empty()) continue;
         if (!cjk) ++extra;
-        spec.readings[r.first] = kept;
+        plan.readings[r.first] = kept;
     }
     for (const auto& w : words) {
         std::vector<uint8_t> path;
         if (!path_of(w.second, &path)) continue;
         auto e = essay.find(w.first);
-        spec.phrases.push_back({w.first, path, priority_of(e == essay.end() ? 0.0 : e->second)});
+        plan.phrases.push_back({w.first, path, priority_of(e == essay.end() ? 0.0 : e->second)});
     }
-    return spec;
+    return plan;
 }
 
 }  // namespace kvtest

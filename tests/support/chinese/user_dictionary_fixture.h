@@ -36,7 +36,7 @@ class UserDictionaryWorld {
 public:
     UserDictionaryWorld();
     ncud_context* context() { return &context_; }
-    const ChineseImageSpec& spec() const { return spec_; }
+    const ChineseImageSpec& plan() const { return spec_; }
     uint8_t token(const std::string& spelling) const;
     // The two tokens of a syllable.
     std::vector<uint8_t> codes(const std::string& syllables) const;

@@ -19,9 +19,9 @@ struct DictionaryAdapter {
         environment.settings = &settings;
         environment.storage = &storage;
         environment.file_cache->set_storage(&storage);
-        language.spec.id = "en";
-        language.spec.categories = {{3, "en"}, {5, "en"}, {9, "en"}};
-        language.spec.dictionary.dict_type = static_cast<int>(type);
+        language.plan.id = "en";
+        language.plan.categories = {{3, "en"}, {5, "en"}, {9, "en"}};
+        language.plan.dictionary.dict_type = static_cast<int>(type);
         language.traits = std::make_unique<LanguageTraits>();
         add_file(file_spec("en.rom", 1, 0x18, 2, 1), {'r'});
         add_file(file_spec("en.usr", 3, 0x18, 2, 3), {0, 0, 0, 0});
@@ -32,10 +32,10 @@ struct DictionaryAdapter {
     }
 
     // A main-set file the language loader would have registered.
-    void add_file(const FileSpec& spec, const std::vector<uint8_t>& bytes) {
-        language.spec.dictionary.files.push_back(spec);
-        storage.files[spec.file_name] = bytes;
-        environment.file_cache->acquire(spec.file_name, spec.open_mode, true);
+    void add_file(const FileSpec& plan, const std::vector<uint8_t>& bytes) {
+        language.plan.dictionary.files.push_back(plan);
+        storage.files[plan.file_name] = bytes;
+        environment.file_cache->acquire(plan.file_name, plan.open_mode, true);
     }
     DictionaryEngine* open() {
         engines.push_back(std::make_unique<DictionaryEngine>(&language, &environment));

@@ -44,23 +44,23 @@ struct LanguageCore {
 
     // A language with one main image "<id>.rom" and a user dictionary "<id>.usr" (heap image).
     LanguageSpec& language(const std::string& id) {
-        LanguageSpec spec;
-        spec.id = id;
-        spec.categories = {{0, id}, {2, id}, {3, id}, {4, id}, {5, id},
+        LanguageSpec plan;
+        plan.id = id;
+        plan.categories = {{0, id}, {2, id}, {3, id}, {4, id}, {5, id},
                            {6, id}, {7, id}, {9, id}, {11, id}};
-        spec.dictionary.dict_type = kDictionaryType;
-        spec.dictionary.files = {file_spec(id + ".rom", 1, 0x18, 2, 1),
+        plan.dictionary.dict_type = kDictionaryType;
+        plan.dictionary.files = {file_spec(id + ".rom", 1, 0x18, 2, 1),
                                  file_spec(id + ".usr", 3, 0x18, 2, 3)};
         storage.files[id + ".rom"] = {'r', 'o', 'm'};
         storage.files[id + ".usr"] = {0, 0, 0, 0};
-        specs.push_back(spec);
+        specs.push_back(plan);
         return specs.back();
     }
     // Installs the languages described so far, in order, and runs the init operation.
     void init() {
-        for (const LanguageSpec& spec : specs) {
-            storage.installed.push_back(spec.id);
-            loader_specs[spec.id] = spec;
+        for (const LanguageSpec& plan : specs) {
+            storage.installed.push_back(plan.id);
+            loader_specs[plan.id] = plan;
         }
         script_host->loader = std::make_unique<FakeLanguageLoader>(environment->file_cache);
         script_host->loader->specs = loader_specs;

@@ -73,14 +73,14 @@ public:
     const std::string& get_id() const override { return id_; }
     const u16string& get_short_name() const override { return short_name_; }
     const u16string& get_full_name() const override { return short_name_; }
-    int get_support_keyboard() const override { return spec.support_keyboard; }
-    int get_support_mode() const override { return spec.support_mode; }
+    int get_support_keyboard() const override { return plan.support_keyboard; }
+    int get_support_mode() const override { return plan.support_mode; }
     const std::string& get_category_name(int i) const override {
-        auto it = spec.categories.find(i);
+        auto it = plan.categories.find(i);
         static const std::string kNone;
-        return it != spec.categories.end() ? it->second : kNone;
+        return it != plan.categories.end() ? it->second : kNone;
     }
-    bool is_support_curve() const override { return !spec.curve.files.empty(); }
+    bool is_support_curve() const override { return !plan.curve.files.empty(); }
     int get_subtype_mask() const override { return 0; }
     int get_layout_mask() const override { return 0; }
     std::string get_statistic_alias() const override { return id_; }
@@ -96,13 +96,13 @@ public:
     int set_previous_surface_handle(const ISurface*, SharedBlock*, int) override { return 0; }
     SharedBlock* get_surface_handle() const override { return nullptr; }
     SharedBlock* get_previous_surface_handle() const override { return nullptr; }
-    const EngineFileSet& get_dictionary_files() const override { return spec.dictionary; }
-    const EngineFileSet& get_curve_files() const override { return spec.curve; }
-    const EngineFileSet& get_handwrite_files() const override { return spec.handwrite; }
+    const EngineFileSet& get_dictionary_files() const override { return plan.dictionary; }
+    const EngineFileSet& get_curve_files() const override { return plan.curve; }
+    const EngineFileSet& get_handwrite_files() const override { return plan.handwrite; }
     ICharTraits* get_traits() const override { return traits.get(); }
     void release_traits() override { traits.reset(); }
 
-    LanguageSpec spec;
+    LanguageSpec plan;
     std::unique_ptr<LanguageTraits> traits;
     std::map<int, std::pair<size_t, size_t>> ranges;
 
@@ -117,7 +117,7 @@ class FakeLanguageLoader : public ILanguageLoader {
 public:
     explicit FakeLanguageLoader(FileCache* cache) : ILanguageLoader(cache) {}
 
-    void add(const LanguageSpec& spec) { specs[spec.id] = spec; }
+    void add(const LanguageSpec& plan) { specs[plan.id] = plan; }
 
     ScriptSurface* load_surface(const std::string&, int) override { return nullptr; }
     ILanguageConfig* create_language(const std::string& id) override {
@@ -128,7 +128,7 @@ public:
         auto* language = static_cast<FakeLanguage*>(described);
         auto it = specs.find(language->get_id());
         if (it == specs.end() || it->second.script_fails) return 0;
-        language->spec = it->second;
+        language->plan = it->second;
         language->surface_entries() = it->second.surfaces;
         language->traits = std::make_unique<LanguageTraits>();
         language->traits->separator = it->second.separator;
@@ -251,14 +251,14 @@ private:
     std::map<keyvane::IFileBase*, std::string> open_;
 };
 
-// A file spec of the dictionary set.
+// One file of the dictionary set.
 inline FileSpec file_spec(const std::string& name, int type, int tag = 0x18, int load_mode = 2,
                           int open_mode = 3) {
-    FileSpec spec;
-    spec.file_name = name;
-    spec.file_type = type;
-    spec.file_tag = tag;
-    spec.open_mode = open_mode;
-    spec.load_mode = load_mode;
-    return spec;
+    FileSpec plan;
+    plan.file_name = name;
+    plan.file_type = type;
+    plan.file_tag = tag;
+    plan.open_mode = open_mode;
+    plan.load_mode = load_mode;
+    return plan;
 }

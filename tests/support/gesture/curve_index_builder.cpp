@@ -29,16 +29,16 @@ std::vector<vqunicode_t> curve_units(const std::string& text) {
 
 WesternIndexSpec western_index_spec(const curve_layout* layout,
                                     const std::vector<std::string>& words_by_dn) {
-    WesternIndexSpec spec;
-    spec.rows = static_cast<uint32_t>(curve_get_key_number(layout));
-    spec.buckets.assign(spec.rows, std::vector<std::vector<CurveIndexEntry>>(kBuckets));
+    WesternIndexSpec plan;
+    plan.rows = static_cast<uint32_t>(curve_get_key_number(layout));
+    plan.buckets.assign(plan.rows, std::vector<std::vector<CurveIndexEntry>>(kBuckets));
     for (uint32_t dn = 0; dn < words_by_dn.size(); ++dn) {
         const std::string& word = words_by_dn[dn];
         if (word.empty()) continue;
         const vqunicode_t first = static_cast<vqunicode_t>(static_cast<uint8_t>(word[0]));
-        if (spec.group_letters.empty() || spec.group_letters.back() != first) {
-            spec.group_letters.push_back(first);
-            spec.group_first_dn.push_back(dn);
+        if (plan.group_letters.empty() || plan.group_letters.back() != first) {
+            plan.group_letters.push_back(first);
+            plan.group_first_dn.push_back(dn);
         }
         const std::vector<vqunicode_t> text = curve_units(word.substr(0, word.find('#')));
         vqunicode_t keys[256];
@@ -48,27 +48,27 @@ WesternIndexSpec western_index_spec(const curve_layout* layout,
         corners = std::min(std::max(corners, 0), kBuckets - 1);
         const int32_t row = curve_index_by_key(layout, keys[n - 1]);
         const uint32_t length = std::min<uint32_t>(curve_get_tl(layout, keys), 4095);
-        spec.buckets[row][corners].push_back({dn, length});
+        plan.buckets[row][corners].push_back({dn, length});
     }
-    for (auto& row : spec.buckets) {
+    for (auto& row : plan.buckets) {
         for (auto& bucket : row) {
             std::stable_sort(bucket.begin(), bucket.end(),
                              [](const auto& a, const auto& b) { return a.length < b.length; });
         }
     }
-    return spec;
+    return plan;
 }
 
-std::vector<uint8_t> western_index_bytes(const WesternIndexSpec& spec) {
+std::vector<uint8_t> western_index_bytes(const WesternIndexSpec& plan) {
     std::vector<uint8_t> out = image_header("gw", "1.000", "1.000");
-    put32(&out, spec.layout);
-    put32(&out, static_cast<uint32_t>(spec.group_letters.size()));
-    for (vqunicode_t c : spec.group_letters) put16(&out, c);
-    for (uint32_t dn : spec.group_first_dn) put32(&out, dn);
-    put32(&out, spec.rows);
+    put32(&out, plan.layout);
+    put32(&out, static_cast<uint32_t>(plan.group_letters.size()));
+    for (vqunicode_t c : plan.group_letters) put16(&out, c);
+    for (uint32_t dn : plan.group_first_dn) put32(&out, dn);
+    put32(&out, plan.rows);
     uint32_t start = 0;
     std::vector<uint32_t> data;
-    for (const auto& row : spec.buckets) {
+    for (const auto& row : plan.buckets) {
         for (const auto& bucket : row) {
             put32(&out, start);
             for (const CurveIndexEntry& e : bucket) data.push_back(e.dn << 12 | (e.length & 0xFFF));
@@ -80,7 +80,7 @@ std::vector<uint8_t> western_index_bytes(const WesternIndexSpec& spec) {
     return out;
 }
 
-std::vector<uint8_t> western_word_buffer(const WesternIndexSpec& spec,
+std::vector<uint8_t> western_word_buffer(const WesternIndexSpec& plan,
                                          std::vector<CurveBufferWord> words) {
     std::stable_sort(words.begin(), words.end(),
                      [](const auto& a, const auto& b) { return a.dn < b.dn; });
@@ -89,9 +89,9 @@ std::vector<uint8_t> western_word_buffer(const WesternIndexSpec& spec,
     uint32_t text_bytes = 0;
     for (const auto& w : words) text_bytes += static_cast<uint32_t>(w.text.size());
     put32(&out, text_bytes);
-    for (size_t g = 0; g < spec.group_first_dn.size(); ++g) {
+    for (size_t g = 0; g < plan.group_first_dn.size(); ++g) {
         uint32_t first = 0;
-        while (first < words.size() && words[first].dn < spec.group_first_dn[g]) ++first;
+        while (first < words.size() && words[first].dn < plan.group_first_dn[g]) ++first;
         put32(&out, first);
     }
     for (const auto& w : words) put32(&out, w.dn << 1 | (w.predict ? 1 : 0));

@@ -29,7 +29,7 @@ struct WesternIndexSpec {
 // and expected corner count, as the layout gives them.
 WesternIndexSpec western_index_spec(const curve_layout* layout,
                                     const std::vector<std::string>& words_by_dn);
-std::vector<uint8_t> western_index_bytes(const WesternIndexSpec& spec);
+std::vector<uint8_t> western_index_bytes(const WesternIndexSpec& plan);
 
 struct CurveBufferWord {
     uint32_t dn;
@@ -38,7 +38,7 @@ struct CurveBufferWord {
 };
 
 // The western word buffer for the index's groups (words in any order; sorted by dn here).
-std::vector<uint8_t> western_word_buffer(const WesternIndexSpec& spec,
+std::vector<uint8_t> western_word_buffer(const WesternIndexSpec& plan,
                                          std::vector<CurveBufferWord> words);
 
 struct PinyinIndexEntry {

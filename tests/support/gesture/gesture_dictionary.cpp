@@ -27,7 +27,7 @@ GestureDictionary::GestureDictionary(const std::vector<WordEntry>& words,
     // The layout is needed for the index, so it is read from a first configuration image.
     const std::vector<uint8_t> plain = qwerty_config_image();
     LoadedCurveConfig loaded(plain);
-    const WesternIndexSpec spec = western_index_spec(loaded.layout(), image_.words_by_dn);
+    const WesternIndexSpec plan = western_index_spec(loaded.layout(), image_.words_by_dn);
     std::vector<CurveBufferWord> buffered;
     for (uint32_t dn = 0; dn < image_.words_by_dn.size(); ++dn) {
         const std::string& w = image_.words_by_dn[dn];
@@ -39,8 +39,8 @@ GestureDictionary::GestureDictionary(const std::vector<WordEntry>& words,
     }
     config_ = curve_config_image(
         {qwerty_layout()}, curve_parameter_lines(),
-        buffered.empty() ? std::vector<uint8_t>{} : western_word_buffer(spec, buffered));
-    index_ = western_index_bytes(spec);
+        buffered.empty() ? std::vector<uint8_t>{} : western_word_buffer(plan, buffered));
+    index_ = western_index_bytes(plan);
     config_file_ = memory_record(config_.data(), static_cast<uint32_t>(config_.size()),
                                  VQ_MEMORY_HOST, VQ_GestureConfigFile);
     index_file_ = memory_record(index_.data(), static_cast<uint32_t>(index_.size()), VQ_MEMORY_HOST,
