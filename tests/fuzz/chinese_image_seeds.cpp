@@ -1,24 +1,12 @@
 // Writes the seed corpus of the Chinese image fuzzer: small pinyin and zhuyin images from the
 // test builder and a bigram image, each behind the mode byte the fuzzer reads first.
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "support/chinese/chinese_image_builder.h"
 
-namespace {
-
-void write(const std::string& dir, const std::string& name, uint8_t mode,
-           const std::vector<uint8_t>& bytes) {
-    const std::string path = dir + "/" + name;
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f == nullptr) return;
-    fwrite(&mode, 1, 1, f);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
-}  // namespace
+using kvfuzz::write_mode_seed;
 
 int main(int argc, char** argv) {
     if (argc < 2) return 1;
@@ -30,19 +18,19 @@ int main(int argc, char** argv) {
     pinyin.readings[u'\u4E2D'] = {{23, 47}};
     pinyin.readings[u'\u56FD'] = {{7, 58}};
     pinyin.strokes[u'\u4E2D'] = 0x3555;
-    write(dir, "pinyin", 0, kvtest::build_chinese_image(pinyin).bytes);
+    write_mode_seed(dir, "pinyin", 0, kvtest::build_chinese_image(pinyin).bytes);
     pinyin.struct_version = "5.009";
     pinyin.fixed_phrases = {u"\u4E2D\u56FD"};
-    write(dir, "pinyin_fixed", 4, kvtest::build_chinese_image(pinyin).bytes);
+    write_mode_seed(dir, "pinyin_fixed", 4, kvtest::build_chinese_image(pinyin).bytes);
     kvtest::ChineseImageSpec zhuyin = kvtest::zhuyin_spec();
     zhuyin.phrases = {{u"\u4E2D", {15, 177}, 9}};
-    write(dir, "zhuyin", 1, kvtest::build_chinese_image(zhuyin).bytes);
+    write_mode_seed(dir, "zhuyin", 1, kvtest::build_chinese_image(zhuyin).bytes);
     kvtest::BigramSpec bigram;
     bigram.word_classes = {{3, {1, 2}}};
     bigram.class_table = {{0, 0}};
     bigram.unigrams = {1};
     bigram.backoffs = {2};
     bigram.bigrams = {3};
-    write(dir, "bigram", 2, kvtest::build_bigram_image(bigram));
+    write_mode_seed(dir, "bigram", 2, kvtest::build_bigram_image(bigram));
     return 0;
 }

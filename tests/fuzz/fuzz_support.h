@@ -20,6 +20,14 @@ inline void write_seed(const std::string& dir, const std::string& name,
     fclose(f);
 }
 
+// A seed behind the mode byte its fuzzer reads first.
+inline void write_mode_seed(const std::string& dir, const std::string& name, uint8_t mode,
+                            const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> seed(1, mode);
+    seed.insert(seed.end(), bytes.begin(), bytes.end());
+    write_seed(dir, name, seed);
+}
+
 // Typed letters from the input's last bytes (up to 12), then `extra`, two choices a position.
 // `letters` holds the choices the input points into. The position count.
 inline int typed_input(const uint8_t* data, size_t size, const std::vector<vqunicode_t>& extra,
