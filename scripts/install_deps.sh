@@ -9,6 +9,7 @@ packages=(g++ clang cmake ninja-build make pkg-config dpkg-dev
           libmarisa-dev wamerican-large
           rime-data-luna-pinyin rime-essay rime-data-stroke
           rime-data-terra-pinyin rime-data-bopomofo
+          rime-data-wubi rime-data-cangjie5 rime-data-quick5 hunspell-ko hunspell-hi libhangul-dev
           libpresage-data libsqlite3-dev sqlite3)
 
 missing=()

@@ -135,22 +135,49 @@ protected:
             kvtest::cut_pinyin_syllable(plan.tokens, syllable, &r);
             plan.readings[c] = {r};
         }
+        plan_tokens_ = plan.tokens;
         rom_ = kvtest::build_chinese_image(plan).bytes;
         rom_file_ = kvtest::memory_record(rom_.data(), static_cast<uint32_t>(rom_.size()),
                                           VQ_MEMORY_HOST, VQ_RomFile);
-        std::vector<uint8_t> bytes = kvtest::user_image(kvtest::store_part({}), 4096);
-        const std::vector<uint8_t> header = kvtest::image_header("chs.usr", "5.008", "1.0");
+        user_ = store_file("chs.usr", {}, VQ_UsrFile);
+    }
+
+    static std::unique_ptr<kvtest::RamFile> store_file(const char* name,
+                                                       const std::vector<kvtest::LemmaSpec>& lemmas,
+                                                       uint32_t role) {
+        std::vector<uint8_t> bytes = kvtest::user_image(kvtest::store_part(lemmas), 4096);
+        const std::vector<uint8_t> header = kvtest::image_header(name, "5.008", "1.0");
         std::copy(header.begin(), header.end(), bytes.begin());
-        user_ = std::make_unique<kvtest::RamFile>(kvtest::RamStorage::kHeap, bytes);
-        user_->record()->role = VQ_UsrFile;
+        auto file = std::make_unique<kvtest::RamFile>(kvtest::RamStorage::kHeap, bytes);
+        file->record()->role = role;
+        return file;
     }
 
     dictionary_handle* open() { return dict_.open({&rom_file_, user_->record()}); }
+    // With a cell file "chs.007" holding the given lemmas.
+    dictionary_handle* open_with_cell(const std::vector<kvtest::LemmaSpec>& lemmas) {
+        dict_.close();
+        cell_ = store_file("chs.007", lemmas, VQ_CellFile);
+        return dict_.open({&rom_file_, user_->record(), cell_->record()});
+    }
+    // Two token codes a character, as the store files them.
+    std::vector<uint8_t> codes(const std::vector<std::string>& syllables) const {
+        std::vector<uint8_t> out;
+        for (const std::string& s : syllables) {
+            kvtest::Reading r{0, 0};
+            kvtest::cut_pinyin_syllable(plan_tokens_, s, &r);
+            out.push_back(r.first);
+            out.push_back(r.second);
+        }
+        return out;
+    }
     dictionary_handle* open_second() { return second_.open({&rom_file_, user_->record()}); }
 
     std::vector<uint8_t> rom_;
     dictionary_file rom_file_ = {};
     std::unique_ptr<kvtest::RamFile> user_;
+    std::unique_ptr<kvtest::RamFile> cell_;
+    std::vector<std::u16string> plan_tokens_;
     const std::vector<kvtest::CodeEntry> entries_ = {
         {"q", u"\u6211", 200}, {"wq", u"\u4F60", 100}, {"wqtq", u"\u4F60\u79DF", 100}};
     const std::vector<std::pair<char16_t, std::string>> codes_ = {
@@ -245,6 +272,54 @@ TEST_F(WubiOverPinyin, UserWordsJoinThePageByTheirCachedCodes) {
     }
     // Two letters collect no user words (the page stops after the second pass).
     EXPECT_EQ(search(h, u"wq"), (std::vector<U16>{u"\u4F60"}));
+}
+
+TEST_F(WubiOverPinyin, CellWordsJoinThePageByScoreUnderTheirCellsTag) {
+    struct Row {
+        uint32_t cell_priority;
+        bool cell_first;
+    };
+    for (const Row& row : {Row{1000, true}, Row{0, false}}) {
+        SCOPED_TRACE(row.cell_priority);
+        dictionary_handle* h = open_with_cell({{u"\u4F60\u6211", codes({"ni", "wo"}), row.cell_priority}});
+        ASSERT_NE(h, nullptr);
+        candidate_item user_word = kvtest::make_item(u"\u4F60\u79DF");  // wqte
+        ASSERT_EQ(VQ_AddWordToDictionary(h, &user_word, nullptr), 0);
+        kvtest::WidePage page;
+        dictionary_input in = letters_input(u"wqt");
+        ASSERT_EQ(VQ_SearchDictionary(h, &in, &page.page), 0);
+        int cell_at = -1, user_at = -1;
+        for (uint16_t i = 0; i < page.page.count; ++i) {
+            if (page.items[i].item.tag == NCUD_CELL_TAG_BASE + 7) {
+                EXPECT_EQ(cell_at, -1);  // once
+                cell_at = i;
+                EXPECT_EQ(page.word(i), u"\u4F60\u6211");
+                EXPECT_EQ(U16(reinterpret_cast<const char16_t*>(page.items[i].evidence)), u"wqtr");
+            }
+            if (page.items[i].item.tag == 3u) user_at = i;
+        }
+        ASSERT_GE(cell_at, 0);
+        ASSERT_GE(user_at, 0);
+        EXPECT_EQ(cell_at < user_at, row.cell_first);
+        EXPECT_EQ(cell_at == 0, row.cell_first);  // above the image's words too
+        dict_.close();
+        user_ = store_file("chs.usr", {}, VQ_UsrFile);  // a fresh user file for the next row
+    }
+}
+
+TEST_F(WubiOverPinyin, CellWordsPageOnceAcrossPages) {
+    dictionary_handle* h = open_with_cell({{u"\u4F60\u6211", codes({"ni", "wo"}), 500},
+                                           {u"\u4F60\u79DF", codes({"ni", "zu"}), 400}});
+    ASSERT_NE(h, nullptr);
+    kvtest::WidePage page(1);
+    dictionary_input in = letters_input(u"wqt", 1);
+    ASSERT_EQ(VQ_SearchDictionary(h, &in, &page.page), 0);
+    std::vector<U16> cells;
+    for (int i = 0; i < 6 && page.page.count > 0; ++i) {
+        if (page.items[0].item.tag == NCUD_CELL_TAG_BASE + 7) cells.push_back(page.word(0));
+        if (VQ_RetrieveNextPage(h, 1, &page.page) != 0) break;
+    }
+    EXPECT_EQ(cells, (std::vector<U16>{u"\u4F60\u6211", u"\u4F60\u79DF"}));  // by priority
 }
 
 TEST_F(WubiOverPinyin, UserMatchesAreTakenAgainAfterAnotherInstanceChangedTheFile) {

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "support/dictionary/rime_dict.h"
+
 namespace kvtest {
 
 namespace {
@@ -20,27 +22,6 @@ const int kMaxStrokes = 16;
 bool readable(const std::string& path) {
     std::ifstream in(path);
     return in.good();
-}
-
-// The entries after the "..." line of a rime dictionary, split at tabs.
-std::vector<std::vector<std::string>> dict_entries(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::vector<std::string>> out;
-    std::string line;
-    bool body = false;
-    while (std::getline(in, line)) {
-        if (!body) {
-            body = line == "...";
-            continue;
-        }
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> fields;
-        std::stringstream ss(line);
-        std::string f;
-        while (std::getline(ss, f, '\t')) fields.push_back(f);
-        if (fields.size() >= 2) out.push_back(fields);
-    }
-    return out;
 }
 
 // The syllables of a code column; empty when a piece is not a plain syllable.
@@ -128,7 +109,7 @@ ChineseImageSpec luna_pinyin_spec(const std::string& dir) {
     std::map<char16_t, std::vector<std::pair<double, std::string>>> readings;
     std::unordered_map<std::u16string, std::vector<std::string>> word_codes;
     std::vector<std::string> all_syllables = standard_pinyin_syllables();
-    for (const auto& fields : dict_entries(dir + "/luna_pinyin.dict.yaml")) {
+    for (const auto& fields : rime_dict_entries(dir + "/luna_pinyin.dict.yaml")) {
         std::u16string text = utf16(fields[0]);
         std::vector<std::string> syllables = syllables_of(fields[1]);
         if (!bmp_only(text) || syllables.size() != text.size()) continue;
@@ -221,7 +202,7 @@ ChineseImageSpec luna_pinyin_spec(const std::string& dir) {
         }
         add_phrase(text, code, w.second);
     }
-    for (const auto& fields : dict_entries(dir + "/stroke.dict.yaml")) {
+    for (const auto& fields : rime_dict_entries(dir + "/stroke.dict.yaml")) {
         std::u16string text = utf16(fields[0]);
         if (text.size() != 1 || !bmp_only(text) || plan.strokes.count(text[0]) != 0) continue;
         uint64_t strokes = 0;
@@ -395,7 +376,7 @@ ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
     std::map<char16_t, std::vector<std::pair<double, std::u16string>>> readings;
     std::vector<std::pair<std::u16string, std::vector<std::u16string>>> words;
     std::set<std::u16string> syllables;
-    for (const auto& fields : dict_entries(dir + "/terra_pinyin.dict.yaml")) {
+    for (const auto& fields : rime_dict_entries(dir + "/terra_pinyin.dict.yaml")) {
         std::u16string text = utf16(fields[0]);
         std::istringstream in(fields[1]);
         std::vector<std::u16string> code;
