@@ -101,7 +101,8 @@ TEST(RimeWubi, TheFrequentCharacterOfAKeyIsFoundUnderIt) {
 
 // True when no word is paged more often than it is listed under codes beginning with `typed`
 // (a character may be filed under two codes).
-bool each_entry_once(const RimeCodeTable& table, const std::string& typed, const std::vector<U16>& paged) {
+bool each_entry_once(const RimeCodeTable& table, const std::string& typed,
+                     const std::vector<U16>& paged) {
     std::map<U16, int> listed;
     for (const kvtest::CodeEntry& e : table.entries) {
         if (e.code.compare(0, typed.size(), typed) == 0) ++listed[e.word];

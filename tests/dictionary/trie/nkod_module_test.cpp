@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,10 @@
 #include "dictionary/trie/nkod_handle.h"
 #include "dictionary/trie/nwud_store.h"
 #include "support/trie/korean_dictionary_builder.h"
+#include "support/dictionary/image_fixture.h"
+#include "support/dictionary/ram_image_fixture.h"
 #include "support/trie/letter_input.h"
+#include "support/trie/user_image_builder.h"
 
 namespace {
 
@@ -132,6 +136,56 @@ TEST(KoreanDictionary, PriorityChangesAndRefusals) {
     candidate_item latin = item_of(u"abc");
     EXPECT_EQ(VQ_AddWordToDictionary(h, &latin, nullptr), -1);
     EXPECT_EQ(VQ_IsWordExists(h, &latin), 0);
+}
+
+TEST(KoreanDictionary, BatchAddStoresTheHangulWordsAndCountsThem) {
+    KoreanDictionary dict(sample_words());
+    dictionary_handle* h = dict.open();
+    ASSERT_NE(h, nullptr);
+    candidate_item items[] = {item_of(u"\uC0C8\uB9D0"),   // 새말
+                              item_of(u"abc"),            // no Hangul: refused
+                              item_of(u"\uB9D0\uC528"),   // 말씨
+                              item_of(u"\uC0C8\uB9D0")};  // again
+    EXPECT_EQ(VQ_BatchAddWord(h, items, nullptr, 4), 2);  // the repeat is not added again
+    EXPECT_EQ(VQ_IsUserDefinedWord(h, &items[0]), 1);
+    EXPECT_EQ(VQ_IsUserDefinedWord(h, &items[2]), 1);
+    EXPECT_EQ(VQ_IsUserDefinedWord(h, &items[1]), -1);
+    Page page;
+    dictionary_input in = jamo_input(u"\u3141\u314F\u3139\u3146\u3163");  // ㅁㅏㄹㅆㅣ
+    ASSERT_EQ(VQ_SearchDictionary(h, &in, &page.page), 0);
+    const std::vector<U16> words = page.words();
+    EXPECT_EQ(std::count(words.begin(), words.end(), U16(u"\uB9D0\uC528")), 2);  // composed, user
+    EXPECT_EQ(VQ_BatchAddWord(h, nullptr, nullptr, 1), -1);
+}
+
+// The user words written out by one dictionary and read by another.
+TEST(KoreanDictionary, ExportedUserWordsImportIntoAnotherDictionary) {
+    KoreanDictionary source(sample_words());
+    dictionary_handle* from = source.open();
+    ASSERT_NE(from, nullptr);
+    candidate_item words[] = {item_of(u"\uC0C8\uB9D0"), item_of(u"\uB9D0\uC528")};
+    ASSERT_EQ(VQ_BatchAddWord(from, words, nullptr, 2), 2);
+    kvtest::FaultyHostFile out({}, 3);
+    dictionary_file written = kvtest::stream_record(&out, VQ_SchemeTextFile);
+    EXPECT_EQ(VQ_ExportUserDictionary(from, &written), 2);
+    const U16 text = kvtest::from_utf16le(out.contents());
+    EXPECT_NE(text.find(u"kr toakf \uC0C8\uB9D0 "), U16::npos) << kvtest::utf8_of(text);
+
+    KoreanDictionary target(sample_words());
+    dictionary_handle* to = target.open();
+    ASSERT_NE(to, nullptr);
+    std::vector<uint8_t> bytes = kvtest::utf16le(text + u"kr\n");  // a line without a word
+    dictionary_file read = kvtest::memory_record(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                 VQ_MEMORY_HOST, VQ_SchemeTextFile);
+    EXPECT_EQ(VQ_ImportUserDictionary(to, &read), 2);
+    for (candidate_item& w : words) EXPECT_EQ(VQ_IsUserDefinedWord(to, &w), 1);
+    Page page;
+    dictionary_input in = jamo_input(u"\u3145\u3150\u3141\u314F\u3139");  // ㅅㅐㅁㅏㄹ
+    ASSERT_EQ(VQ_SearchDictionary(to, &in, &page.page), 0);
+    const std::vector<U16> found = page.words();
+    EXPECT_EQ(std::count(found.begin(), found.end(), U16(u"\uC0C8\uB9D0")), 2);
+    EXPECT_EQ(VQ_ImportUserDictionary(to, nullptr), -1);
+    EXPECT_EQ(VQ_ExportUserDictionary(to, nullptr), -1);
 }
 
 }  // namespace

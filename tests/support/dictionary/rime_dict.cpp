@@ -8,7 +8,8 @@ namespace kvtest {
 
 std::string rime_data_file(const std::string& name) {
     const char* env = std::getenv("KV_RIME_DATA");
-    const std::string path = std::string(env != nullptr ? env : "/usr/share/rime-data") + "/" + name;
+    const std::string path =
+        std::string(env != nullptr ? env : "/usr/share/rime-data") + "/" + name;
     std::ifstream in(path);
     return in.good() ? path : "";
 }

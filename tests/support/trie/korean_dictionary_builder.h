@@ -37,4 +37,11 @@ private:
 
 std::string utf8_of(const std::u16string& text);
 
+// Key sequences the 2-set composition does not type back as their word: a failed step is
+// retried from a lone unit of the last jamo, so ㄱ or ㅂ leaves a final ㄺ or ㄼ to make ㄳ or
+// ㅄ with a following ㅅ (the automaton's own example: ㄱㅏㄹㄱㅅ gives 갈ㄳ; 닭살 types as 달ㄱ살).
+inline bool final_part_joins_next_consonant(const std::string& keys) {
+    return keys.find("frt") != std::string::npos || keys.find("fqt") != std::string::npos;
+}
+
 }  // namespace kvtest

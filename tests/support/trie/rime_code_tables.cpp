@@ -47,8 +47,12 @@ RimeCodeTable read_table(const std::string& name, Code code_of, Priority priorit
     return table;
 }
 
-std::string as_listed(const std::string& code) { return code; }
-uint32_t no_priority(const std::vector<std::string>&) { return 0; }
+std::string as_listed(const std::string& code) {
+    return code;
+}
+uint32_t no_priority(const std::vector<std::string>&) {
+    return 0;
+}
 
 }  // namespace
 
@@ -64,7 +68,9 @@ RimeCodeTable rime_wubi86() {
     return table;
 }
 
-RimeCodeTable rime_cangjie5() { return read_table("cangjie5.dict.yaml", as_listed, no_priority); }
+RimeCodeTable rime_cangjie5() {
+    return read_table("cangjie5.dict.yaml", as_listed, no_priority);
+}
 
 RimeCodeTable rime_quick5() {
     return read_table(
