@@ -28,7 +28,7 @@ trie=(dictionary/trie/alphabet.cpp dictionary/trie/bitset.cpp dictionary/trie/in
       dictionary/trie/candidate_buffer.cpp dictionary/trie/wd_image.cpp
       dictionary/trie/wd_search.cpp dictionary/trie/wd_search_context.cpp
       dictionary/trie/wd_retrieve.cpp)
-support=(tests/support/dictionary/memory_host_file.cpp)
+support=(tests/support/dictionary/memory_host_file.cpp tests/support/dictionary/text_units.cpp)
 # The sources a folder's CMakeLists.txt lists, one per line.
 listed_sources() {
   local dir
@@ -244,11 +244,13 @@ fuzz_target nwd_learning_fuzz --seeds tests/fuzz/nwd_learning_seeds.cpp -DKV_NWU
   "${dictionary_support[@]}" "${dictionary[@]}"
 
 # Korean, code-table, Hindi and Hindi transliteration dictionaries over changed files; seeds of
-# a small Hindi dictionary from the test builder.
+# a small Hindi dictionary and of a Wubi table over the Chinese word store's files.
 fuzz_target trie_language_fuzz --seeds tests/fuzz/trie_language_seeds.cpp \
   -DKV_NWUD_STEP_BUDGET=4096 tests/support/trie/hindi_dictionary_builder.cpp \
   tests/support/trie/korean_dictionary_builder.cpp tests/support/trie/trie_image_builder.cpp \
   tests/support/trie/trie_ram_values.cpp tests/support/trie/user_image_builder.cpp \
+  tests/support/trie/code_table_builder.cpp tests/support/chinese/chinese_image_builder.cpp \
+  tests/support/chinese/user_dictionary_fixture.cpp \
   "${dictionary_support[@]}" "${dictionary[@]}"
 
 # Pinyin module: host arguments (keys with oversized letter counts, filters, strokes, options,

@@ -1,6 +1,8 @@
 // The Korean, code-table, Hindi and Hindi transliteration dictionaries over arbitrary files
 // (input: u8 type, u32 rom size, u32 ram size, rom, ram, usr): the opens check every offset
-// they read, and searches, pages and word operations stay inside the files.
+// they read, and searches, pages and word operations stay inside the files. For the code table
+// the usr part holds the files of the Chinese word store beneath Wubi instead: records of u8
+// role (pinyin rom, user dictionary, cell), u32 size and the bytes.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -33,10 +35,33 @@ uint8_t* heap(const uint8_t* src, size_t n) {
     return out;
 }
 
+constexpr uint32_t kStoreRoles[] = {VQ_RomFile, VQ_UsrFile, VQ_CellFile};
+constexpr size_t kMaxStoreFiles = 3;
+
+// The store's files from the records; fewer when they run out.
+size_t store_files(const uint8_t* p, size_t n, dictionary_file* out) {
+    size_t count = 0;
+    while (count < kMaxStoreFiles && n >= 5) {
+        uint32_t size;
+        memcpy(&size, p + 1, 4);
+        if (size > n - 5) break;
+        out[count++] = memory(heap(p + 5, size), size, kStoreRoles[p[0] % 3]);
+        p += 5 + size;
+        n -= 5 + size;
+    }
+    return count;
+}
+
+void search_and_page(dictionary_handle* h, const dictionary_input& in, result_page* page) {
+    VQ_SearchDictionary(h, &in, page);
+    VQ_RetrieveNextPage(h, 5, page);
+}
+
 constexpr uint32_t kTypes[] = {VQ_DICTIONARY_TYPE_KOREAN, VQ_DICTIONARY_TYPE_CODE_TABLE,
                                VQ_DICTIONARY_TYPE_HINDI, VQ_DICTIONARY_TYPE_HINDI_TRANSLIT};
 // Letters each dictionary reads: 2-set jamo, Cangjie keys, Devanagari, Latin.
 constexpr uint32_t kLetterBase[] = {0x3131, 'a', 0x0915, 'a'};
+constexpr uint32_t kLetterCount[] = {20, 25, 20, 20};
 
 }  // namespace
 
@@ -53,24 +78,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dictionary_file ram = memory(heap(p + rom_size, ram_size), ram_size, VQ_RamFile);
     const size_t usr_size = body - rom_size - ram_size;
     dictionary_file usr = memory(heap(p + rom_size + ram_size, usr_size), usr_size, VQ_UsrFile);
-    dictionary_file* files[3] = {&rom, &ram, &usr};
+    dictionary_file store[kMaxStoreFiles] = {};
+    const size_t store_count = which == 1 ? store_files(usr.data.bytes, usr_size, store) : 0;
+    dictionary_file* files[2 + kMaxStoreFiles] = {&rom, &ram, &usr};
+    for (size_t i = 0; i < store_count; ++i) files[2 + i] = &store[i];
     const uint32_t type = kTypes[which];
-    dictionary_handle* h = which == 1 ? VQ_ChineseInitializeDictionary(type, files, 2)
+    dictionary_handle* h = which == 1 ? VQ_ChineseInitializeDictionary(
+                                            type, files, static_cast<uint32_t>(2 + store_count))
                                       : VQ_NonChineseInitializeDictionary(type, files, 3);
     if (h != nullptr) {
         dictionary_input in = {};
         const uint8_t last = data[size - 1];
         in.input_codes_size = 1 + last % 4;
         for (uint32_t i = 0; i < in.input_codes_size; ++i) {
-            in.input_codes[i] = kLetterBase[which] + data[size - 1 - i] % 20;
+            in.input_codes[i] = kLetterBase[which] + data[size - 1 - i] % kLetterCount[which];
         }
+        if (which == 1 && (last & 0x80) != 0) in.input_codes[0] = 'z';  // Wubi: pinyin follows
         in.key_callback = typed;
         in.request_size = 5;
         std::vector<result_item> items(VQ_DEFAULT_REQUEST_SIZE);
         result_page page = {};
         page.items = items.data();
-        VQ_SearchDictionary(h, &in, &page);
-        VQ_RetrieveNextPage(h, 5, &page);
+        search_and_page(h, in, &page);
         candidate_item item = {};
         item.idx = page.count > 0 ? page.items[0].item.idx : 0;
         memcpy(item.word, page.count > 0 ? page.items[0].item.word : item.word, sizeof(item.word));
@@ -83,8 +112,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         history.history_items[1] = item;
         VQ_AfterWordSelected(h, &history);
         VQ_RetrieveNextWordCandidates(h, &history, 5, &page);
+        // A user word of two found words, then the search again over it.
+        candidate_item pair = item;
+        size_t n = 0;
+        while (n < (VQ_WORD_SIZE - 1) / 2 && item.word[n] != 0) ++n;
+        memcpy(pair.word + n, item.word, sizeof(vqunicode_t) * n);
+        pair.word[2 * n] = 0;
+        VQ_AddWordToDictionary(h, &pair, nullptr);
+        VQ_AdjustWordPriority(h, &pair, 2, 3);
+        search_and_page(h, in, &page);
+        VQ_RemoveWordFromDictionary(h, &pair);
         VQ_DeinitializeDictionary(h);
     }
+    for (size_t i = 0; i < store_count; ++i) nerith_free(store[i].data.bytes);
     nerith_free(rom.data.bytes);
     nerith_free(ram.data.bytes);
     nerith_free(usr.data.bytes);

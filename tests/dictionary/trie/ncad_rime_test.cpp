@@ -67,7 +67,7 @@ TEST(RimeWubi, WordCodesFollowTheirCharactersButAFewDozen) {
     EXPECT_GT(words, 61000u);
     std::string listing;
     for (const auto& [word, codes] : differ) {
-        listing += kvtest::utf8_of(word) + " " + codes.first + " " + codes.second + "\n";
+        listing += kvtest::utf8(word) + " " + codes.first + " " + codes.second + "\n";
     }
     EXPECT_LE(differ.size(), 60u) << listing;
     // Words with characters outside the table have no computed code; the rest are listed under
@@ -79,8 +79,8 @@ TEST(RimeWubi, WordCodesFollowTheirCharactersButAFewDozen) {
     };
     for (const auto& [word, codes] : known) {
         const auto it = differ.find(word);
-        ASSERT_NE(it, differ.end()) << kvtest::utf8_of(word);
-        EXPECT_EQ(it->second.second, codes.second) << kvtest::utf8_of(word);
+        ASSERT_NE(it, differ.end()) << kvtest::utf8(word);
+        EXPECT_EQ(it->second.second, codes.second) << kvtest::utf8(word);
     }
 }
 

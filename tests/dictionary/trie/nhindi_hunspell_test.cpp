@@ -42,20 +42,20 @@ TEST(HunspellHindi, TypedLettersPageTheWordThenLongerOnesByLengthEachOnce) {
         if (word.size() > 20) continue;
         kvtest::WidePage page;
         dictionary_input in = kvtest::letters_input(word);
-        ASSERT_EQ(VQ_SearchDictionary(h, &in, &page.page), 0) << kvtest::utf8_of(word);
+        ASSERT_EQ(VQ_SearchDictionary(h, &in, &page.page), 0) << kvtest::utf8(word);
         std::vector<U16> paged;
         for (int p = 0; p < 5 && page.page.count > 0; ++p) {
             for (const U16& w : page.words()) paged.push_back(w);
             if (VQ_RetrieveNextPage(h, 10, &page.page) != 0) break;
         }
-        ASSERT_FALSE(paged.empty()) << kvtest::utf8_of(word);
+        ASSERT_FALSE(paged.empty()) << kvtest::utf8(word);
         EXPECT_EQ(paged[0], word);
         EXPECT_EQ(std::set<U16>(paged.begin(), paged.end()).size(), paged.size())
-            << kvtest::utf8_of(word);
+            << kvtest::utf8(word);
         for (size_t k = 0; k < paged.size(); ++k) {
-            EXPECT_EQ(paged[k].compare(0, word.size(), word), 0) << kvtest::utf8_of(paged[k]);
+            EXPECT_EQ(paged[k].compare(0, word.size(), word), 0) << kvtest::utf8(paged[k]);
             if (k > 0) {
-                EXPECT_LE(paged[k - 1].size(), paged[k].size()) << kvtest::utf8_of(paged[k]);
+                EXPECT_LE(paged[k - 1].size(), paged[k].size()) << kvtest::utf8(paged[k]);
             }
         }
         ++checked;

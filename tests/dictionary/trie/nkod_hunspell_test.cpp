@@ -63,7 +63,7 @@ TEST(HunspellKorean, EveryWordTypedOnTheTwoSetKeysComposesBackButByOneRule) {
         const bool same = compose(typed_jamo(word)) == word;
         differ += same ? 0 : 1;
         EXPECT_EQ(same, !kvtest::final_part_joins_next_consonant(keys_of(word)))
-            << kvtest::utf8_of(word) << " " << kvtest::utf8_of(compose(typed_jamo(word)));
+            << kvtest::utf8(word) << " " << kvtest::utf8(compose(typed_jamo(word)));
     }
     EXPECT_LE(differ, 10u);  // 닭살 and the forms of 늙수그레하다
 }
@@ -82,11 +82,11 @@ TEST(HunspellKorean, TypedWordsComeFirstComposedThenFromTheImage) {
         if (jamo.size() > VQ_MAX_INPUT_CODES) continue;
         kvtest::WidePage page;
         dictionary_input in = kvtest::letters_input(jamo);
-        ASSERT_EQ(VQ_SearchDictionary(h, &in, &page.page), 0) << kvtest::utf8_of(words[i]);
+        ASSERT_EQ(VQ_SearchDictionary(h, &in, &page.page), 0) << kvtest::utf8(words[i]);
         ASSERT_GE(page.page.count, 2);
         EXPECT_EQ(page.word(0), words[i]);
         EXPECT_EQ(page.items[0].item.tag, NKOD_KIND_COMPOSED);
-        EXPECT_EQ(page.word(1), words[i]) << kvtest::utf8_of(words[i]);
+        EXPECT_EQ(page.word(1), words[i]) << kvtest::utf8(words[i]);
         EXPECT_EQ(page.items[1].item.tag, NKOD_KIND_IMAGE);
         candidate_item item = kvtest::wide_item(words[i]);
         EXPECT_EQ(VQ_IsWordExists(h, &item), 1);

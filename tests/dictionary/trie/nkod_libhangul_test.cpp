@@ -48,23 +48,6 @@ U16 theirs(const std::string& keys) {
     return out;
 }
 
-std::string utf8(const U16& s) {
-    std::string out;
-    for (char16_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // The one rule on which the two differ (kvtest::final_part_joins_next_consonant): libhangul
 // keeps ㄺ or ㄼ and starts a following ㅅ anew.
 TEST(KoreanAgainstLibhangul, SequencesComposeAlikeButWhereAFinalPartJoinsTheNextConsonant) {
@@ -103,7 +86,7 @@ TEST(KoreanAgainstLibhangul, RandomKeySequencesDifferOnlyByThatRule) {
         const bool same = ours(s) == theirs(s);
         differ += same ? 0 : 1;
         EXPECT_EQ(same, !kvtest::final_part_joins_next_consonant(s))
-            << s << ": " << utf8(ours(s)) << " / " << utf8(theirs(s));
+            << s << ": " << kvtest::utf8(ours(s)) << " / " << kvtest::utf8(theirs(s));
     }
     EXPECT_GT(differ, 0);
 }
@@ -119,8 +102,8 @@ TEST(KoreanAgainstLibhangul, HunspellWordsDifferOnlyByThatRule) {
         std::string typed;
         for (const vqunicode_t* k = keys; *k != 0; ++k) typed += static_cast<char>(*k);
         const bool same = ours(typed) == theirs(typed);
-        EXPECT_EQ(same, !kvtest::final_part_joins_next_consonant(typed)) << utf8(word);
-        EXPECT_EQ(theirs(typed), word) << utf8(word);
+        EXPECT_EQ(same, !kvtest::final_part_joins_next_consonant(typed)) << kvtest::utf8(word);
+        EXPECT_EQ(theirs(typed), word) << kvtest::utf8(word);
         ++checked;
     }
     EXPECT_GT(checked, 50000u);

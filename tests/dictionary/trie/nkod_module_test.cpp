@@ -169,7 +169,7 @@ TEST(KoreanDictionary, ExportedUserWordsImportIntoAnotherDictionary) {
     dictionary_file written = kvtest::stream_record(&out, VQ_SchemeTextFile);
     EXPECT_EQ(VQ_ExportUserDictionary(from, &written), 2);
     const U16 text = kvtest::from_utf16le(out.contents());
-    EXPECT_NE(text.find(u"kr toakf \uC0C8\uB9D0 "), U16::npos) << kvtest::utf8_of(text);
+    EXPECT_NE(text.find(u"kr toakf \uC0C8\uB9D0 "), U16::npos) << kvtest::utf8(text);
 
     KoreanDictionary target(sample_words());
     dictionary_handle* to = target.open();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dictionary/dictionary_records.h"
+#include "support/dictionary/text_units.h"
 
 namespace kvtest {
 
@@ -102,9 +103,6 @@ ChineseImageSpec pinyin_spec(const std::vector<std::string>& syllables);
 // The zhuyin token table (246 tokens) numbered as the zhuyin tokenizer expects.
 std::vector<std::u16string> zhuyin_tokens();
 ChineseImageSpec zhuyin_spec();
-
-std::u16string utf16(const std::string& utf8);
-std::string utf8(const std::u16string& text);
 
 struct BigramSpec {
     std::string data_version = "1.0";

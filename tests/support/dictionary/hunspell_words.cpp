@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "support/dictionary/st_image_fixture.h"
+#include "support/dictionary/text_units.h"
 
 namespace kvtest {
 

@@ -54,40 +54,6 @@ std::vector<uint8_t> st_image(const std::vector<StPair>& simp_to_trad,
     return image;
 }
 
-std::u16string utf16(const std::string& utf8) {
-    std::u16string out;
-    for (size_t i = 0; i < utf8.size();) {
-        uint8_t b = static_cast<uint8_t>(utf8[i]);
-        uint32_t code;
-        size_t n;
-        if (b < 0x80) {
-            code = b;
-            n = 1;
-        } else if ((b & 0xE0) == 0xC0) {
-            code = b & 0x1F;
-            n = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            code = b & 0x0F;
-            n = 3;
-        } else {
-            code = b & 0x07;
-            n = 4;
-        }
-        if (i + n > utf8.size()) break;
-        for (size_t k = 1; k < n; ++k)
-            code = code << 6 | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
-        i += n;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(code));
-        }
-    }
-    return out;
-}
-
 std::vector<StPair> read_opencc_pairs(const std::string& path) {
     std::vector<StPair> pairs;
     std::ifstream in(path);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/dictionary/text_units.h"
+
 namespace kvtest {
 
 struct StPair {
@@ -22,7 +24,5 @@ std::vector<uint8_t> st_image(const std::vector<StPair>& simp_to_trad,
 // Lines "source<TAB>target target ..." in UTF-8, one pair per target. Empty when the file
 // cannot be read.
 std::vector<StPair> read_opencc_pairs(const std::string& path);
-
-std::u16string utf16(const std::string& utf8);
 
 }  // namespace kvtest

@@ -11,31 +11,41 @@
 
 namespace kvtest {
 
-CodeTableDictionary::CodeTableDictionary(
+CodeTableFiles build_code_table_files(
     const std::string& kind, const std::vector<CodeEntry>& entries,
     const std::vector<std::pair<char16_t, std::string>>& wubi_codes) {
     std::vector<WordEntry> words;
-    for (const CodeEntry& e : entries) words.push_back({e.code + "#" + utf8_of(e.word), e.priority});
+    for (const CodeEntry& e : entries)
+        words.push_back({e.code + "#" + utf8(e.word), e.priority});
     BuildOptions build;
     build.byte_mode = true;
     const BuiltImage image = build_image(words, build);
-    rom_ = image_header(kind + ".rom", "5.008", "1");
-    rom_.insert(rom_.end(), image.image.begin(), image.image.end());
+    CodeTableFiles files;
+    files.rom = image_header(kind + ".rom", "5.008", "1");
+    files.rom.insert(files.rom.end(), image.image.begin(), image.image.end());
     if (kind == "wb") {
         std::vector<uint8_t> table(NCAD_WUBI_TABLE_SIZE, ' ');
         for (const auto& [c, code] : wubi_codes) {
             for (size_t i = 0; i < 4 && i < code.size(); ++i) table[(c - 0x4E00) * 4 + i] = code[i];
         }
-        rom_.insert(rom_.end(), table.begin(), table.end());
+        files.rom.insert(files.rom.end(), table.begin(), table.end());
     }
     uint32_t part0 = 0;
-    std::vector<uint8_t> ram = values_ram_image(image.values, kind, &part0);
+    files.ram = values_ram_image(image.values, kind, &part0);
     const std::vector<uint8_t> header = image_header(kind + ".ram", "5.008", "1");
-    std::copy(header.begin(), header.end(), ram.begin());
-    records_[0] = memory_record(rom_.data(), static_cast<uint32_t>(rom_.size()), VQ_MEMORY_HOST,
-                                VQ_RomFile);
-    records_[1] = memory_record(heap_copy(ram), static_cast<uint32_t>(ram.size()), VQ_MEMORY_HEAP,
-                                VQ_RamFile);
+    std::copy(header.begin(), header.end(), files.ram.begin());
+    return files;
+}
+
+CodeTableDictionary::CodeTableDictionary(
+    const std::string& kind, const std::vector<CodeEntry>& entries,
+    const std::vector<std::pair<char16_t, std::string>>& wubi_codes) {
+    CodeTableFiles files = build_code_table_files(kind, entries, wubi_codes);
+    rom_ = std::move(files.rom);
+    records_[0] =
+        memory_record(rom_.data(), static_cast<uint32_t>(rom_.size()), VQ_MEMORY_HOST, VQ_RomFile);
+    records_[1] = memory_record(heap_copy(files.ram), static_cast<uint32_t>(files.ram.size()),
+                                VQ_MEMORY_HEAP, VQ_RamFile);
 }
 
 CodeTableDictionary::~CodeTableDictionary() {

@@ -18,9 +18,18 @@ struct CodeEntry {
     uint32_t priority = 0;
 };
 
+// The rom and the ram of a code-table dictionary; kind "cj", "scj" or "wb". Wubi gets a table
+// of the given (character, 4-byte code) rows.
+struct CodeTableFiles {
+    std::vector<uint8_t> rom;
+    std::vector<uint8_t> ram;
+};
+CodeTableFiles build_code_table_files(
+    const std::string& kind, const std::vector<CodeEntry>& entries,
+    const std::vector<std::pair<char16_t, std::string>>& wubi_codes = {});
+
 class CodeTableDictionary {
 public:
-    // kind "cj", "scj" or "wb"; Wubi gets a table of the given (character, 4-byte code) rows.
     CodeTableDictionary(const std::string& kind, const std::vector<CodeEntry>& entries,
                         const std::vector<std::pair<char16_t, std::string>>& wubi_codes = {});
     ~CodeTableDictionary();

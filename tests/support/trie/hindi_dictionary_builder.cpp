@@ -16,7 +16,7 @@ namespace {
 
 BuiltImage image_of(const std::vector<HindiWord>& words) {
     std::vector<WordEntry> entries;
-    for (const HindiWord& w : words) entries.push_back({utf8_of(w.word), w.priority});
+    for (const HindiWord& w : words) entries.push_back({utf8(w.word), w.priority});
     BuildOptions build;
     build.byte_mode = false;  // letters are code points
     return build_image(entries, build);

@@ -11,23 +11,6 @@
 
 namespace kvtest {
 
-std::string utf8_of(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 KoreanDictionary::KoreanDictionary(const std::vector<KoreanWord>& words) {
     std::vector<WordEntry> entries;
     for (const KoreanWord& w : words) {
@@ -35,7 +18,7 @@ KoreanDictionary::KoreanDictionary(const std::vector<KoreanWord>& words) {
         const int n = nkod_make_stored_form(reinterpret_cast<const vqunicode_t*>(w.word.c_str()),
                                             form, 200);
         if (n < 0) continue;
-        entries.push_back({utf8_of(std::u16string(reinterpret_cast<const char16_t*>(form), n)),
+        entries.push_back({utf8(std::u16string(reinterpret_cast<const char16_t*>(form), n)),
                            w.priority});
     }
     BuildOptions build;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dictionary/dictionary_records.h"
+#include "support/dictionary/text_units.h"
 
 namespace kvtest {
 
@@ -34,8 +35,6 @@ private:
     std::vector<std::string> words_by_dn_;
     dictionary_handle* handle_ = nullptr;
 };
-
-std::string utf8_of(const std::u16string& text);
 
 // Key sequences the 2-set composition does not type back as their word: a failed step is
 // retried from a lone unit of the last jamo, so ㄱ or ㅂ leaves a final ㄺ or ㄼ to make ㄳ or

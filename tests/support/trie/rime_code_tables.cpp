@@ -5,7 +5,7 @@
 #include <map>
 
 #include "support/dictionary/rime_dict.h"
-#include "support/dictionary/st_image_fixture.h"
+#include "support/dictionary/text_units.h"
 
 namespace kvtest {
 
