@@ -197,13 +197,22 @@ TEST_F(LearningStoreTest, CallbackAnswersSteerTheSearch) {
     EXPECT_EQ(resume(5), std::vector<uint32_t>({4}));
 }
 
+// The first words after 11 whose key records (without a second word) share its bucket.
+std::vector<int32_t> sharing_the_bucket_of_11(size_t count) {
+    const uint32_t bucket = adaptive_learning_bucket(11, 0);
+    std::vector<int32_t> out;
+    for (int32_t first = 12; first < 400000 && out.size() < count; ++first) {
+        if (adaptive_learning_bucket(static_cast<uint32_t>(first), 0) == bucket)
+            out.push_back(first);
+    }
+    return out;
+}
+
 TEST_F(LearningStoreTest, CollidingContextsKeepTheirOwnLists) {
     uint32_t bucket = adaptive_learning_bucket(11, 0);
-    int32_t other = -1;
-    for (int32_t first = 12; first < 100000 && other < 0; ++first) {
-        if (adaptive_learning_bucket(static_cast<uint32_t>(first), 0) == bucket) other = first;
-    }
-    ASSERT_GE(other, 0);
+    const std::vector<int32_t> sharing = sharing_the_bucket_of_11(1);
+    ASSERT_EQ(sharing.size(), 1u);
+    const int32_t other = sharing[0];
     learn_all(11, -1, {1});
     learn_all(other, -1, {2});
     learn_all(11, -1, {3});
@@ -233,13 +242,8 @@ TEST_F(LearningStoreTest, RefusesBadIdsAndFullPools) {
 }
 
 TEST_F(LearningStoreTest, NoKeyRecordBeyondTheLastIndex) {
-    uint32_t bucket = adaptive_learning_bucket(11, 0);
-    std::vector<int32_t> colliding;
-    for (int32_t first = 12; first < 200000 && colliding.size() < 2; ++first) {
-        if (adaptive_learning_bucket(static_cast<uint32_t>(first), 0) == bucket) {
-            colliding.push_back(first);
-        }
-    }
+    const uint32_t bucket = adaptive_learning_bucket(11, 0);
+    const std::vector<int32_t> colliding = sharing_the_bucket_of_11(2);
     ASSERT_EQ(colliding.size(), 2u);
     learn_all(11, -1, {1});
     // A store that has taken every record but the last has the room for them all.
@@ -303,11 +307,9 @@ TEST_F(LearningStoreTest, DamagedLinksEndTheWalk) {
 
 TEST_F(LearningStoreTest, DamagedChainEndsTheWalk) {
     uint32_t bucket = adaptive_learning_bucket(11, 0);
-    int32_t other = -1;
-    for (int32_t first = 12; first < 100000 && other < 0; ++first) {
-        if (adaptive_learning_bucket(static_cast<uint32_t>(first), 0) == bucket) other = first;
-    }
-    ASSERT_GE(other, 0);
+    const std::vector<int32_t> sharing = sharing_the_bucket_of_11(1);
+    ASSERT_EQ(sharing.size(), 1u);
+    const int32_t other = sharing[0];
     learn_all(11, -1, {1});
     learn_all(other, -1, {2});
     const uint32_t next_field = 2 * 30 + 21;
@@ -374,13 +376,7 @@ TEST_F(LearningStoreTest, CountersAreCheckedAgainstTheRoomAndTheLinks) {
 }
 
 TEST_F(LearningStoreTest, DamagedKeyCounterCannotStretchTheChainWalk) {
-    uint32_t bucket = adaptive_learning_bucket(11, 0);
-    std::vector<int32_t> colliding;
-    for (int32_t first = 12; first < 400000 && colliding.size() < 2; ++first) {
-        if (adaptive_learning_bucket(static_cast<uint32_t>(first), 0) == bucket) {
-            colliding.push_back(first);
-        }
-    }
+    const std::vector<int32_t> colliding = sharing_the_bucket_of_11(2);
     ASSERT_EQ(colliding.size(), 2u);
     learn_all(11, -1, {1});
     learn_all(colliding[0], -1, {2});

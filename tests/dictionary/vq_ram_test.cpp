@@ -35,12 +35,28 @@ void expect_header_matches_file(const std::vector<uint8_t>& file) {
 
 class RamImageTest : public ::testing::TestWithParam<RamStorage> {};
 
+// The four-part image, its table, a file of it and a handle on the file (closed at the end).
+struct OpenedFourParts {
+    explicit OpenedFourParts(RamStorage storage)
+        : file(storage, image), ram(vq_ram_init_by_img(file.record())) {}
+    ~OpenedFourParts() { close(); }
+    OpenedFourParts(const OpenedFourParts&) = delete;
+    OpenedFourParts& operator=(const OpenedFourParts&) = delete;
+    void close() {
+        if (ram != nullptr) vq_ram_deinit(ram);
+        ram = nullptr;
+    }
+
+    const std::vector<uint8_t> image = kvtest::ram_image(four_parts());
+    const RamTable before = kvtest::read_ram_table(image);
+    RamFile file;
+    vq_ram* ram;
+};
+
 TEST_P(RamImageTest, WritingIntoEmptyPartGrowsItAndMovesLaterParts) {
-    std::vector<uint8_t> image = kvtest::ram_image(four_parts());
-    RamTable before = kvtest::read_ram_table(image);
-    RamFile file(GetParam(), image);
-    vq_ram* ram = vq_ram_init_by_img(file.record());
-    ASSERT_NE(ram, nullptr);
+    OpenedFourParts opened(GetParam());
+    ASSERT_NE(opened.ram, nullptr);
+    auto& [image, before, file, ram] = opened;
 
     const uint8_t byte = 0xAB;
     EXPECT_EQ(vq_ram_write(ram, 1, &byte, 1, 0), 1);
@@ -67,15 +83,12 @@ TEST_P(RamImageTest, WritingIntoEmptyPartGrowsItAndMovesLaterParts) {
     uint8_t back[4] = {};
     EXPECT_EQ(vq_ram_read(ram, 3, back, 4, 0), 4);
     EXPECT_EQ(std::vector<uint8_t>(back, back + 4), bytes_from(90, 4));
-    vq_ram_deinit(ram);
 }
 
 TEST_P(RamImageTest, GrowingLastPartAppendsWithoutMoving) {
-    std::vector<uint8_t> image = kvtest::ram_image(four_parts());
-    RamTable before = kvtest::read_ram_table(image);
-    RamFile file(GetParam(), image);
-    vq_ram* ram = vq_ram_init_by_img(file.record());
-    ASSERT_NE(ram, nullptr);
+    OpenedFourParts opened(GetParam());
+    ASSERT_NE(opened.ram, nullptr);
+    auto& [image, before, file, ram] = opened;
 
     EXPECT_EQ(vq_ram_try_enlarge_part(ram, 3, 1), 1);
     std::vector<uint8_t> now = file.contents();
@@ -94,14 +107,12 @@ TEST_P(RamImageTest, GrowingLastPartAppendsWithoutMoving) {
     EXPECT_EQ(after.parts[3].capacity, 4u + 4096);
     EXPECT_EQ(after.parts[3].used, 2060u);
     expect_header_matches_file(file.contents());
-    vq_ram_deinit(ram);
 }
 
 TEST_P(RamImageTest, RoomOfTheLastPartBeyondTheFileIsCoveredWhenEnlarged) {
-    std::vector<uint8_t> image = kvtest::ram_image(four_parts());
-    RamFile file(GetParam(), image);
-    vq_ram* ram = vq_ram_init_by_img(file.record());
-    ASSERT_NE(ram, nullptr);
+    OpenedFourParts opened(GetParam());
+    ASSERT_NE(opened.ram, nullptr);
+    auto& [image, before, file, ram] = opened;
     const uint8_t byte = 3;
     // Grows the last part to 2052 bytes of room, of which the file holds only 6.
     ASSERT_EQ(vq_ram_write(ram, 3, &byte, 1, 5), 1);
@@ -114,7 +125,7 @@ TEST_P(RamImageTest, RoomOfTheLastPartBeyondTheFileIsCoveredWhenEnlarged) {
     EXPECT_EQ(table.parts[3].capacity, 4u + 4096);
     EXPECT_EQ(file.contents().size(), 32 + table.parts[3].offset + table.parts[3].capacity);
     ASSERT_EQ(vq_ram_try_enlarge_part(ram, 1, 1), 1);
-    vq_ram_deinit(ram);
+    opened.close();
 
     std::vector<uint8_t> now = file.contents();
     expect_header_matches_file(now);
@@ -126,11 +137,9 @@ TEST_P(RamImageTest, RoomOfTheLastPartBeyondTheFileIsCoveredWhenEnlarged) {
 }
 
 TEST_P(RamImageTest, EnlargingMiddlePartMovesTheTail) {
-    std::vector<uint8_t> image = kvtest::ram_image(four_parts());
-    RamTable before = kvtest::read_ram_table(image);
-    RamFile file(GetParam(), image);
-    vq_ram* ram = vq_ram_init_by_img(file.record());
-    ASSERT_NE(ram, nullptr);
+    OpenedFourParts opened(GetParam());
+    ASSERT_NE(opened.ram, nullptr);
+    auto& [image, before, file, ram] = opened;
 
     // Used 3 of 16: room for exactly the capacity still takes a step.
     EXPECT_EQ(vq_ram_try_enlarge_part(ram, 0, 13), 1);
@@ -146,13 +155,12 @@ TEST_P(RamImageTest, EnlargingMiddlePartMovesTheTail) {
     EXPECT_EQ(kvtest::ram_part_data(now, 3, 4), bytes_from(90, 4));
     std::vector<uint8_t> room = kvtest::ram_part_data(now, 0, 16 + 2048);
     for (size_t i = 3; i < room.size(); ++i) ASSERT_EQ(room[i], 0) << "byte " << i;
-    vq_ram_deinit(ram);
 }
 
 TEST_P(RamImageTest, BitFieldsGrowThePartAndReadBack) {
-    RamFile file(GetParam(), kvtest::ram_image(four_parts()));
-    vq_ram* ram = vq_ram_init_by_img(file.record());
-    ASSERT_NE(ram, nullptr);
+    OpenedFourParts opened(GetParam());
+    ASSERT_NE(opened.ram, nullptr);
+    auto& [image, before, file, ram] = opened;
 
     // A 32-bit field at bit 7 spans five bytes; bit 16360 + 21 needs 2048 bytes.
     EXPECT_EQ(vq_ram_write_bits(ram, 1, 7, 32, 0xDEADBEEF), 0);
@@ -164,7 +172,6 @@ TEST_P(RamImageTest, BitFieldsGrowThePartAndReadBack) {
     EXPECT_EQ(after.parts[1].used, 2048u);
     EXPECT_EQ(kvtest::ram_part_data(file.contents(), 2, 5), bytes_from(50, 5));
     expect_header_matches_file(file.contents());
-    vq_ram_deinit(ram);
 }
 
 TEST_P(RamImageTest, TwoHandlesOnOneFileSeeEachOthersWrites) {
@@ -417,10 +424,9 @@ TEST(RamImageFailures, ReloadOfDamagedTableFailsCleanly) {
 
 TEST(RamImageFailures, GrowthThatCannotHappenWritesNothing) {
     // A buffer loaded by the host never grows.
-    std::vector<uint8_t> image = kvtest::ram_image(four_parts());
-    RamFile file(RamStorage::kHostBuffer, image);
-    vq_ram* ram = vq_ram_init_by_img(file.record());
-    ASSERT_NE(ram, nullptr);
+    OpenedFourParts opened(RamStorage::kHostBuffer);
+    ASSERT_NE(opened.ram, nullptr);
+    auto& [image, before, file, ram] = opened;
     std::vector<uint8_t> data = bytes_from(1, 20);
     EXPECT_EQ(vq_ram_write_bits(ram, 0, 16 * 8, 8, 0x77), -1);
     EXPECT_EQ(vq_ram_write(ram, 0, data.data(), 20, 0), 0);
@@ -430,21 +436,18 @@ TEST(RamImageFailures, GrowthThatCannotHappenWritesNothing) {
     // Inside the room a write still works.
     EXPECT_EQ(vq_ram_write_bits(ram, 0, 8 * 8, 8, 0x77), 0);
     EXPECT_EQ(vq_ram_read_bits(ram, 0, 8 * 8, 8), 0x77u);
-    vq_ram_deinit(ram);
 }
 
 TEST(RamImageFailures, FullDiskLeavesTheImageAsItWas) {
-    std::vector<uint8_t> image = kvtest::ram_image(four_parts());
-    RamFile file(RamStorage::kStream, image);
-    vq_ram* ram = vq_ram_init_by_img(file.record());
-    ASSERT_NE(ram, nullptr);
+    OpenedFourParts opened(RamStorage::kStream);
+    ASSERT_NE(opened.ram, nullptr);
+    auto& [image, before, file, ram] = opened;
     file.host()->limit_size(image.size() + 100);
     const uint8_t byte = 1;
     EXPECT_EQ(vq_ram_write(ram, 1, &byte, 1, 0), 0);
     EXPECT_EQ(vq_ram_write_bits(ram, 0, 16 * 8, 1, 1), -1);
     EXPECT_EQ(vq_ram_try_enlarge_part(ram, 2, 10), 0);
     EXPECT_EQ(file.contents(), image);
-    vq_ram_deinit(ram);
 }
 
 // A move that fails part-way leaves every part readable where the table on file says it is.

@@ -9,24 +9,12 @@
 
 #include "dictionary/dictionary_api.h"
 #include "dictionary/nerith_memory.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-int typed(uint32_t code, void*, key_letters* precise, key_letters* correction, key_letters*) {
-    precise->letters[0] = static_cast<vqunicode_t>(code);
-    precise->count = 1;
-    correction->count = 0;
-    return 0;
-}
-
 dictionary_file memory(uint8_t* bytes, size_t size, uint32_t role) {
-    dictionary_file f = {};
-    f.storage_kind = VQ_STORAGE_MEMORY;
-    f.role = role;
-    f.size = static_cast<uint32_t>(size);
-    f.data.bytes = bytes;
-    f.memory_kind = VQ_MEMORY_HEAP;
-    return f;
+    return kvfuzz::memory_file(bytes, size, VQ_MEMORY_HEAP, role);
 }
 
 uint8_t* heap(const uint8_t* src, size_t n) {
@@ -94,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             in.input_codes[i] = kLetterBase[which] + data[size - 1 - i] % kLetterCount[which];
         }
         if (which == 1 && (last & 0x80) != 0) in.input_codes[0] = 'z';  // Wubi: pinyin follows
-        in.key_callback = typed;
+        in.key_callback = kvfuzz::typed_letter;
         in.request_size = 5;
         std::vector<result_item> items(VQ_DEFAULT_REQUEST_SIZE);
         result_page page = {};

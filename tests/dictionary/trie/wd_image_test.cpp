@@ -49,6 +49,40 @@ std::string word_of(wd_image* image, uint32_t dn) {
     return wd_get_word(image, dn, text, sizeof(text)) == 0 ? std::string(text) : "<none>";
 }
 
+std::string text_of(const vqunicode_t* units) {
+    std::string s;
+    for (const vqunicode_t* p = units; *p != 0; ++p) s.push_back(static_cast<char>(*p));
+    return s;
+}
+
+// A search of one typed letter: the search's result and its candidates' words and dns.
+struct LetterSearch {
+    int result;
+    std::vector<std::string> words;
+    std::vector<uint32_t> dns;
+};
+
+LetterSearch search_letter(wd_image* image, char letter, int32_t min_length, int32_t horizon,
+                           uint8_t correction_level = 0, uint32_t input_id = 0) {
+    const vqunicode_t typed[] = {static_cast<vqunicode_t>(letter)};
+    wd_input input;
+    memset(&input, 0, sizeof(input));
+    input.position_count = 1;
+    input.choices[0] = typed;
+    input.choice_counts[0] = 1;
+    input.correction_level = correction_level;
+    input.input_id = input_id;
+    candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
+    LetterSearch out;
+    out.result = wd_search(image, &input, buffer, min_length, horizon);
+    for (int32_t i = 0; i < buffer->count; ++i) {
+        out.words.push_back(text_of(buffer->items[i]->word));
+        out.dns.push_back(buffer->items[i]->dn);
+    }
+    nwd_candidate_buffer_deinit(buffer);
+    return out;
+}
+
 struct Jumped {
     const char* name;
     std::vector<PhysNode> nodes;
@@ -70,22 +104,13 @@ TEST_P(HandMadeJumps, WordsAndDnsAgreeThroughJumps) {
     // A full completion search from the first letter of each word finds exactly the words.
     std::vector<std::string> all;
     for (const std::string& w : c.words) {
-        std::vector<vqunicode_t> first = {static_cast<vqunicode_t>(w[0])};
-        wd_input input;
-        memset(&input, 0, sizeof(input));
-        input.position_count = 1;
-        input.choices[0] = first.data();
-        input.choice_counts[0] = 1;
-        input.input_id = static_cast<uint32_t>(w[0]);
-        candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
-        ASSERT_EQ(wd_search(image.get(), &input, buffer, 1, 10), 0);
-        for (int32_t i = 0; i < buffer->count; ++i) {
-            std::string s;
-            for (const vqunicode_t* p = buffer->items[i]->word; *p; ++p) s.push_back(char(*p));
-            EXPECT_EQ(c.words.at(buffer->items[i]->dn), s);
-            if (s[0] == w[0]) all.push_back(s);
+        const LetterSearch found =
+            search_letter(image.get(), w[0], 1, 10, 0, static_cast<uint32_t>(w[0]));
+        ASSERT_EQ(found.result, 0);
+        for (size_t i = 0; i < found.words.size(); ++i) {
+            EXPECT_EQ(c.words.at(found.dns[i]), found.words[i]);
+            if (found.words[i][0] == w[0]) all.push_back(found.words[i]);
         }
-        nwd_candidate_buffer_deinit(buffer);
     }
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
@@ -138,8 +163,7 @@ TEST_P(HandMadeJumps, CorrectedSearchesThroughJumpsFindTheModelsWords) {
             EXPECT_EQ(wd_search(image.get(), &input, buffer, min_length, horizon), 0);
             std::vector<std::string> got;
             for (int32_t i = 0; i < buffer->count; ++i) {
-                std::string s;
-                for (const vqunicode_t* p = buffer->items[i]->word; *p; ++p) s.push_back(char(*p));
+                std::string s = text_of(buffer->items[i]->word);
                 EXPECT_EQ(c.words.at(buffer->items[i]->dn), s);
                 if (buffer->items[i]->flags & CANDIDATE_FLAG_CORRECTED) s += "*";
                 got.push_back(s);
@@ -202,16 +226,7 @@ TEST_P(DamagedTries, WalksEndWithAnError) {
     ASSERT_NE(image.get(), nullptr);
     EXPECT_EQ(word_of(image.get(), 0), "<none>");
     EXPECT_EQ(wd_dn_of_word(image.get(), "a"), -1);
-    std::vector<vqunicode_t> a = {'a'};
-    wd_input input;
-    memset(&input, 0, sizeof(input));
-    input.position_count = 1;
-    input.choices[0] = a.data();
-    input.choice_counts[0] = 1;
-    input.correction_level = 2;
-    candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
-    EXPECT_EQ(wd_search(image.get(), &input, buffer, 1, 300), -1);
-    nwd_candidate_buffer_deinit(buffer);
+    EXPECT_EQ(search_letter(image.get(), 'a', 1, 300, 2).result, -1);
     const uint32_t dns[] = {0};
     char text[64];
     EXPECT_EQ(wd_curve_search(image.get(), dns, 1, text, sizeof(text)), 0);
@@ -241,15 +256,7 @@ TEST(WdImage, SavedJumpStatesAreBoundedByTheSaveArea) {
     nodes.push_back(L('a', true, false));
     OpenImage image(image_of(nodes), {zero_values(4)});
     ASSERT_NE(image.get(), nullptr);
-    std::vector<vqunicode_t> a = {'a'};
-    wd_input input;
-    memset(&input, 0, sizeof(input));
-    input.position_count = 1;
-    input.choices[0] = a.data();
-    input.choice_counts[0] = 1;
-    candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
-    EXPECT_EQ(wd_search(image.get(), &input, buffer, 1, 300), -1);
-    nwd_candidate_buffer_deinit(buffer);
+    EXPECT_EQ(search_letter(image.get(), 'a', 1, 300).result, -1);
 }
 
 TEST(WdImage, WalkDepthIsBoundedByTheLetterBuffer) {
@@ -259,17 +266,9 @@ TEST(WdImage, WalkDepthIsBoundedByTheLetterBuffer) {
     ASSERT_NE(image.get(), nullptr);
     EXPECT_EQ(wd_dn_of_word(image.get(), longest.c_str()), -1);
     EXPECT_EQ(word_of(image.get(), 1), "<none>");
-    std::vector<vqunicode_t> z = {'z'};
-    wd_input input;
-    memset(&input, 0, sizeof(input));
-    input.position_count = 1;
-    input.choices[0] = z.data();
-    input.choice_counts[0] = 1;
-    input.correction_level = 2;
-    candidate_buffer* buffer = nwd_candidate_buffer_get_instance();
-    EXPECT_EQ(wd_search(image.get(), &input, buffer, 1, 1000), 0);
-    ASSERT_EQ(buffer->count, 1);
-    nwd_candidate_buffer_deinit(buffer);
+    const LetterSearch found = search_letter(image.get(), 'z', 1, 1000, 2);
+    EXPECT_EQ(found.result, 0);
+    EXPECT_EQ(found.words.size(), 1u);
 }
 
 // Opening ------------------------------------------------------------------------------------

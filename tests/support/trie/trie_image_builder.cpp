@@ -10,6 +10,7 @@
 #include "dictionary/trie/wd_image.h"
 #include "tests/support/dictionary/image_fixture.h"
 #include "tests/support/dictionary/memory_host_file.h"
+#include "tests/support/dictionary/text_units.h"
 
 namespace kvtest {
 
@@ -231,19 +232,7 @@ std::vector<PhysNode> trie_nodes(const std::vector<std::string>& sorted_words,
         if (alphabet.empty()) {
             for (unsigned char b : word) letters.push_back(b);
         } else {
-            std::vector<vqunicode_t> units(word.size() + 1);
-            const auto* p = reinterpret_cast<const uint8_t*>(word.c_str());
-            while (*p != 0) {
-                uint32_t ch;
-                if (p[0] < 0x80) {
-                    ch = *p++;
-                } else if ((p[0] & 0xE0) == 0xC0) {
-                    ch = (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-                    p += 2;
-                } else {
-                    ch = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-                    p += 3;
-                }
+            for (const char16_t ch : utf16(word)) {
                 auto it = std::lower_bound(alphabet.begin(), alphabet.end(), ch);
                 if (it == alphabet.end() || *it != ch)
                     throw std::invalid_argument("letter outside the alphabet");
@@ -321,21 +310,7 @@ BuiltImage build_image(const std::vector<WordEntry>& words, const BuildOptions& 
     if (!options.byte_mode) {
         std::vector<vqunicode_t> units;
         for (const auto& kv : unique) {
-            std::vector<vqunicode_t> w(kv.first.size() + 1);
-            const auto* p = reinterpret_cast<const uint8_t*>(kv.first.c_str());
-            while (*p != 0) {
-                uint32_t ch;
-                if (p[0] < 0x80) {
-                    ch = *p++;
-                } else if ((p[0] & 0xE0) == 0xC0) {
-                    ch = (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-                    p += 2;
-                } else {
-                    ch = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-                    p += 3;
-                }
-                units.push_back(static_cast<vqunicode_t>(ch));
-            }
+            for (const char16_t ch : utf16(kv.first)) units.push_back(ch);
         }
         std::sort(units.begin(), units.end());
         units.erase(std::unique(units.begin(), units.end()), units.end());
