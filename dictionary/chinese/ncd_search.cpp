@@ -350,6 +350,7 @@ void search_candidates(ncd_module_state* state, const dictionary_input* input,
     h->typed_letter_count = typed ? state->total_length : 0;
     h->lattice = &state->lattice;
     h->results = state->results;
+    h->strokes_present = state->strokes.count > 0 ? 1 : 0;
     state->result_count = ncd_dict_find_result_dfs_entry(h, &state->lattice, summary);
     if (state->user != nullptr) {
         ncud_dict_find_result(h, state->user, &state->lattice, summary,

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dictionary/chinese/ncd_guess.h"
 #include "dictionary/chinese/ncd_image.h"
 #include "dictionary/chinese/ncd_result_search.h"
 #include "dictionary/chinese/ncd_search_handle.h"
@@ -144,7 +145,16 @@ struct walk_state {
 
 }  // namespace
 
-static void update_summary(ncd_guess_summary* summary, const ncud_result* r) {
+// The cloud decision keeps the handle's flag at 1 only while every record asks for cloud
+// candidates; then the record may become the summary's longest match.
+static void judge_record(ncd_search_handle* handle, ncd_guess_summary* summary,
+                         const ncud_result* r) {
+    const int ask = check_do_skyrel(
+        r->match_flags, static_cast<int>(r->partial), handle->shuangpin ? 2 : 1,
+        r->path_length >= 2 ? r->path : nullptr, static_cast<int>(r->corrections),
+        handle->filter_length > 0, handle->total_length == handle->filter_length,
+        static_cast<int>(handle->strokes_present), static_cast<int>(handle->cloud_flag));
+    if (!ask) handle->cloud_flag = 0;
     if (summary == nullptr) return;
     if (r->lattice_flags != 0 || r->corrections >= kSummaryCorrectionLimit ||
         r->end < summary->longest) {
@@ -186,7 +196,7 @@ static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint
         ncud_match m = {
             static_cast<uint32_t>(i), w->path, length, position, passed, ci, 0, corrections, flags};
         if (ncud_add_result(w->handle, store, &m)) {
-            update_summary(w->summary, &store->results[store->result_count - 1]);
+            judge_record(w->handle, w->summary, &store->results[store->result_count - 1]);
         }
     }
     if (position >= w->handle->total_length) return;
@@ -280,7 +290,7 @@ int ncud_dict_find_result(ncd_search_handle* handle, ncud_dictionary* store,
     } else if (store->count > 0) {
         match_each_lemma(handle, store, lattice);
         for (uint32_t i = 0; i < store->result_count; ++i) {
-            update_summary(summary, &store->results[i]);
+            judge_record(handle, summary, &store->results[i]);
         }
     }
     handle->filter_length = saved_filter;

@@ -54,7 +54,7 @@ int ncud_add_result(ncd_search_handle* handle, ncud_dictionary* store, const ncu
 // Fills the store's result table for the lattice and updates the summary. With the per-lemma
 // flag (the cloud permission) every lemma reached by a first entry is matched on its own, with
 // syllables given by their initials and fuzzy initials; without it the lattice walk narrows
-// index A. The cloud decision is the caller's (it reads the records).
+// index A. Each record passes the cloud decision, which may clear the handle's cloud flag.
 int ncud_dict_find_result(ncd_search_handle* handle, ncud_dictionary* store,
                           const token_lattice* lattice, ncd_guess_summary* summary,
                           int filter_length, int per_lemma);

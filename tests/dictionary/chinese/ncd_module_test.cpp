@@ -667,6 +667,74 @@ TEST_F(NcdModuleTest, LatinWordsComeFromTheAttachedWesternDictionary) {
     western.close();
 }
 
+// The page's cloud flag after typing the letters, with strokes when given.
+uint32_t cloud_flag_after(dictionary_handle* handle, const std::string& text,
+                          const std::vector<uint32_t>& strokes = {}) {
+    Keys keys;
+    dictionary_input input = {};
+    for (char c : text) {
+        input.input_codes[input.input_codes_size] = input.input_codes_size;
+        keys.letters.push_back(std::string(1, c));
+        ++input.input_codes_size;
+    }
+    chinese_info chinese = {};
+    for (uint32_t code : strokes) chinese.bihua_input_codes[chinese.bihua_input_codes_size++] = code;
+    input.chinese = &chinese;
+    input.key_callback = key_callback;
+    input.key_callback_context = &keys;
+    input.request_size = 10;
+    std::vector<result_item> items(10);
+    result_page page = {};
+    page.items = items.data();
+    page.cloud_flag = 7;
+    ncd_search(handle, &input, &page);
+    return page.cloud_flag;
+}
+
+TEST_F(NcdModuleTest, CloudIsAskedUnlessAWordCoversTheKeys) {
+    std::unique_ptr<RamFile> user = user_file();
+    dictionary_handle* handle = open({&rom_file_, user->record()});
+    ASSERT_NE(handle, nullptr);
+    // No phrase of the image spells nihaoma to its end.
+    EXPECT_EQ(cloud_flag_after(handle, "nihaoma"), 1u);
+    candidate_item word = kvtest::make_item(u"\u4F60\u597D\u5417", 3);  // 你好嗎
+    ASSERT_EQ(ncd_add_word(handle, &word, nullptr), 0);
+    EXPECT_EQ(cloud_flag_after(handle, "nihaoma"), 0u);
+    // A stroke filter always asks, for the image and the user words alike.
+    EXPECT_EQ(cloud_flag_after(handle, "nihaoma", {0x31D0}), 1u);
+    EXPECT_EQ(cloud_flag_after(handle, "nihao", {0x31D0}), 1u);
+    EXPECT_EQ(cloud_flag_after(handle, "nihao"), 0u);
+    ncd_deinitialize(handle);
+}
+
+TEST_F(NcdModuleTest, AssociationConsultsTheFirstThreeCells) {
+    // Five cells, each continuing 中國 with a character of its own.
+    const std::u16string own = u"\u7532\u4E59\u4E19\u4E01\u620A";
+    std::vector<std::unique_ptr<RamFile>> cells;
+    std::vector<dictionary_file*> files = {&rom_file_};
+    for (size_t i = 0; i < own.size(); ++i) {
+        kvtest::LemmaSpec lemma{u"\u4E2D\u570B" + own.substr(i, 1),
+                                kvtest::pinyin_path(spec_.tokens, "zhong guo ren")};
+        std::vector<uint8_t> bytes =
+            with_header(kvtest::user_image(kvtest::store_part({lemma})),
+                        "chs.00" + std::to_string(i + 1), "5.008");
+        cells.push_back(std::make_unique<RamFile>(RamStorage::kHeap, bytes));
+        cells.back()->record()->role = VQ_CellFile;
+        files.push_back(cells.back()->record());
+    }
+    dictionary_handle* handle = open(files);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(ncd_state(handle)->cell_count, 5);
+    std::vector<std::u16string> words = associate(handle, {u"\u4E2D\u570B"});
+    for (size_t i = 0; i < own.size(); ++i) {
+        // A cell lemma is offered whole.
+        const std::u16string lemma = u"\u4E2D\u570B" + own.substr(i, 1);
+        const bool offered = std::find(words.begin(), words.end(), lemma) != words.end();
+        EXPECT_EQ(offered, i < 3) << "cell " << i + 1;
+    }
+    ncd_deinitialize(handle);
+}
+
 TEST(NcdEvidenceTest, CutsToTheCoveredLettersAndTheRecordSize) {
     kvtest::ChineseImageSpec plan = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
     kvtest::OpenedChineseImage image(kvtest::build_chinese_image(plan).bytes, NCD_IMAGE_PINYIN,

@@ -377,3 +377,42 @@ TEST_F(NcudSearchTest, LemmasBecomeGuessStates) {
 }
 
 }  // namespace
+
+TEST_F(NcudSearchTest, CloudIsAskedOnlyWhileEveryRecordAsks) {
+    struct Case {
+        const char* name;
+        uint8_t corrections;
+        uint32_t strokes;
+        uint32_t cloud_before;
+        int per_lemma;
+        bool initials_only;  // "zh g" instead of "zhong guo"
+        uint32_t cloud_after;
+    } cases[] = {
+        {"whole match", 0, 0, 1, 0, false, 0},
+        {"whole match with a correction", 1, 0, 1, 0, false, 1},
+        {"whole match with strokes typed", 0, 1, 1, 0, false, 1},
+        {"already off", 1, 0, 0, 0, false, 0},
+        {"two syllables by their initials", 0, 0, 1, 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({{u"\u4E2D\u56FD", join({kZhong, kGuo})}});
+        entry(0, kZh, 2, 0, c.corrections);
+        if (c.initials_only) {
+            entry(2, kG, 1);
+            handle_.total_length = 3;
+        } else {
+            entry(2, kOng, 3);
+            entry(5, kG, 1);
+            entry(6, kUo, 2);
+            handle_.total_length = 8;
+        }
+        handle_.strokes_present = c.strokes;
+        handle_.cloud_flag = c.cloud_before;
+        ncud_dict_find_result(&handle_, store_, &lattice_, &summary_, 0, c.per_lemma);
+        ASSERT_EQ(records_of(0, handle_.total_length).size(), 1u);
+        EXPECT_EQ(handle_.cloud_flag, c.cloud_after);
+        NCUD_close(store_);
+        store_ = nullptr;
+    }
+}
