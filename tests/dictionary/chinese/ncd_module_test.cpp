@@ -3,6 +3,8 @@
 #include "dictionary/chinese/ncd_association.h"
 #include "dictionary/chinese/ncd_learning.h"
 #include "dictionary/chinese/ncd_merge.h"
+#include "dictionary/chinese/ncd_guess.h"
+#include "dictionary/chinese/ncd_search_guess.h"
 #include "dictionary/chinese/ncd_sources.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 
 #include "dictionary/dictionary_modules.h"
 #include "support/chinese/chinese_image_builder.h"
+#include "support/chinese/class_model_fixture.h"
 #include "support/chinese/user_dictionary_fixture.h"
 #include "support/dictionary/image_fixture.h"
 #include "support/dictionary/ram_image_fixture.h"
@@ -732,6 +735,56 @@ TEST_F(NcdModuleTest, AssociationConsultsTheFirstThreeCells) {
         const bool offered = std::find(words.begin(), words.end(), lemma) != words.end();
         EXPECT_EQ(offered, i < 3) << "cell " << i + 1;
     }
+    ncd_deinitialize(handle);
+}
+
+TEST_F(NcdModuleTest, ABigramImageGuessesByTheClassModel) {
+    // nihaohouzhu: no phrase covers it. The span guess takes the best-priority words, 后主;
+    // the class model makes 猴豬 the likelier follower of 你好.
+    const std::u16string first_half = u"\u4F60\u597D";
+    dictionary_handle* spans = open({&rom_file_});
+    ASSERT_NE(spans, nullptr);
+    std::vector<std::u16string> words = type(spans, "nihaohouzhu");
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0], first_half + u"\u540E\u4E3B");
+    EXPECT_EQ(ncd_state(spans)->guess_context, NCD_GUESS_CONTEXT_SPANS);
+    ncd_deinitialize(spans);
+
+    const kvtest::BuiltChineseImage built = kvtest::build_chinese_image(spec_);
+    auto node = [&](const char* s) { return built.nodes.at(kvtest::pinyin_path(spec_.tokens, s)); };
+    kvtest::ClassModelSpec model;
+    model.ids[node("ni hao")] = {kvtest::class_id(10)};
+    model.ids[node("hou zhu")] = {kvtest::class_id(20), kvtest::class_id(21),
+                                  kvtest::class_id(22)};
+    model.pairs.push_back(std::make_tuple(22u, 10u, 10u));  // 猴豬 after 你好
+    std::vector<uint8_t> bigram = kvtest::build_bigram_image(kvtest::class_model_plan(model));
+    dictionary_file bigram_file = kvtest::memory_record(
+        bigram.data(), static_cast<uint32_t>(bigram.size()), VQ_MEMORY_HOST, VQ_BigramFile);
+    dictionary_handle* classes = open({&rom_file_, &bigram_file});
+    ASSERT_NE(classes, nullptr);
+    words = type(classes, "nihaohouzhu");
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0], first_half + u"\u7334\u732A");
+    EXPECT_EQ(ncd_state(classes)->guess_context, NCD_GUESS_CONTEXT_NGRAM);
+    // A phrase covering the keys: the guess is made for the context scores but not shown.
+    words = type(classes, "nihao");
+    ASSERT_NE(ncd_state(classes)->guess, nullptr);
+    EXPECT_EQ(ncd_state(classes)->guess->state, static_cast<uint32_t>(NCD_GUESS_STATE_COVERED));
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0], first_half);
+    ncd_deinitialize(classes);
+}
+
+TEST_F(NcdModuleTest, UserWordsJoinTheSpanGuess) {
+    std::unique_ptr<RamFile> user = user_file();
+    dictionary_handle* handle = open({&rom_file_, user->record()});
+    ASSERT_NE(handle, nullptr);
+    // 人我 is no image phrase: only the user word spans renwo.
+    candidate_item word = kvtest::make_item(u"\u4EBA\u6211", 3);
+    ASSERT_EQ(ncd_add_word(handle, &word, nullptr), 0);
+    std::vector<std::u16string> words = type(handle, "nihaorenwo");
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0], u"\u4F60\u597D\u4EBA\u6211");
     ncd_deinitialize(handle);
 }
 
