@@ -71,6 +71,30 @@ bool spell_pair(const ncd_module_state* state, int first, int second, vqunicode_
     return true;
 }
 
+bool listed(const filter_spelling_list* list, vqunicode_t letter) {
+    for (int i = 0; i < list->count; ++i) {
+        if (list->entries[i].spelling[0] == letter && list->entries[i].spelling[1] == 0) return true;
+    }
+    return false;
+}
+
+// A single key may start a Latin word: its letters (only the typed one when known) are offered
+// on their own too.
+void add_key_letters(const ncd_module_state* state, filter_spelling_list* list) {
+    const key_context_cell& cell = state->key_cells[0];
+    const vqunicode_t typed = state->typed_letters[state->filter_length];
+    for (int j = 0; j < cell.count && j < NCD_KEY_CELL_LETTERS; ++j) {
+        const vqunicode_t letter = cell.letters[j];
+        if (letter < 'a' || letter > 'z' || (typed != 0 && letter != typed)) continue;
+        if (list->count >= VQ_SPELLING_LIST_SIZE) return;
+        if (listed(list, letter)) continue;
+        filter_spelling* entry = &list->entries[list->count++];
+        memset(entry, 0, sizeof(*entry));
+        entry->spelling[0] = letter;
+        entry->exact = 1;
+    }
+}
+
 }  // namespace
 
 void ncd_fill_filter_list(ncd_module_state* state, filter_spelling_list* list) {
@@ -131,4 +155,5 @@ void ncd_fill_filter_list(ncd_module_state* state, filter_spelling_list* list) {
                             : cells_offer(state, entry.spelling);
         list->entries[list->count++] = entry;
     }
+    if (state->western_search && state->key_positions == 1) add_key_letters(state, list);
 }

@@ -788,6 +788,60 @@ TEST_F(NcdModuleTest, UserWordsJoinTheSpanGuess) {
     ncd_deinitialize(handle);
 }
 
+// The spelling list after one key offering the letters (the first one precise).
+std::vector<std::pair<std::u16string, int>> spelling_list_of(dictionary_handle* handle,
+                                                             const std::string& letters) {
+    Keys keys{{letters}};
+    dictionary_input input = {};
+    input.input_codes_size = 1;
+    input.key_callback = key_callback;
+    input.key_callback_context = &keys;
+    input.request_size = 5;
+    chinese_info info = {};
+    input.chinese = &info;
+    std::vector<result_item> items(5);
+    result_page page = {};
+    page.items = items.data();
+    filter_spelling_list list = {};
+    page.spelling_list = &list;
+    ncd_search(handle, &input, &page);
+    std::vector<std::pair<std::u16string, int>> out;
+    for (int i = 0; i < list.count; ++i) {
+        out.push_back({text_of(list.entries[i].spelling), list.entries[i].exact});
+    }
+    return out;
+}
+
+TEST_F(NcdModuleTest, OneKeyOffersItsLettersForLatinWords) {
+    kvtest::WesternDictionary western(kvtest::build_western_files({{"hello", 200}}), false);
+    dictionary_handle* secondary = western.open();
+    ASSERT_NE(secondary, nullptr);
+    dictionary_handle* handle = open({&rom_file_});
+    ASSERT_NE(handle, nullptr);
+    // A key without a typed letter ('1' is no key letter) offering h and v: h is a syllable
+    // piece of the image, v none.
+    const std::pair<std::u16string, int> h{u"h", 1}, v{u"v", 1};
+    auto count = [](const std::vector<std::pair<std::u16string, int>>& list,
+                    const std::pair<std::u16string, int>& entry) {
+        return std::count(list.begin(), list.end(), entry);
+    };
+    std::vector<std::pair<std::u16string, int>> list = spelling_list_of(handle, "1hv");
+    EXPECT_EQ(count(list, h), 1);
+    EXPECT_EQ(count(list, v), 0);  // without a western dictionary
+    ASSERT_EQ(ncd_attach_secondary_dictionary(handle, secondary), 0);
+    list = spelling_list_of(handle, "1hv");
+    EXPECT_EQ(count(list, h), 1);  // not twice
+    EXPECT_EQ(count(list, v), 1);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.back(), v);  // after the syllables
+    // With a typed letter only that one is offered.
+    list = spelling_list_of(handle, "hv");
+    EXPECT_EQ(count(list, v), 0);
+    EXPECT_EQ(count(list, h), 1);
+    ncd_deinitialize(handle);
+    western.close();
+}
+
 TEST(NcdEvidenceTest, CutsToTheCoveredLettersAndTheRecordSize) {
     kvtest::ChineseImageSpec plan = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
     kvtest::OpenedChineseImage image(kvtest::build_chinese_image(plan).bytes, NCD_IMAGE_PINYIN,
