@@ -100,6 +100,22 @@ int ncud_fuzzy_initial(const ncd_search_handle* handle, uint32_t token, uint32_t
 
 namespace {
 
+// Double pinyin: the zero-initial key typed alone may stand for a syllable without initial,
+// its final key still to come. Only the last syllable of a longer lemma may be so split when
+// the key was a correction.
+bool may_split(const matcher* m, const branch& b, const token_entry* entry, uint8_t code) {
+    const ncd_search_handle* h = m->handle;
+    if (!h->shuangpin || h->context == nullptr || entry->typed_token == 0 || b.ci % 2 != 0 ||
+        before_filter(m, b.position) || !ncd_token_is_final(h->context, code)) {
+        return false;
+    }
+    const bool longer = m->code_length >= 4 && b.partial_ok;
+    const bool last = b.ci == m->code_length - 2;
+    if (last && !longer) return false;
+    if (entry->corrections > 0 && !(longer && b.ci >= m->code_length - 2)) return false;
+    return true;
+}
+
 void match(matcher* m, branch b) {
     if (b.path_length >= kPathRoom - 2) return;
     while (b.ci < m->code_length && m->codes[b.ci] == 0) ++b.ci;
@@ -139,6 +155,18 @@ void match(matcher* m, branch b) {
             next.end += span;
             next.position += span;
             match(m, next);
+            if (may_split(m, b, entry, code)) {
+                branch split = b;
+                split.corrections += entry->corrections;
+                split.flags |= entry->flags;
+                if (entry->corrections > 0) split.initials_allowed = split.partial_ok = false;
+                m->path[split.path_length++] = NCUD_PATH_SPLIT;
+                split.end += span;
+                split.position += span;
+                if (b.ci != m->code_length - 2) ++split.initials_alone;
+                ++split.ci;
+                match(m, split);
+            }
             continue;
         }
         if (entry->token == code && !(odd && b.fuzzy)) {

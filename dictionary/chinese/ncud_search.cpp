@@ -177,6 +177,40 @@ static bool filter_in_force(const walk_state* w, int position) {
 }
 
 static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint8_t flags,
+                      int position, int ci, int lo, int hi, int separators);
+
+// Double pinyin: the zero-initial key typed last may stand for the final of a last syllable
+// without initial (a lemma of two or more characters), its final key not typed yet.
+static bool walk_may_split(const walk_state* w, const token_entry* entry, int position, int next,
+                           int ci) {
+    const ncd_search_handle* h = w->handle;
+    return h->shuangpin && h->context != nullptr && entry->typed_token != 0 && ci % 2 == 0 &&
+           ci >= 2 && next >= h->total_length && !filter_in_force(w, position);
+}
+
+// Walks on with every run of the range whose code byte at ci is a final.
+static void split_walk(walk_state* w, const token_entry* entry, int path_length,
+                       uint32_t corrections, uint8_t flags, int next, int ci, int lo, int hi,
+                       int separators) {
+    for (int i = lo; i <= hi;) {
+        const int code = ncud_code_at(ncud_lemma_a(w->store, i), ci);
+        if (code < 0) {
+            ++i;
+            continue;
+        }
+        int first, last;
+        ncud_code_range(w->store, static_cast<uint8_t>(code), ci, i, hi, &first, &last);
+        if (first < 0) break;
+        if (ncd_token_is_final(w->handle->context, static_cast<uint32_t>(code))) {
+            w->path[path_length] = NCUD_PATH_SPLIT;
+            find_walk(w, path_length + 1, corrections + entry->corrections, flags | entry->flags,
+                      next, ci + 1, first, last, separators);
+        }
+        i = last + 1;
+    }
+}
+
+static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint8_t flags,
                       int position, int ci, int lo, int hi, int separators) {
     ncud_dictionary* store = w->store;
     if (path_length >= kPathRoom - NCD_LATTICE_SLOTS || ci > 2 * NCUD_MAX_CHARS) return;
@@ -222,6 +256,10 @@ static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint
                                                                      : NCUD_PATH_SEPARATOR;
             w->path[path_length] = mark;
             find_walk(w, path_length + 1, corrections, flags, next, ci, lo, hi, separators + 1);
+            if (walk_may_split(w, entry, position, next, ci)) {
+                split_walk(w, entry, path_length, corrections, flags, next, ci, lo, hi,
+                           separators);
+            }
             continue;
         }
         int first, last;

@@ -376,8 +376,6 @@ TEST_F(NcudSearchTest, LemmasBecomeGuessStates) {
     ncd_guess_free_matrix(guess.get(), 8);
 }
 
-}  // namespace
-
 TEST_F(NcudSearchTest, CloudIsAskedOnlyWhileEveryRecordAsks) {
     struct Case {
         const char* name;
@@ -416,3 +414,56 @@ TEST_F(NcudSearchTest, CloudIsAskedOnlyWhileEveryRecordAsks) {
         store_ = nullptr;
     }
 }
+
+TEST_F(NcudSearchTest, DoublePinyinZeroInitialKeyAloneSplitsASyllable) {
+    kvtest::UserDictionaryWorld world;
+    const uint8_t kMarker = 46;  // typed token of the zero-initial key's separator entry
+    const std::vector<uint8_t> zhong = world.codes("zhong"), ai = world.codes("ai");
+    ASSERT_EQ(ai[1], 0);  // a syllable without initial: (final, 0)
+    const std::vector<uint8_t> split_last = {kZh, kOng, NCUD_PATH_SPLIT};
+    const std::vector<uint8_t> split_first = {NCUD_PATH_SPLIT, kZh};
+    // Keys: "z" = zh, "s" = ong, "o" = the zero-initial key (one position each).
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> codes;
+        std::string keys;
+        int per_lemma;
+        uint8_t corrections;  // of the zero-initial key
+        std::vector<uint8_t> path;  // empty: not found
+        uint32_t partial;
+    } cases[] = {
+        {"last syllable, walk", join({zhong, ai}), "zso", 0, 0, split_last, 0},
+        {"last syllable, per lemma", join({zhong, ai}), "zso", 1, 0, split_last, 0},
+        {"last syllable corrected", join({zhong, ai}), "zso", 1, 1, split_last, 0},
+        {"a one-character lemma", ai, "o", 1, 0, {}, 0},
+        {"first syllable, per lemma", join({ai, zhong}), "oz", 1, 0, split_first, 2},
+        {"first syllable, walk", join({ai, zhong}), "oz", 0, 0, {}, 0},
+        {"first syllable corrected", join({ai, zhong}), "oz", 1, 1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({{std::u16string(c.codes.size() / 2, u'\u7231'), c.codes}});
+        handle_.context = world.context()->image;
+        handle_.shuangpin = 1;
+        const int n = static_cast<int>(c.keys.size());
+        for (int p = 0; p < n; ++p) {
+            if (c.keys[p] == 'z') entry(p, kZh, 1);
+            if (c.keys[p] == 's') entry(p, kOng, 1);
+            if (c.keys[p] == 'o') entry(p, NCD_SEPARATOR_TOKEN, 1, kMarker, c.corrections);
+        }
+        handle_.total_length = n;
+        ncud_dict_find_result(&handle_, store_, &lattice_, &summary_, 0, c.per_lemma);
+        std::vector<const ncud_result*> r = records_of(0, n);
+        EXPECT_EQ(r.size(), c.path.empty() ? 0u : 1u);
+        if (r.size() == 1 && !c.path.empty()) {
+            EXPECT_EQ(std::vector<uint8_t>(r[0]->path, r[0]->path + r[0]->path_length), c.path);
+            // A split last syllable completes the lemma; an earlier one counts as a syllable
+            // given by one key (and the last final is missing).
+            EXPECT_EQ(r[0]->partial, c.partial);
+        }
+        NCUD_close(store_);
+        store_ = nullptr;
+    }
+}
+
+}  // namespace
