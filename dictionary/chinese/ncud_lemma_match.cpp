@@ -35,8 +35,7 @@ struct branch {
     int ci;
     bool initials_allowed;
     bool partial_ok;
-    bool fuzzy;
-    bool fold;
+    bool fuzzy;  // the last initial was a fuzzy one
 };
 
 bool is_separator_mark(uint8_t b) {
@@ -169,16 +168,12 @@ void match(matcher* m, branch b) {
             }
             continue;
         }
+        // After a fuzzy initial its final is not taken: the syllable stands by its initial.
+        // The next syllable (after one stored without a final) follows its own keys.
         if (entry->token == code && !(odd && b.fuzzy)) {
-            if (b.fold && next.path_length > 0) {
-                ++m->path[next.path_length - 1];
-                next.end += 1;
-                next.position += span + 1;
-            } else {
-                m->path[next.path_length++] = entry->typed_token;
-                next.end += span;
-                next.position += span;
-            }
+            m->path[next.path_length++] = entry->typed_token;
+            next.end += span;
+            next.position += span;
             ++next.ci;
             match(m, next);
             continue;
@@ -188,7 +183,7 @@ void match(matcher* m, branch b) {
             next.end += span;
             next.position += span;
             ++next.ci;
-            next.fuzzy = next.fold = true;
+            next.fuzzy = true;
             bool keep = entry->corrections == 0 && !before_filter(m, b.position);
             next.initials_allowed = keep && b.initials_allowed;
             next.partial_ok = keep && b.partial_ok;
@@ -202,10 +197,11 @@ void match(matcher* m, branch b) {
         }
         if (last != NCUD_PATH_SEPARATOR) ++next.initials_alone;
         ++next.ci;
-        next.fuzzy = next.fold = false;
+        next.fuzzy = false;
         match(m, next);
     }
-    if (b.fold) return;
+    // A fuzzy initial is not offered as a lemma short of its last final before the end.
+    if (b.fuzzy) return;
     if (b.ci == m->code_length - 1 && b.partial_ok && !before_filter(m, b.position)) {
         const token_entry* only = count == 1 ? &m->lattice->cells[b.position][1] : nullptr;
         if (only != nullptr && only->token == NCD_SEPARATOR_TOKEN && only->typed_token == 0) {

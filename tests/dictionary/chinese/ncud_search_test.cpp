@@ -466,4 +466,42 @@ TEST_F(NcudSearchTest, DoublePinyinZeroInitialKeyAloneSplitsASyllable) {
     }
 }
 
+TEST_F(NcudSearchTest, FuzzyInitialOfAnInitialOnlySyllableKeepsTheTypedKeys) {
+    // A lemma stored from an abbreviation ("zh" as a syllable of its own, code (zh, 0)) typed
+    // with the fuzzy initial z: every key typed stays in the path, one token each, and the
+    // match follows the lattice to its end.
+    kvtest::UserDictionaryWorld world;
+    const uint8_t kZ = 22;
+    const std::vector<uint8_t> zh_alone = {kZh, 0};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> codes;
+        std::vector<uint8_t> keys;  // one position each
+        std::vector<uint8_t> path;
+    } cases[] = {
+        {"two syllables", join({zh_alone, kGuo}), {kZ, kG}, {kZ, kG}},
+        {"three syllables", join({zh_alone, kGuo, kRen}), {kZ, kG, kR},
+         {kZ, kG, NCUD_PATH_FILTER_SEPARATOR, kR}},
+        {"a plain lemma", join({kZhong, kGuo, kRen}), {kZ, kG, kR},
+         {kZ, NCUD_PATH_FILTER_SEPARATOR, kG, NCUD_PATH_FILTER_SEPARATOR, kR}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({{std::u16string(c.codes.size() / 2, u'\u4E2D'), c.codes}});
+        handle_.context = world.context()->image;
+        handle_.py_options = 1u << 20;
+        for (size_t p = 0; p < c.keys.size(); ++p) entry(static_cast<int>(p), c.keys[p], 1);
+        const int n = static_cast<int>(c.keys.size());
+        handle_.total_length = n;
+        ncud_dict_find_result(&handle_, store_, &lattice_, &summary_, 0, 1);
+        std::vector<const ncud_result*> r = records_of(0, n);
+        EXPECT_EQ(r.size(), 1u);
+        if (r.size() == 1) {
+            EXPECT_EQ(std::vector<uint8_t>(r[0]->path, r[0]->path + r[0]->path_length), c.path);
+        }
+        NCUD_close(store_);
+        store_ = nullptr;
+    }
+}
+
 }  // namespace
