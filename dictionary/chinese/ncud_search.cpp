@@ -179,34 +179,43 @@ static bool filter_in_force(const walk_state* w, int position) {
 static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint8_t flags,
                       int position, int ci, int lo, int hi, int separators);
 
-// Double pinyin: the zero-initial key typed last may stand for the final of a last syllable
-// without initial (a lemma of two or more characters), its final key not typed yet.
-static bool walk_may_split(const walk_state* w, const token_entry* entry, int position, int next,
-                           int ci) {
-    const ncd_search_handle* h = w->handle;
-    return h->shuangpin && h->context != nullptr && entry->typed_token != 0 && ci % 2 == 0 &&
-           ci >= 2 && next >= h->total_length && !filter_in_force(w, position);
+int ncud_may_split_last(const ncd_search_handle* handle, const token_entry* entry, int position,
+                        int next, int ci) {
+    const bool filter = handle->filter_length > 0 && position < handle->filter_length;
+    return handle->shuangpin && handle->context != nullptr &&
+           entry->token == NCD_SEPARATOR_TOKEN && entry->typed_token != 0 && ci % 2 == 0 &&
+           ci >= 2 && next >= handle->total_length && !filter;
+}
+
+int ncud_next_final_run(const ncud_dictionary* store, const ncd_image_context* context, int ci,
+                        int* io_from, int hi, int* out_first, int* out_last) {
+    for (int i = *io_from; i <= hi;) {
+        const int code = ncud_code_at(ncud_lemma_a(store, i), ci);
+        if (code < 0) {
+            ++i;
+            continue;
+        }
+        ncud_code_range(store, static_cast<uint8_t>(code), ci, i, hi, out_first, out_last);
+        if (*out_first < 0) break;
+        i = *out_last + 1;
+        if (ncd_token_is_final(context, static_cast<uint32_t>(code))) {
+            *io_from = i;
+            return 1;
+        }
+    }
+    *io_from = hi + 1;
+    return 0;
 }
 
 // Walks on with every run of the range whose code byte at ci is a final.
 static void split_walk(walk_state* w, const token_entry* entry, int path_length,
                        uint32_t corrections, uint8_t flags, int next, int ci, int lo, int hi,
                        int separators) {
-    for (int i = lo; i <= hi;) {
-        const int code = ncud_code_at(ncud_lemma_a(w->store, i), ci);
-        if (code < 0) {
-            ++i;
-            continue;
-        }
-        int first, last;
-        ncud_code_range(w->store, static_cast<uint8_t>(code), ci, i, hi, &first, &last);
-        if (first < 0) break;
-        if (ncd_token_is_final(w->handle->context, static_cast<uint32_t>(code))) {
-            w->path[path_length] = NCUD_PATH_SPLIT;
-            find_walk(w, path_length + 1, corrections + entry->corrections, flags | entry->flags,
-                      next, ci + 1, first, last, separators);
-        }
-        i = last + 1;
+    int first, last;
+    while (ncud_next_final_run(w->store, w->handle->context, ci, &lo, hi, &first, &last)) {
+        w->path[path_length] = NCUD_PATH_SPLIT;
+        find_walk(w, path_length + 1, corrections + entry->corrections, flags | entry->flags,
+                  next, ci + 1, first, last, separators);
     }
 }
 
@@ -256,7 +265,7 @@ static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint
                                                                      : NCUD_PATH_SEPARATOR;
             w->path[path_length] = mark;
             find_walk(w, path_length + 1, corrections, flags, next, ci, lo, hi, separators + 1);
-            if (walk_may_split(w, entry, position, next, ci)) {
+            if (ncud_may_split_last(w->handle, entry, position, next, ci)) {
                 split_walk(w, entry, path_length, corrections, flags, next, ci, lo, hi,
                            separators);
             }

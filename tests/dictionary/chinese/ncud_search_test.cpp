@@ -504,4 +504,29 @@ TEST_F(NcudSearchTest, FuzzyInitialOfAnInitialOnlySyllableKeepsTheTypedKeys) {
     }
 }
 
+TEST_F(NcudSearchTest, DoublePinyinSplitWordsArePartialPathWords) {
+    kvtest::UserDictionaryWorld world;
+    const uint8_t kMarker = 46;
+    open({{u"\u4E2D\u7231", join({kZhong, world.codes("ai")})}});
+    handle_.context = world.context()->image;
+    handle_.shuangpin = 1;
+    entry(0, kZh, 1);
+    entry(1, kOng, 1);
+    entry(2, NCD_SEPARATOR_TOKEN, 1, kMarker);
+    handle_.total_length = 3;
+    for (int allow_partial : {0, 1}) {
+        SCOPED_TRACE(allow_partial);
+        std::unique_ptr<ncd_ngram_state, void (*)(ncd_ngram_state*)> state(
+            ncd_ngram_state_new(), ncd_ngram_state_free);
+        ASSERT_NE(state, nullptr);
+        ncud_search_ngram_edges(&lattice_, &handle_, store_, &state->matrix, 3, allow_partial);
+        ASSERT_EQ(state->matrix.counts[0][2], allow_partial);
+        if (allow_partial) {
+            const path_word& w = state->matrix.words[0][2][0];
+            EXPECT_EQ(std::vector<uint8_t>(w.path, w.path + w.path_length),
+                      std::vector<uint8_t>({kZh, kOng, NCUD_PATH_SPLIT}));
+        }
+    }
+}
+
 }  // namespace
