@@ -131,11 +131,16 @@ protected:
         input->request_size = 10;
         chinese_ = {};
         chinese_.py_options = py_options;
+        for (uint32_t code : strokes_) {
+            chinese_.bihua_input_codes[chinese_.bihua_input_codes_size++] = code;
+        }
         input->chinese = &chinese_;
         std::vector<result_item> items(10);
         result_page page = {};
         page.items = items.data();
+        page.spelling_list = spelling_list_;
         ncd_search(handle, input, &page);
+        cloud_flag_ = page.cloud_flag;
         std::vector<std::u16string> words;
         for (int i = 0; i < page.count; ++i) words.push_back(text_of(items[i].item.word));
         if (out != nullptr) out->assign(items.begin(), items.begin() + page.count);
@@ -146,6 +151,9 @@ protected:
     std::vector<uint8_t> rom_;
     dictionary_file rom_file_;
     chinese_info chinese_;
+    std::vector<uint32_t> strokes_;                   // stroke codes typed with the keys
+    filter_spelling_list* spelling_list_ = nullptr;  // filled by a search when set
+    uint32_t cloud_flag_ = 0;                         // of the last search's page
 };
 
 TEST_F(NcdModuleTest, OpensOnlyWithTheMainImage) {
@@ -670,43 +678,24 @@ TEST_F(NcdModuleTest, LatinWordsComeFromTheAttachedWesternDictionary) {
     western.close();
 }
 
-// The page's cloud flag after typing the letters, with strokes when given.
-uint32_t cloud_flag_after(dictionary_handle* handle, const std::string& text,
-                          const std::vector<uint32_t>& strokes = {}) {
-    Keys keys;
-    dictionary_input input = {};
-    for (char c : text) {
-        input.input_codes[input.input_codes_size] = input.input_codes_size;
-        keys.letters.push_back(std::string(1, c));
-        ++input.input_codes_size;
-    }
-    chinese_info chinese = {};
-    for (uint32_t code : strokes) chinese.bihua_input_codes[chinese.bihua_input_codes_size++] = code;
-    input.chinese = &chinese;
-    input.key_callback = key_callback;
-    input.key_callback_context = &keys;
-    input.request_size = 10;
-    std::vector<result_item> items(10);
-    result_page page = {};
-    page.items = items.data();
-    page.cloud_flag = 7;
-    ncd_search(handle, &input, &page);
-    return page.cloud_flag;
-}
-
 TEST_F(NcdModuleTest, CloudIsAskedUnlessAWordCoversTheKeys) {
     std::unique_ptr<RamFile> user = user_file();
     dictionary_handle* handle = open({&rom_file_, user->record()});
     ASSERT_NE(handle, nullptr);
+    auto cloud_flag_after = [&](const char* letters) {
+        type(handle, letters);
+        return cloud_flag_;
+    };
     // No phrase of the image spells nihaoma to its end.
-    EXPECT_EQ(cloud_flag_after(handle, "nihaoma"), 1u);
+    EXPECT_EQ(cloud_flag_after("nihaoma"), 1u);
     candidate_item word = kvtest::make_item(u"\u4F60\u597D\u5417", 3);  // 你好嗎
     ASSERT_EQ(ncd_add_word(handle, &word, nullptr), 0);
-    EXPECT_EQ(cloud_flag_after(handle, "nihaoma"), 0u);
+    EXPECT_EQ(cloud_flag_after("nihaoma"), 0u);
+    EXPECT_EQ(cloud_flag_after("nihao"), 0u);
     // A stroke filter always asks, for the image and the user words alike.
-    EXPECT_EQ(cloud_flag_after(handle, "nihaoma", {0x31D0}), 1u);
-    EXPECT_EQ(cloud_flag_after(handle, "nihao", {0x31D0}), 1u);
-    EXPECT_EQ(cloud_flag_after(handle, "nihao"), 0u);
+    strokes_ = {0x31D0};
+    EXPECT_EQ(cloud_flag_after("nihaoma"), 1u);
+    EXPECT_EQ(cloud_flag_after("nihao"), 1u);
     ncd_deinitialize(handle);
 }
 
@@ -776,40 +765,16 @@ TEST_F(NcdModuleTest, ABigramImageGuessesByTheClassModel) {
 }
 
 TEST_F(NcdModuleTest, UserWordsJoinTheSpanGuess) {
+    // 人我 is no image phrase: only the user word spans renwo.
+    candidate_item word = kvtest::make_item(u"\u4EBA\u6211", 3);
     std::unique_ptr<RamFile> user = user_file();
     dictionary_handle* handle = open({&rom_file_, user->record()});
     ASSERT_NE(handle, nullptr);
-    // 人我 is no image phrase: only the user word spans renwo.
-    candidate_item word = kvtest::make_item(u"\u4EBA\u6211", 3);
     ASSERT_EQ(ncd_add_word(handle, &word, nullptr), 0);
     std::vector<std::u16string> words = type(handle, "nihaorenwo");
     ASSERT_FALSE(words.empty());
     EXPECT_EQ(words[0], u"\u4F60\u597D\u4EBA\u6211");
     ncd_deinitialize(handle);
-}
-
-// The spelling list after one key offering the letters (the first one precise).
-std::vector<std::pair<std::u16string, int>> spelling_list_of(dictionary_handle* handle,
-                                                             const std::string& letters) {
-    Keys keys{{letters}};
-    dictionary_input input = {};
-    input.input_codes_size = 1;
-    input.key_callback = key_callback;
-    input.key_callback_context = &keys;
-    input.request_size = 5;
-    chinese_info info = {};
-    input.chinese = &info;
-    std::vector<result_item> items(5);
-    result_page page = {};
-    page.items = items.data();
-    filter_spelling_list list = {};
-    page.spelling_list = &list;
-    ncd_search(handle, &input, &page);
-    std::vector<std::pair<std::u16string, int>> out;
-    for (int i = 0; i < list.count; ++i) {
-        out.push_back({text_of(list.entries[i].spelling), list.entries[i].exact});
-    }
-    return out;
 }
 
 TEST_F(NcdModuleTest, OneKeyOffersItsLettersForLatinWords) {
@@ -821,6 +786,21 @@ TEST_F(NcdModuleTest, OneKeyOffersItsLettersForLatinWords) {
     // A key without a typed letter ('1' is no key letter) offering h and v: h is a syllable
     // piece of the image, v none.
     const std::pair<std::u16string, int> h{u"h", 1}, v{u"v", 1};
+    // The spelling list after one key offering the letters (the first one precise).
+    auto spelling_list_of = [&](dictionary_handle* handle, const std::string& letters) {
+        Keys keys{{letters}};
+        dictionary_input input = {};
+        input.input_codes_size = 1;
+        filter_spelling_list list = {};
+        spelling_list_ = &list;
+        search(handle, &input, &keys, 0);
+        spelling_list_ = nullptr;
+        std::vector<std::pair<std::u16string, int>> out;
+        for (int i = 0; i < list.count; ++i) {
+            out.push_back({text_of(list.entries[i].spelling), list.entries[i].exact});
+        }
+        return out;
+    };
     auto count = [](const std::vector<std::pair<std::u16string, int>>& list,
                     const std::pair<std::u16string, int>& entry) {
         return std::count(list.begin(), list.end(), entry);
