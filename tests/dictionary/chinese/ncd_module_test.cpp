@@ -822,6 +822,22 @@ TEST_F(NcdModuleTest, OneKeyOffersItsLettersForLatinWords) {
     western.close();
 }
 
+TEST_F(NcdModuleTest, DoublePinyinSpellingsAreExactByTheirSchemeKeys) {
+    dictionary_handle* handle = open({&rom_file_});
+    ASSERT_NE(handle, nullptr);
+    // The built-in scheme: v = zh, s = ong, and a final typed after the zero-initial key o.
+    filter_spelling_list list = {};
+    spelling_list_ = &list;
+    type(handle, "vs", 1u << 26);
+    spelling_list_ = nullptr;
+    bool zhong = false;
+    for (int i = 0; i < list.count; ++i) {
+        if (text_of(list.entries[i].spelling) == u"zhong") zhong = list.entries[i].exact == 1;
+    }
+    EXPECT_TRUE(zhong);
+    ncd_deinitialize(handle);
+}
+
 TEST(NcdEvidenceTest, CutsToTheCoveredLettersAndTheRecordSize) {
     kvtest::ChineseImageSpec plan = kvtest::pinyin_spec(kvtest::standard_pinyin_syllables());
     kvtest::OpenedChineseImage image(kvtest::build_chinese_image(plan).bytes, NCD_IMAGE_PINYIN,
