@@ -75,12 +75,12 @@ TEST(RimeWubi, WordCodesFollowTheirCharactersButAFewDozen) {
     const std::pair<U16, std::pair<std::string, std::string>> known[] = {
         {u"\u8E52\u8DDA", {"kakm", "khkh"}},  // 蹒跚
         {u"\u72D0\u72F8", {"qrqj", "qtqt"}},  // 狐狸
-        {u"T\u6064", {"gtng", "<none>"}},     // T恤
+        {u"T\u6064", {"ttnt", "<none>"}},     // T恤
     };
     for (const auto& [word, codes] : known) {
         const auto it = differ.find(word);
         ASSERT_NE(it, differ.end()) << kvtest::utf8(word);
-        EXPECT_EQ(it->second.second, codes.second) << kvtest::utf8(word);
+        EXPECT_EQ(it->second, codes) << kvtest::utf8(word);
     }
 }
 
