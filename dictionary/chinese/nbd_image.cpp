@@ -88,11 +88,11 @@ void nbd_free_stroke_image(nbd_stroke_image* image) {
     image->beyond_count = 0;
 }
 
-int32_t nbd_list_position(const nbd_stroke_image* image, uint16_t c) {
+int32_t nbd_beyond_index(const nbd_stroke_image* image, uint16_t c) {
     const uint32_t key = static_cast<uint32_t>(c) << 16;
     const uint32_t* first = image->beyond;
     const uint32_t* end = first + image->beyond_count;
     const uint32_t* at = std::lower_bound(first, end, key);
     if (at == end || *at >> 16 != c) return -1;
-    return static_cast<int32_t>(*at & 0xFFFF);
+    return static_cast<int32_t>(at - first);
 }

@@ -30,5 +30,5 @@ struct nbd_stroke_image {
 int nbd_read_stroke_image(image_store* store, uint32_t data_start, uint32_t file_size,
                           nbd_stroke_image* out);
 void nbd_free_stroke_image(nbd_stroke_image* image);
-// The first list position of a character past U+9FA5, or -1 when the list does not hold it.
-int32_t nbd_list_position(const nbd_stroke_image* image, uint16_t c);
+// The first entry of `beyond` for a character past U+9FA5, or -1 when the list does not hold it.
+int32_t nbd_beyond_index(const nbd_stroke_image* image, uint16_t c);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "dictionary/chinese/ncd_bihua.h"
 #include "dictionary/chinese/ncd_learning.h"
 #include "dictionary/chinese/ncd_module.h"
 #include "dictionary/chinese/ncud_text.h"
@@ -41,6 +42,22 @@ void open_stores(nbd_module_state* state, dictionary_file** files, uint32_t coun
         }
     }
     for (uint32_t i = 0; i < count; ++i) nerith_set_original_offset(files[i], offsets[i]);
+}
+
+// The list's characters past U+9FA5 are looked up in the extra table once, not at every key.
+int resolve_beyond(nbd_module_state* state) {
+    const uint32_t n = state->image.beyond_count;
+    if (n == 0) return 0;
+    state->beyond_codes = static_cast<uint64_t*>(nerith_malloc(sizeof(uint64_t) * n));
+    if (state->beyond_codes == nullptr) return -1;
+    ncd_module_state* inner = nbd_inner(state);
+    for (uint32_t i = 0; i < n; ++i) {
+        const vqunicode_t c = static_cast<vqunicode_t>(state->image.beyond[i] >> 16);
+        uint64_t code = 0;
+        if (!ncd_char_bihua(&inner->image, inner->store, c, &code)) code = 0;
+        state->beyond_codes[i] = code;
+    }
+    return 0;
 }
 
 int nbd_adjust_priority(dictionary_handle*, candidate_item*, int8_t, int32_t) {
@@ -160,6 +177,7 @@ dictionary_handle* nbd_init(dictionary_file** files, uint32_t count) {
         ok = nbd_read_stroke_image(state->rom_store, vq_img_init_offset(rom), rom->size,
                                    &state->image) == 0;
     }
+    if (ok) ok = resolve_beyond(state) == 0;
     if (ok) {
         const int32_t cells = nbd_inner(state)->cell_count;
         const size_t bytes = sizeof(uint32_t) * static_cast<size_t>(cells > 0 ? cells : 1);
@@ -181,6 +199,7 @@ int nbd_deinit(dictionary_handle* handle) {
     if (state->rom_store != nullptr) store_close(state->rom_store);
     if (state->ram_store != nullptr) store_close(state->ram_store);
     nbd_free_stroke_image(&state->image);
+    nerith_free(state->beyond_codes);
     nerith_free(state->cell_cursors);
     nerith_free(state);
     return 0;

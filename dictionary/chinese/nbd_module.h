@@ -37,6 +37,8 @@ struct nbd_module_state {
     uint32_t group_counts[NBD_MAX_GROUPS];
     uint32_t groups;
     nbd_stroke_image image;
+    // The sequences of image.beyond's characters from the extra table, 0 for none.
+    uint64_t* beyond_codes;
     uint32_t phrase_cursor;
     uint32_t user_cursor;
     uint32_t* cell_cursors;  // one per cell of the inner dictionary

@@ -89,13 +89,22 @@ void add_item(nbd_module_state* state, result_page* page, uint32_t* filled,
     memcpy(out->evidence, evidence, sizeof(out->evidence));
 }
 
-// A list entry names U+4E00 + entry; past U+9FA5 its sequence comes from the extra table.
-bool entry_code(ncd_module_state* inner, uint32_t entry, vqunicode_t* out_char,
+// A list entry names U+4E00 + entry; past U+9FA5 its sequence comes from the extra table, and
+// a character without a record there is dropped.
+bool entry_code(const nbd_module_state* state, uint32_t entry, vqunicode_t* out_char,
                 uint64_t* out_code) {
     const uint32_t c = NCD_CJK_FIRST + entry;
     if (c > 0xFFFF) return false;
     *out_char = static_cast<vqunicode_t>(c);
-    return ncd_char_bihua(&inner->image, inner->store, *out_char, out_code) != 0;
+    if (entry < NCD_CJK_COUNT) {
+        const ncd_module_state* inner = ncd_state(state->inner);
+        *out_code = get_bihua(&inner->image, inner->store, static_cast<int>(entry));
+        return true;
+    }
+    const int32_t at = nbd_beyond_index(&state->image, *out_char);
+    if (at < 0 || state->beyond_codes[at] == 0) return false;
+    *out_code = state->beyond_codes[at];
+    return true;
 }
 
 bool phrase_fits(nbd_module_state* state, const vqunicode_t* word, uint32_t length) {
@@ -184,7 +193,7 @@ void fill_exact_characters(nbd_module_state* state, result_page* page, uint32_t 
     while (*filled < request && state->list_cursor < end) {
         vqunicode_t c = 0;
         uint64_t code = 0;
-        if (!entry_code(inner, state->image.list[state->list_cursor++], &c, &code)) continue;
+        if (!entry_code(state, state->image.list[state->list_cursor++], &c, &code)) continue;
         if (exactly_typed(state, code)) add_item(state, page, filled, &c, 1, ev->single);
     }
     const uint32_t extra = ncd_extra_bihua_count(&inner->image);
@@ -193,8 +202,8 @@ void fill_exact_characters(nbd_module_state* state, result_page* page, uint32_t 
         const vqunicode_t c = ncd_extra_bihua_at(&inner->image, state->extra_cursor++, &code);
         if (!exactly_typed(state, code)) continue;
         // A character the list has shown already is not offered twice.
-        const int32_t listed = nbd_list_position(&state->image, c);
-        if (listed >= 0 && static_cast<uint32_t>(listed) < end) continue;
+        const int32_t listed = nbd_beyond_index(&state->image, c);
+        if (listed >= 0 && (state->image.beyond[listed] & 0xFFFF) < end) continue;
         add_item(state, page, filled, &c, 1, ev->single);
     }
     if (state->list_cursor >= end && state->extra_cursor >= extra) {
@@ -222,12 +231,11 @@ void fill_from_inner(nbd_module_state* state, result_page* page, uint32_t reques
 
 void fill_longer_characters(nbd_module_state* state, result_page* page, uint32_t request,
                             uint32_t* filled, const evidences* ev) {
-    ncd_module_state* inner = nbd_inner(state);
     const uint32_t end = list_end(state);
     while (*filled < request && state->list_cursor < end) {
         vqunicode_t c = 0;
         uint64_t code = 0;
-        if (!entry_code(inner, state->image.list[state->list_cursor++], &c, &code)) continue;
+        if (!entry_code(state, state->image.list[state->list_cursor++], &c, &code)) continue;
         if (matches(code, state->first_code) && code >= state->b3) {
             add_item(state, page, filled, &c, 1, ev->single);
         }
