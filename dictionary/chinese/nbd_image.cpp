@@ -62,9 +62,9 @@ int nbd_read_stroke_image(image_store* store, uint32_t data_start, uint32_t file
     if (entries == 0) return 0;
     auto* bytes = static_cast<uint8_t*>(nerith_malloc(2 * entries));
     out->list = static_cast<uint16_t*>(nerith_malloc(sizeof(uint16_t) * entries));
-    const bool read = bytes != nullptr && out->list != nullptr &&
-                      store->read(bytes, 2 * entries, file_size - 4 - n, store) ==
-                          static_cast<int>(2 * entries);
+    const bool read =
+        bytes != nullptr && out->list != nullptr &&
+        store->read(bytes, 2 * entries, file_size - 4 - n, store) == static_cast<int>(2 * entries);
     if (read) {
         for (uint32_t i = 0; i < entries; ++i) {
             out->list[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);

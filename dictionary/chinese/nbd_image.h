@@ -7,9 +7,9 @@
 struct image_store;
 
 enum {
-    NBD_PHRASE_TABLES = 64,     // phrases of 0..63 characters
-    NBD_LIST_LIMIT = 20902,     // list entries walked at most
-    NBD_RARE_CHARACTERS = 90,   // the list's tail, shown only on request
+    NBD_PHRASE_TABLES = 64,    // phrases of 0..63 characters
+    NBD_LIST_LIMIT = 20902,    // list entries walked at most
+    NBD_RARE_CHARACTERS = 90,  // the list's tail, shown only on request
     NBD_TAIL_FIXED = 4 + 4 * NBD_PHRASE_TABLES,
 };
 

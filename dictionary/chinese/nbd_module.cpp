@@ -23,8 +23,8 @@ void reload_user(nbd_module_state* state) {
 }
 
 // Finds "bh.rom" and "bh.ram" among the files; the host positions of streams are kept.
-void open_stores(nbd_module_state* state, dictionary_file** files, uint32_t count,
-                 long* offsets, dictionary_file** rom) {
+void open_stores(nbd_module_state* state, dictionary_file** files, uint32_t count, long* offsets,
+                 dictionary_file** rom) {
     for (uint32_t i = 0; i < count; ++i) offsets[i] = nerith_get_original_offset(files[i]);
     for (uint32_t i = 0; i < count; ++i) {
         dictionary_file* file = files[i];

@@ -12,10 +12,10 @@ struct image_store;
 struct ncd_module_state;
 
 enum {
-    NBD_MAX_GROUPS = 64,   // characters of a typed phrase
-    NBD_MAX_PLACES = 16,   // strokes of a group that count
+    NBD_MAX_GROUPS = 64,     // characters of a typed phrase
+    NBD_MAX_PLACES = 16,     // strokes of a group that count
     NBD_RARELY_USED = 0x40,  // dictionary_input.options: the list's tail is shown
-    NBD_SEPARATOR = 0x60,  // between the groups of a typed phrase
+    NBD_SEPARATOR = 0x60,    // between the groups of a typed phrase
 };
 
 struct nbd_module_state {

@@ -82,8 +82,8 @@ result_item* take_item(nbd_module_state* state, result_page* page, uint32_t* fil
     return out;
 }
 
-void add_item(nbd_module_state* state, result_page* page, uint32_t* filled,
-              const vqunicode_t* word, uint32_t length, const vqunicode_t* evidence) {
+void add_item(nbd_module_state* state, result_page* page, uint32_t* filled, const vqunicode_t* word,
+              uint32_t length, const vqunicode_t* evidence) {
     result_item* out = take_item(state, page, filled);
     memcpy(out->item.word, word, length * sizeof(vqunicode_t));
     memcpy(out->evidence, evidence, sizeof(out->evidence));
@@ -213,8 +213,8 @@ void fill_exact_characters(nbd_module_state* state, result_page* page, uint32_t 
     }
 }
 
-void fill_from_inner(nbd_module_state* state, result_page* page, uint32_t request,
-                     uint32_t* filled, const evidences* ev) {
+void fill_from_inner(nbd_module_state* state, result_page* page, uint32_t request, uint32_t* filled,
+                     const evidences* ev) {
     result_page rest = {};
     rest.items = page->items + *filled;
     const uint32_t wanted = request - *filled;
@@ -257,7 +257,8 @@ void page_strokes(nbd_module_state* state, uint32_t request, result_page* page) 
     if (state->single_characters && filled < request) {
         fill_exact_characters(state, page, request, &filled, &ev);
     }
-    if (state->inner_paging && filled < request) fill_from_inner(state, page, request, &filled, &ev);
+    if (state->inner_paging && filled < request)
+        fill_from_inner(state, page, request, &filled, &ev);
     if (!state->single_characters && !state->inner_paging) {
         fill_longer_characters(state, page, request, &filled, &ev);
     }
@@ -405,8 +406,8 @@ int nbd_search_association(dictionary_handle* handle, const word_history* histor
     ncd_module_state* inner = nbd_inner(state);
     NCUD_check_reload(inner->user);
     const word_history copy = history_without_idx(history);
-    const int result = ncd_search_association_with_bihua(inner, &copy, request_size, page, 0, 0,
-                                                         0, 1, 1, 1);
+    const int result =
+        ncd_search_association_with_bihua(inner, &copy, request_size, page, 0, 0, 0, 1, 1, 1);
     adopt_items(state, page);
     return result;
 }

@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
     plan.phrases = {u"\u4E00\u4E8C", u"\u5341\u4E00", u"\u4E00\u4E8C\u5341"};
     const std::vector<uint8_t> image = kvtest::build_stroke_image(plan);
     const std::vector<std::vector<uint8_t>> typed = {
-        {1, 0},              // one horizontal stroke
-        {3, 0, 6, 0},        // two groups
-        {2, 6, 5},           // a leading separator, then "*"
+        {1, 0},        // one horizontal stroke
+        {3, 0, 6, 0},  // two groups
+        {2, 6, 5},     // a leading separator, then "*"
     };
     for (size_t i = 0; i < typed.size(); ++i) {
         std::vector<uint8_t> seed = typed[i];

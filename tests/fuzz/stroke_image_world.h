@@ -7,18 +7,12 @@
 #include <vector>
 
 #include "support/chinese/chinese_image_builder.h"
+#include "support/chinese/stroke_image_builder.h"
 #include "support/chinese/user_dictionary_fixture.h"
 #include "support/dictionary/image_fixture.h"
 #include "support/dictionary/ram_image_fixture.h"
 
 namespace kvfuzz {
-
-inline std::vector<uint8_t> with_header(std::vector<uint8_t> bytes, const char* name,
-                                        const char* version) {
-    std::vector<uint8_t> header = kvtest::image_header(name, version, "1.0");
-    std::copy(header.begin(), header.end(), bytes.begin());
-    return bytes;
-}
 
 // The five strokes, "*", U+0060 and a code no stroke has.
 inline uint32_t stroke_code_of(uint8_t b) {
@@ -49,7 +43,7 @@ struct StrokeWorld {
         plan.strokes[u'\u3007'] = 0xA;
         plan.strokes[u'\u9FB0'] = 0x3;
         rom = kvtest::build_chinese_image(plan).bytes;
-        ram = with_header(kvtest::ram_image({}, "bh.ram"), "bh.ram", "5.009");
+        ram = kvtest::empty_stroke_ram();
         rom_file = kvtest::memory_record(rom.data(), static_cast<uint32_t>(rom.size()),
                                          VQ_MEMORY_HOST, VQ_RomFile);
         ram_file = kvtest::memory_record(ram.data(), static_cast<uint32_t>(ram.size()),
@@ -63,7 +57,8 @@ struct StrokeWorld {
 struct StrokeFiles {
     StrokeFiles(StrokeWorld* world, dictionary_file* stroke)
         : user(kvtest::RamStorage::kHeap,
-               with_header(kvtest::user_image(kvtest::store_part({}), 2048), "chs.usr", "5.008")) {
+               kvtest::with_image_header(kvtest::user_image(kvtest::store_part({}), 2048),
+                                         "chs.usr", "5.008")) {
         user.record()->role = VQ_UsrFile;
         list[0] = stroke;
         list[1] = &world->ram_file;

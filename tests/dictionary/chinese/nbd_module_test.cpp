@@ -21,29 +21,32 @@ namespace {
 using kvtest::text_of;
 
 // The characters of the fixture and their strokes, written h s p n z (codes 3 5 6 9 10).
-const char16_t kYi = u'\u4E00';      // 一 h
-const char16_t kEr = u'\u4E8C';      // 二 hh
-const char16_t kShi = u'\u5341';     // 十 hs
-const char16_t kYiZ = u'\u4E59';     // 乙 z
-const char16_t kGun = u'\u4E28';     // 丨 s
-const char16_t kSan = u'\u4E09';     // 三 hhh
-const char16_t kWang = u'\u738B';    // 王 hhsh
-const char16_t kDa = u'\u5927';      // 大 hpn
-const char16_t kTian = u'\u5929';    // 天 hhpn
-const char16_t kRen = u'\u4EBA';     // 人 pn
-const char16_t kZhong = u'\u4E2D';   // 中 szhs
-const char16_t kSixteen = u'\u9F98';  // sixteen h
-const char16_t kFifteen = u'\u9F49';  // fifteen h
-const char16_t kLing = u'\u3007';    // 〇 z, in the extra table only
+const char16_t kYi = u'\u4E00';         // 一 h
+const char16_t kEr = u'\u4E8C';         // 二 hh
+const char16_t kShi = u'\u5341';        // 十 hs
+const char16_t kYiZ = u'\u4E59';        // 乙 z
+const char16_t kGun = u'\u4E28';        // 丨 s
+const char16_t kSan = u'\u4E09';        // 三 hhh
+const char16_t kWang = u'\u738B';       // 王 hhsh
+const char16_t kDa = u'\u5927';         // 大 hpn
+const char16_t kTian = u'\u5929';       // 天 hhpn
+const char16_t kRen = u'\u4EBA';        // 人 pn
+const char16_t kZhong = u'\u4E2D';      // 中 szhs
+const char16_t kSixteen = u'\u9F98';    // sixteen h
+const char16_t kFifteen = u'\u9F49';    // fifteen h
+const char16_t kLing = u'\u3007';       // 〇 z, in the extra table only
 const char16_t kRareFirst = u'\u9E00';  // the list's last 90 entries, each h
 const int kRare = 90;
+
+// h s p n z: their codes and the symbols typed for them.
+const std::string kLetters = "hspnz";
+const uint64_t kCodes[] = {3, 5, 6, 9, 10};
+const uint32_t kSymbols[] = {0x31D0, 0x31D1, 0x31D3, 0x31CF, 0x31D5};
 
 uint64_t strokes_of(const std::string& letters) {
     uint64_t code = 0;
     for (size_t i = 0; i < letters.size() && i < 16; ++i) {
-        const uint64_t c = letters[i] == 'h' ? 3 : letters[i] == 's' ? 5 : letters[i] == 'p' ? 6
-                           : letters[i] == 'n' ? 9 : 10;
-        code |= c << (4 * i);
+        code |= kCodes[kLetters.find(letters[i])] << (4 * i);
     }
     return code;
 }
@@ -52,14 +55,8 @@ uint64_t strokes_of(const std::string& letters) {
 std::vector<uint32_t> typed(const std::string& keys) {
     std::vector<uint32_t> out;
     for (char k : keys) {
-        switch (k) {
-            case 'h': out.push_back(0x31D0); break;
-            case 's': out.push_back(0x31D1); break;
-            case 'p': out.push_back(0x31D3); break;
-            case 'n': out.push_back(0x31CF); break;
-            case 'z': out.push_back(0x31D5); break;
-            default: out.push_back(static_cast<uint8_t>(k)); break;
-        }
+        const size_t at = kLetters.find(k);
+        out.push_back(at == std::string::npos ? static_cast<uint8_t>(k) : kSymbols[at]);
     }
     return out;
 }
@@ -75,13 +72,6 @@ int no_letters(uint32_t, void*, key_letters* precise, key_letters* correction, k
     return 0;
 }
 
-std::vector<uint8_t> with_header(std::vector<uint8_t> bytes, const std::string& name,
-                                 const std::string& version) {
-    std::vector<uint8_t> header = kvtest::image_header(name, version, "1.0");
-    std::copy(header.begin(), header.end(), bytes.begin());
-    return bytes;
-}
-
 class NbdModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -93,7 +83,7 @@ protected:
             return r;
         };
         const std::pair<char16_t, const char*> readings[] = {
-            {kYi, "yi"},   {kEr, "er"},   {kShi, "shi"},  {kYiZ, "yi"},  {kSan, "san"},
+            {kYi, "yi"},     {kEr, "er"}, {kShi, "shi"},   {kYiZ, "yi"},  {kSan, "san"},
             {kWang, "wang"}, {kDa, "da"}, {kTian, "tian"}, {kRen, "ren"}, {kZhong, "zhong"}};
         for (const auto& r : readings) py_.readings[r.first] = {reading(r.second)};
         // What follows 一 in the association, best first.
@@ -102,9 +92,9 @@ protected:
                        {u"\u4E00\u4E59", path("yi yi"), 170},
                        {u"\u4E00\u4EBA", path("yi ren"), 160}};
         const std::pair<char16_t, const char*> strokes[] = {
-            {kYi, "h"},     {kEr, "hh"},   {kShi, "hs"},   {kYiZ, "z"},   {kGun, "s"},
-            {kSan, "hhh"},  {kWang, "hhsh"}, {kDa, "hpn"}, {kTian, "hhpn"}, {kRen, "pn"},
-            {kZhong, "szhs"}, {kLing, "z"}};
+            {kYi, "h"},      {kEr, "hh"},   {kShi, "hs"},     {kYiZ, "z"},
+            {kGun, "s"},     {kSan, "hhh"}, {kWang, "hhsh"},  {kDa, "hpn"},
+            {kTian, "hhpn"}, {kRen, "pn"},  {kZhong, "szhs"}, {kLing, "z"}};
         for (const auto& s : strokes) py_.strokes[s.first] = strokes_of(s.second);
         py_.strokes[kSixteen] = strokes_of(std::string(16, 'h'));
         py_.strokes[kFifteen] = strokes_of(std::string(15, 'h'));
@@ -134,19 +124,20 @@ protected:
     void build() {
         rom_ = kvtest::build_chinese_image(py_).bytes;
         stroke_rom_ = kvtest::build_stroke_image(bh_);
-        stroke_ram_ = with_header(kvtest::ram_image({}, "bh.ram"), "bh.ram", "5.009");
+        stroke_ram_ = kvtest::empty_stroke_ram();
         user_ = std::make_unique<kvtest::RamFile>(
             kvtest::RamStorage::kHeap,
-            with_header(kvtest::user_image(kvtest::store_part({}), 4096), "chs.usr", "5.008"));
+            kvtest::with_image_header(kvtest::user_image(kvtest::store_part({}), 4096), "chs.usr",
+                                      "5.008"));
         user_->record()->role = VQ_UsrFile;
         rom_file_ = kvtest::memory_record(rom_.data(), static_cast<uint32_t>(rom_.size()),
                                           VQ_MEMORY_HOST, VQ_RomFile);
-        stroke_file_ = kvtest::memory_record(stroke_rom_.data(),
-                                             static_cast<uint32_t>(stroke_rom_.size()),
-                                             VQ_MEMORY_HOST, VQ_RomFile);
-        ram_file_ = kvtest::memory_record(stroke_ram_.data(),
-                                          static_cast<uint32_t>(stroke_ram_.size()),
-                                          VQ_MEMORY_HOST, VQ_RamFile);
+        stroke_file_ =
+            kvtest::memory_record(stroke_rom_.data(), static_cast<uint32_t>(stroke_rom_.size()),
+                                  VQ_MEMORY_HOST, VQ_RomFile);
+        ram_file_ =
+            kvtest::memory_record(stroke_ram_.data(), static_cast<uint32_t>(stroke_ram_.size()),
+                                  VQ_MEMORY_HOST, VQ_RamFile);
     }
 
     std::vector<dictionary_file*> files() {
@@ -261,8 +252,9 @@ TEST_F(NbdModuleTest, StrokeFilteredAssociationBetweenExactAndLonger) {
     std::vector<result_item> items = search("h", 0, u"\u4E00");
     // 一, then what follows 一 beginning with a horizontal stroke (二, 十; not 乙 or 人), then
     // the characters of more strokes.
-    EXPECT_EQ(words(items), singles(chars({kYi, kEr, kShi, kEr, kShi, kSan, kWang, kDa, kTian,
-                                           kSixteen, kFifteen})));
+    EXPECT_EQ(
+        words(items),
+        singles(chars({kYi, kEr, kShi, kEr, kShi, kSan, kWang, kDa, kTian, kSixteen, kFifteen})));
     ASSERT_GE(items.size(), 3u);
     for (int i : {1, 2}) {
         EXPECT_EQ(text_of(items[i].evidence), symbols("h"));
@@ -295,8 +287,8 @@ TEST_F(NbdModuleTest, TwoGroupsListImagePhrasesThenUserPhrases) {
     add_user_word(u"\u4E2D\u5929");  // 中天: 中 begins with s
     std::vector<result_item> items = search("h`h");
     std::vector<std::u16string> expected = {u"\u4E00\u4E8C", u"\u5341\u4E09", u"\u4E09\u738B"};
-    for (const std::u16string& w : singles(chars({kYi, kEr, kShi, kSan, kWang, kDa, kTian,
-                                                  kSixteen, kFifteen}))) {
+    for (const std::u16string& w :
+         singles(chars({kYi, kEr, kShi, kSan, kWang, kDa, kTian, kSixteen, kFifteen}))) {
         expected.push_back(w);
     }
     EXPECT_EQ(words(items), expected);
@@ -354,8 +346,8 @@ TEST_F(NbdModuleTest, OtherCodesGiveAnEmptyPage) {
 TEST_F(NbdModuleTest, LeadingSeparatorAndSixtyFourGroups) {
     open_world();
     add_user_word(u"\u4E2D\u5929");  // 中天
-    const std::u16string all = chars({kYi, kEr, kShi, kYiZ, kGun, kSan, kWang, kDa, kTian, kRen,
-                                      kZhong, kSixteen, kFifteen});
+    const std::u16string all = chars(
+        {kYi, kEr, kShi, kYiZ, kGun, kSan, kWang, kDa, kTian, kRen, kZhong, kSixteen, kFifteen});
     // An empty first group matches any character; nothing has exactly no strokes.
     std::vector<std::u16string> expected = {u"\u4E00\u4E8C", u"\u5341\u4E09", u"\u4E59\u4E8C",
                                             u"\u4EBA\u5927", u"\u4E2D\u5929"};
@@ -366,7 +358,7 @@ TEST_F(NbdModuleTest, LeadingSeparatorAndSixtyFourGroups) {
 }
 
 TEST_F(NbdModuleTest, ListEntriesPastTheHanziRangeUseTheExtraTable) {
-    const char16_t listed = u'\u9FB0';    // with a record: listed once
+    const char16_t listed = u'\u9FB0';      // with a record: listed once
     const char16_t unrecorded = u'\u9FB1';  // without one: dropped
     py_.strokes[listed] = strokes_of("h");
     bh_.list = {kvtest::stroke_list_entry(listed), kvtest::stroke_list_entry(unrecorded), 0xFFFF,
@@ -409,9 +401,8 @@ TEST_F(NbdModuleTest, OpenRefusesMissingOrDamagedImages) {
         {"list longer than the file", with_u32(stroke_rom_, 4, 0xFFFFFFF0u), true, true},
         {"list reaching the header", with_u32(stroke_rom_, 4, n + tables + 2), true, true},
         // count[2] at -(N + 260) + 8
-        {"phrase count past the data",
-         with_u32(stroke_rom_, n + 260 - 8, 0x40000000u), true, true},
-        {"old structure", with_header(stroke_rom_, "bh.rom", "5.007"), true, true},
+        {"phrase count past the data", with_u32(stroke_rom_, n + 260 - 8, 0x40000000u), true, true},
+        {"old structure", kvtest::with_image_header(stroke_rom_, "bh.rom", "5.007"), true, true},
     };
     for (const Row& row : rows) {
         std::vector<uint8_t> bytes = row.stroke_rom;

@@ -24,23 +24,26 @@ int no_letters(uint32_t, void*, key_letters* precise, key_letters* correction, k
     return 0;
 }
 
-std::vector<uint8_t> with_header(std::vector<uint8_t> bytes, const std::string& name,
-                                 const std::string& version) {
-    std::vector<uint8_t> header = kvtest::image_header(name, version, "1.0");
-    std::copy(header.begin(), header.end(), bytes.begin());
-    return bytes;
-}
-
 // The stroke symbols of a character's sequence.
 std::vector<uint32_t> stroke_symbols(uint64_t code) {
     std::vector<uint32_t> out;
     for (int i = 0; i < 16 && ((code >> (4 * i)) & 15) != 0; ++i) {
         switch ((code >> (4 * i)) & 15) {
-            case 3: out.push_back(0x31D0); break;
-            case 5: out.push_back(0x31D1); break;
-            case 6: out.push_back(0x31D3); break;
-            case 9: out.push_back(0x31CF); break;
-            default: out.push_back(0x31D5); break;
+            case 3:
+                out.push_back(0x31D0);
+                break;
+            case 5:
+                out.push_back(0x31D1);
+                break;
+            case 6:
+                out.push_back(0x31D3);
+                break;
+            case 9:
+                out.push_back(0x31CF);
+                break;
+            default:
+                out.push_back(0x31D5);
+                break;
         }
     }
     return out;
@@ -72,27 +75,25 @@ TEST(NbdRimeTest, CommonCharactersAndAWordByTheirStrokes) {
     const kvtest::ChineseImageSpec py = kvtest::luna_pinyin_spec(dir);
     std::vector<uint8_t> rom = kvtest::build_chinese_image(py).bytes;
     std::vector<uint8_t> stroke_rom = kvtest::build_stroke_image(kvtest::rime_stroke_plan(dir));
-    std::vector<uint8_t> stroke_ram =
-        with_header(kvtest::ram_image({}, "bh.ram"), "bh.ram", "5.009");
+    std::vector<uint8_t> stroke_ram = kvtest::empty_stroke_ram();
     kvtest::RamFile user(kvtest::RamStorage::kHeap,
-                         with_header(kvtest::user_image(kvtest::store_part({}), 4096), "chs.usr",
-                                     "5.008"));
+                         kvtest::with_image_header(kvtest::user_image(kvtest::store_part({}), 4096),
+                                                   "chs.usr", "5.008"));
     user.record()->role = VQ_UsrFile;
-    dictionary_file rom_file = kvtest::memory_record(
-        rom.data(), static_cast<uint32_t>(rom.size()), VQ_MEMORY_HOST, VQ_RomFile);
+    dictionary_file rom_file = kvtest::memory_record(rom.data(), static_cast<uint32_t>(rom.size()),
+                                                     VQ_MEMORY_HOST, VQ_RomFile);
     dictionary_file stroke_file = kvtest::memory_record(
         stroke_rom.data(), static_cast<uint32_t>(stroke_rom.size()), VQ_MEMORY_HOST, VQ_RomFile);
     dictionary_file ram_file = kvtest::memory_record(
         stroke_ram.data(), static_cast<uint32_t>(stroke_ram.size()), VQ_MEMORY_HOST, VQ_RamFile);
     dictionary_file* files[] = {&stroke_file, &ram_file, &rom_file, user.record()};
-    dictionary_handle* handle =
-        VQ_ChineseInitializeDictionary(VQ_DICTIONARY_TYPE_STROKE, files, 4);
+    dictionary_handle* handle = VQ_ChineseInitializeDictionary(VQ_DICTIONARY_TYPE_STROKE, files, 4);
     ASSERT_NE(handle, nullptr);
 
     // 的 一 是 我 中 國 愛: each is on the first page once its strokes are typed, usually sooner.
     int keys = 0;
-    for (char16_t c : {u'\u7684', u'\u4E00', u'\u662F', u'\u6211', u'\u4E2D', u'\u570B',
-                       u'\u611B'}) {
+    for (char16_t c :
+         {u'\u7684', u'\u4E00', u'\u662F', u'\u6211', u'\u4E2D', u'\u570B', u'\u611B'}) {
         auto it = py.strokes.find(c);
         ASSERT_NE(it, py.strokes.end());
         const std::vector<uint32_t> all = stroke_symbols(it->second);
@@ -104,8 +105,8 @@ TEST(NbdRimeTest, CommonCharactersAndAWordByTheirStrokes) {
                 break;
             }
         }
-        EXPECT_TRUE(shows(first_page(handle, {all.begin(), all.begin() + typed}),
-                          std::u16string(1, c)))
+        EXPECT_TRUE(
+            shows(first_page(handle, {all.begin(), all.begin() + typed}), std::u16string(1, c)))
             << kvtest::utf8(std::u16string(1, c));
         std::cout << kvtest::utf8(std::u16string(1, c)) << ": " << typed << " of " << all.size()
                   << " strokes\n";

@@ -1,6 +1,9 @@
 #include "support/chinese/stroke_image_builder.h"
 
+#include <algorithm>
+
 #include "support/dictionary/image_fixture.h"
+#include "support/dictionary/ram_image_fixture.h"
 
 namespace kvtest {
 
@@ -21,8 +24,8 @@ void put32(std::vector<uint8_t>* out, uint32_t v) {
 }  // namespace
 
 std::vector<uint8_t> build_stroke_image(const StrokeImagePlan& plan) {
-    std::vector<uint8_t> out = image_header(plan.short_name, plan.struct_version,
-                                            plan.data_version);
+    std::vector<uint8_t> out =
+        image_header(plan.short_name, plan.struct_version, plan.data_version);
     std::vector<uint32_t> counts(kTables, 0);
     // Table g lies below table g + 1, so the tables go out by rising length.
     for (size_t g = 1; g < kTables; ++g) {
@@ -36,6 +39,17 @@ std::vector<uint8_t> build_stroke_image(const StrokeImagePlan& plan) {
     for (uint16_t entry : plan.list) put16(&out, entry);
     put32(&out, static_cast<uint32_t>(2 * plan.list.size()));
     return out;
+}
+
+std::vector<uint8_t> with_image_header(std::vector<uint8_t> bytes, const std::string& name,
+                                       const std::string& struct_version) {
+    std::vector<uint8_t> header = image_header(name, struct_version, "1.0");
+    std::copy(header.begin(), header.end(), bytes.begin());
+    return bytes;
+}
+
+std::vector<uint8_t> empty_stroke_ram() {
+    return with_image_header(ram_image({}, "bh.ram"), "bh.ram", "5.009");
 }
 
 }  // namespace kvtest

@@ -18,6 +18,12 @@ struct StrokeImagePlan {
 
 std::vector<uint8_t> build_stroke_image(const StrokeImagePlan& plan);
 
+// The image with its first 32 bytes replaced by a header of that name and structure version.
+std::vector<uint8_t> with_image_header(std::vector<uint8_t> bytes, const std::string& name,
+                                       const std::string& struct_version);
+// "bh.ram": an empty RAM image of structure "5.009".
+std::vector<uint8_t> empty_stroke_ram();
+
 // The list entry of a character (offsets past U+FFFF wrap, as the u16 field does).
 inline uint16_t stroke_list_entry(char16_t c) {
     return static_cast<uint16_t>(c - 0x4E00);
