@@ -275,32 +275,56 @@ TEST_F(NbdModuleTest, PagesContinueWhereTheyStopped) {
     EXPECT_EQ(paged, whole);
 }
 
-TEST_F(NbdModuleTest, TwoGroupsListImagePhrasesThenUserPhrases) {
+TEST_F(NbdModuleTest, TwoGroupsListImagePhrasesThenUserAndCellPhrases) {
     // The stroke image is read through the page cache of a stream.
     build();
     host_ = std::make_unique<kvtest::MemoryHostFile>(stroke_rom_, 1);
     stroke_file_ = kvtest::stream_record(host_.get(), VQ_RomFile);
     stroke_file_.size = static_cast<uint32_t>(stroke_rom_.size());
-    handle_ = open(files());
+    // Cell 7 holds 二十 (both begin with h) and 人大 (人 does not).
+    auto codes = [&](std::initializer_list<const char*> syllables) {
+        std::vector<uint8_t> out;
+        for (const char* s : syllables) {
+            kvtest::Reading r{0, 0};
+            kvtest::cut_pinyin_syllable(py_.tokens, s, &r);
+            out.insert(out.end(), {r.first, r.second});
+        }
+        return out;
+    };
+    kvtest::RamFile cell(
+        kvtest::RamStorage::kHeap,
+        kvtest::with_image_header(
+            kvtest::user_image(kvtest::store_part({{u"\u4E8C\u5341", codes({"er", "shi"})},
+                                                   {u"\u4EBA\u5927", codes({"ren", "da"})}})),
+            "chs.007", "5.008"));
+    cell.record()->role = VQ_CellFile;
+    std::vector<dictionary_file*> list = files();
+    list.push_back(cell.record());
+    handle_ = open(list);
     ASSERT_NE(handle_, nullptr);
     add_user_word(u"\u4E09\u738B");  // 三王: both begin with h
     add_user_word(u"\u4E2D\u5929");  // 中天: 中 begins with s
     std::vector<result_item> items = search("h`h");
-    std::vector<std::u16string> expected = {u"\u4E00\u4E8C", u"\u5341\u4E09", u"\u4E09\u738B"};
+    std::vector<std::u16string> expected = {u"\u4E00\u4E8C", u"\u5341\u4E09", u"\u4E09\u738B",
+                                            u"\u4E8C\u5341"};
     for (const std::u16string& w :
          singles(chars({kYi, kEr, kShi, kSan, kWang, kDa, kTian, kSixteen, kFifteen}))) {
         expected.push_back(w);
     }
     EXPECT_EQ(words(items), expected);
-    ASSERT_GE(items.size(), 4u);
+    ASSERT_GE(items.size(), 5u);
     EXPECT_EQ(text_of(items[0].evidence), symbols("h`h"));
     EXPECT_EQ(items[0].item.tag, 2u);
     EXPECT_EQ(items[2].item.tag, 3u);
     EXPECT_EQ(items[2].source, handle_);
+    EXPECT_EQ(items[3].item.tag, 8192u + 7);
+    EXPECT_EQ(text_of(items[3].evidence), symbols("h`h"));
     // A single character shows the first group and the separator typed after it.
-    EXPECT_EQ(text_of(items[3].evidence), symbols("h`"));
+    EXPECT_EQ(text_of(items[4].evidence), symbols("h`"));
     // Group places count: a second stroke in the first group needs two strokes there.
     EXPECT_EQ(words(search("hs`h")), (std::vector<std::u16string>{u"\u5341\u4E09", u"\u5341"}));
+    VQ_DeinitializeDictionary(handle_);
+    handle_ = nullptr;
 }
 
 TEST_F(NbdModuleTest, RarelyUsedFlagShowsTheListsLast90) {
