@@ -243,7 +243,7 @@ StrokeImagePlan rime_stroke_plan(const std::string& dir) {
     // Words by essay frequency; those the essay lacks last.
     std::vector<std::pair<double, std::u16string>> words;
     std::set<std::u16string> seen;
-    for (const auto& fields : dict_entries(dir + "/luna_pinyin.dict.yaml")) {
+    for (const auto& fields : rime_dict_entries(dir + "/luna_pinyin.dict.yaml")) {
         std::u16string text = utf16(fields[0]);
         if (text.size() < 2 || text.size() > 10 || !bmp_only(text)) continue;
         if (!seen.insert(text).second) continue;
