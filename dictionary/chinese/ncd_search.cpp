@@ -77,10 +77,25 @@ void order_cell(key_context_cell* cell, bool plain) {
     std::sort(first, mid);
 }
 
-// Reads the keys from `from` on into cells; 0, or -1 when a key fails, overflows or is empty.
-int read_key_cells(ncd_module_state* state, const dictionary_input* input, int from, bool sp) {
+bool is_tone_mark(uint32_t c) {
+    return c == 0x02C9 || c == 0x02CA || c == 0x02C7 || c == 0x02CB || c == 0x02D9;
+}
+
+bool is_zhuyin_key(uint32_t c) {
+    return (c >= 0x3105 && c <= 0x3129) || is_tone_mark(c) || c == 0x60;
+}
+
+}  // namespace
+
+int ncd_read_key_cells(ncd_module_state* state, const dictionary_input* input, int from,
+                       uint32_t keys_kind) {
+    const bool sp = keys_kind == NCD_KEY_CELLS_SHUANGPIN;
+    const bool zhuyin = keys_kind == NCD_KEY_CELLS_ZHUYIN;
     const uint16_t extra = sp ? state->scheme.extra_char : 0;
-    auto accepted = [&](uint32_t c) { return is_key_letter(c) || (sp && c == extra && c != 0); };
+    auto accepted = [&](uint32_t c) {
+        if (zhuyin) return is_zhuyin_key(c);
+        return is_key_letter(c) || (sp && c == extra && c != 0);
+    };
     const int size = static_cast<int>(input->input_codes_size);
     int keys = size - from;
     if (keys > NCD_KEY_POSITIONS - from) keys = NCD_KEY_POSITIONS - from;
@@ -113,10 +128,12 @@ int read_key_cells(ncd_module_state* state, const dictionary_input* input, int f
             }
         }
         if (full != 0 || cell->count == 0) return -1;
-        order_cell(cell, sp);
+        order_cell(cell, sp || zhuyin);
     }
     return 0;
 }
+
+namespace {
 
 // Keeps one path through the filter's lattice: the first entry at each position reached, with
 // the others no shorter than it.
@@ -139,10 +156,6 @@ void force_filter_path(token_lattice* lattice, int filter_end) {
         for (int q = p + 1; q < end && q < NCD_LATTICE_POSITIONS; ++q) lattice->entry_count[q] = 0;
         p = end;
     }
-}
-
-bool is_tone_mark(uint32_t c) {
-    return c == 0x02C9 || c == 0x02CA || c == 0x02C7 || c == 0x02CB || c == 0x02D9;
 }
 
 }  // namespace
@@ -235,7 +248,10 @@ int ncd_read_keys(ncd_module_state* state, const dictionary_input* input) {
         force_filter_path(&state->lattice, filter + 1);
     }
     const int from = state->filter_length;
-    if (read_key_cells(state, input, from, sp) != 0) failed = 1;
+    if (ncd_read_key_cells(state, input, from,
+                           sp ? NCD_KEY_CELLS_SHUANGPIN : NCD_KEY_CELLS_PINYIN) != 0) {
+        failed = 1;
+    }
     int keys = std::min(state->non_filter_length, NCD_KEY_POSITIONS - from);
     state->key_positions = std::max(keys, 0);
     state->total_length = state->filter_length > 0 ? size + 1 : size;
@@ -291,8 +307,9 @@ bool has_typed_letters(const ncd_module_state* state) {
     return false;
 }
 
-// Orders each position's entries by (span, token) with neighbour exchanges.
-void order_entries(token_lattice* lattice, bool sp) {
+}  // namespace
+
+void ncd_order_entries(token_lattice* lattice, int sp) {
     for (int p = 0; p < NCD_LATTICE_POSITIONS; ++p) {
         token_entry* cell = lattice->cells[p];
         const int n = lattice->entry_count[p];
@@ -306,6 +323,8 @@ void order_entries(token_lattice* lattice, bool sp) {
         }
     }
 }
+
+namespace {
 
 void search_candidates(ncd_module_state* state, const dictionary_input* input,
                        ncd_guess_summary* summary) {
@@ -334,7 +353,7 @@ void search_candidates(ncd_module_state* state, const dictionary_input* input,
     }
     const bool typed = has_typed_letters(state);
     if (typed && !sp) ncd_count_token_errors(state, state->stored_filter_length);
-    order_entries(&state->lattice, sp);
+    ncd_order_entries(&state->lattice, sp ? 1 : 0);
     if (!typed) {
         for (int p = 0; p < NCD_LATTICE_POSITIONS; ++p) {
             for (int i = 1; i <= state->lattice.entry_count[p]; ++i) {
@@ -378,19 +397,18 @@ bool covers_exactly(const unit_iter* unit, int need) {
     return false;
 }
 
-constexpr int kFirstPlaceUnits = 256;
+}  // namespace
 
-// Within the top score byte, a complete exact match goes first; else the best word unit leads.
-void first_place_pass(merge_iter* iter, int need) {
+void ncd_first_place_pass(merge_iter* iter, int need, int lower_best) {
     ncd_binary_heap* heap = iter->heap;
     const int n = heap->count;
     if (n <= 0) return;
     // Units far down cannot share the top score byte with the best: the pass looks at a bounded
     // number of them, in a buffer on the stack.
-    ncd_binary_heap_entry kept[kFirstPlaceUnits];
+    ncd_binary_heap_entry kept[NCD_FIRST_PLACE_UNITS];
     int kept_count = 0;
     bool marked = false;
-    for (int i = 0; i < n && kept_count < kFirstPlaceUnits; ++i) {
+    for (int i = 0; i < n && kept_count < NCD_FIRST_PLACE_UNITS; ++i) {
         int32_t key = 0;
         auto* unit = static_cast<unit_iter*>(ncd_binary_heap_remove_first(heap, &key));
         if (unit == nullptr) break;
@@ -401,7 +419,7 @@ void first_place_pass(merge_iter* iter, int need) {
                                    unit);
             break;
         }
-        if (words && !marked) {
+        if (words && !marked && lower_best) {
             key = static_cast<int32_t>(static_cast<uint32_t>(key) | 0xFFFFFFu) - 3;
             marked = true;
         }
@@ -409,8 +427,6 @@ void first_place_pass(merge_iter* iter, int need) {
     }
     for (int i = 0; i < kept_count; ++i) ncd_binary_heap_insert(heap, kept[i].key, kept[i].value);
 }
-
-}  // namespace
 
 int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_page* page) {
     if (handle == nullptr || input == nullptr || page == nullptr) return 0;
@@ -527,7 +543,7 @@ int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_
     const bool guess_first = state->guess != nullptr && state->guess->state == 0;
     const bool guess_skips = state->guess != nullptr && state->guess->state > 1;
     if (state->merge != nullptr && state->main_search && !guess_first && !guess_skips) {
-        first_place_pass(state->merge, state->filter_length + state->key_positions);
+        ncd_first_place_pass(state->merge, state->filter_length + state->key_positions, 1);
     }
     if (keys == 0 && !state->shuangpin && state->key_positions > 0) {
         vqunicode_t buffer[VQ_WORD_SIZE] = {};
