@@ -151,15 +151,14 @@ ncd_guess_unit* run_guess(ncd_module_state* state, const ncd_guess_summary& summ
 // Whether the unit holds the word the guess begins with.
 bool holds_guess_phrase(const ncd_module_state* state, const unit_iter* unit,
                         const ncd_guess_unit* guess) {
-    const uint32_t source = guess->first_source;
-    const uint32_t offset = source & ~NCD_GUESS_SOURCE_MARKS;
+    const uint32_t offset = guess->first_source & ~NCD_GUESS_SOURCE_MARKS;
     if (unit->kind == NCD_UNIT_PHRASE) {
         const result_set* record = reinterpret_cast<const ncd_phrase_iter*>(unit)->record;
-        return (source & NCD_GUESS_IMAGE_SOURCE) && record != nullptr &&
+        return guess->first_marks == NCD_GUESS_IMAGE_SOURCE && record != nullptr &&
                record->node_position == offset;
     }
     if (unit->kind != NCD_UNIT_USER && unit->kind != NCD_UNIT_CELL) return false;
-    if (!(source & NCD_GUESS_USER_SOURCE) || (source & NCD_GUESS_IMAGE_SOURCE)) return false;
+    if (guess->first_marks != NCD_GUESS_USER_SOURCE) return false;
     const auto* user = reinterpret_cast<const ncud_unit*>(unit);
     ncud_dictionary* store = nullptr;
     if (unit->kind == NCD_UNIT_USER) {

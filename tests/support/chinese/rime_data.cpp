@@ -313,48 +313,6 @@ std::u16string apply_rules(const std::vector<SpellingRule>& rules, const std::st
     return utf16(text);
 }
 
-bool is_zhuyin_initial(char16_t c) {
-    return c >= 0x3105 && c <= 0x3119;
-}
-
-// Initial and final tokens of a bopomofo syllable, as the zhuyin reading table holds them.
-bool cut_zhuyin(const std::map<std::u16string, int>& numbers, const std::u16string& spelling,
-                Reading* out) {
-    auto number = [&](const std::u16string& s) {
-        auto it = numbers.find(s);
-        return it == numbers.end() ? -1 : it->second;
-    };
-    if (spelling.empty()) return false;
-    const char16_t first = spelling[0];
-    if (spelling.size() == 1) {
-        // A letter alone: the syllabic forms follow the initial or medial form.
-        int t = number(spelling);
-        bool syllabic = (first >= 0x3113 && first <= 0x3119) || first >= 0x3127;
-        if (t < 0 || (is_zhuyin_initial(first) && !syllabic)) return false;
-        *out = {static_cast<uint8_t>(syllabic ? t + 1 : t), 0};
-        return true;
-    }
-    if (is_zhuyin_initial(first) && spelling.size() == 2 && spelling[1] < 0x3105) {
-        int whole = number(spelling);  // a toned syllabic initial
-        if (whole >= 0) {
-            *out = {static_cast<uint8_t>(whole), 0};
-            return true;
-        }
-    }
-    if (is_zhuyin_initial(first)) {
-        int initial = number(spelling.substr(0, 1));
-        std::u16string rest = spelling.substr(1);
-        int final_token = rest.size() == 1 && rest[0] >= 0x3127 ? number(rest) + 1 : number(rest);
-        if (initial < 0 || final_token <= 0) return false;
-        *out = {static_cast<uint8_t>(initial), static_cast<uint8_t>(final_token)};
-        return true;
-    }
-    int whole = number(spelling);
-    if (whole < 0) return false;
-    *out = {static_cast<uint8_t>(whole), 0};
-    return true;
-}
-
 }  // namespace
 
 std::string rime_zhuyin_data_dir() {
@@ -373,8 +331,7 @@ std::u16string bopomofo_of(const std::string& dir, const std::string& syllable) 
 ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
     ChineseImageSpec plan = zhuyin_spec();
     const std::vector<SpellingRule> rules = bopomofo_rules(dir);
-    std::map<std::u16string, int> numbers;
-    for (size_t i = plan.tokens.size(); i-- > 0;) numbers[plan.tokens[i]] = static_cast<int>(i);
+    const std::map<std::u16string, int> numbers = zhuyin_token_numbers(plan.tokens);
     std::unordered_map<std::u16string, double> essay;
     {
         std::ifstream in(dir + "/essay.txt");
@@ -419,7 +376,7 @@ ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
     auto path_of = [&](const std::vector<std::u16string>& code, std::vector<uint8_t>* path) {
         for (const auto& c : code) {
             Reading r;
-            if (!cut_zhuyin(numbers, c, &r)) return false;
+            if (!cut_zhuyin_syllable(numbers, c, &r)) return false;
             path->push_back(r.first);
             if (r.second != 0) path->push_back(r.second);
         }
@@ -434,7 +391,7 @@ ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
         std::vector<Reading> kept;
         for (const auto& candidate : r.second) {
             Reading cut;
-            if (!cut_zhuyin(numbers, candidate.second, &cut)) {
+            if (!cut_zhuyin_syllable(numbers, candidate.second, &cut)) {
                 if (kept.empty()) {
                     uint16_t index = static_cast<uint16_t>(plan.pronunciations.size());
                     plan.pronunciations.push_back(candidate.second);
