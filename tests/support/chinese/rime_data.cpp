@@ -15,6 +15,7 @@ namespace {
 
 const char* const kSystemDir = "/usr/share/rime-data";
 const size_t kExtraCharacters = 591;
+const double kMinPresetWeight = 100;  // the schema's min_phrase_weight
 const int kMaxStrokes = 16;
 
 bool readable(const std::string& path) {
@@ -328,7 +329,22 @@ std::u16string bopomofo_of(const std::string& dir, const std::string& syllable) 
     return apply_rules(bopomofo_rules(dir), syllable);
 }
 
-ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
+namespace {
+
+bool is_tone_mark(char16_t c) {
+    return c == 0x02C9 || c == 0x02CA || c == 0x02C7 || c == 0x02CB || c == 0x02D9;
+}
+
+std::u16string marked(std::u16string spelling, bool first_tone_marked) {
+    if (first_tone_marked && !spelling.empty() && !is_tone_mark(spelling.back())) {
+        spelling += u'\u02C9';
+    }
+    return spelling;
+}
+
+}  // namespace
+
+ChineseImageSpec terra_zhuyin_spec(const std::string& dir, bool first_tone_marked) {
     ChineseImageSpec plan = zhuyin_spec();
     const std::vector<SpellingRule> rules = bopomofo_rules(dir);
     const std::map<std::u16string, int> numbers = zhuyin_token_numbers(plan.tokens);
@@ -346,7 +362,10 @@ ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
     std::map<std::string, std::u16string> spelled;
     auto spell = [&](const std::string& syllable) -> const std::u16string& {
         auto it = spelled.find(syllable);
-        if (it == spelled.end()) it = spelled.emplace(syllable, apply_rules(rules, syllable)).first;
+        if (it == spelled.end()) {
+            it = spelled.emplace(syllable, marked(apply_rules(rules, syllable), first_tone_marked))
+                     .first;
+        }
         return it->second;
     };
     std::map<char16_t, std::vector<std::pair<double, std::u16string>>> readings;
@@ -415,13 +434,68 @@ ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
         if (!cjk) ++extra;
         plan.readings[r.first] = kept;
     }
+    std::set<std::u16string> listed;
     for (const auto& w : words) {
         std::vector<uint8_t> path;
         if (!path_of(w.second, &path)) continue;
         auto e = essay.find(w.first);
         plan.phrases.push_back({w.first, path, priority_of(e == essay.end() ? 0.0 : e->second)});
+        listed.insert(w.first);
+    }
+    // The schema takes the essay's words as its preset vocabulary (the dictionary lists only
+    // the words whose readings differ from their characters'): each character's first reading.
+    for (const auto& [text, weight] : essay) {
+        if (text.size() < 2 || weight < kMinPresetWeight || !bmp_only(text) ||
+            listed.count(text) != 0) {
+            continue;
+        }
+        std::vector<uint8_t> path;
+        for (char16_t c : text) {
+            auto r = plan.readings.find(c);
+            if (r == plan.readings.end() || r->second.empty() || r->second[0].first == 255) {
+                path.clear();
+                break;
+            }
+            path.push_back(r->second[0].first);
+            if (r->second[0].second != 0) path.push_back(r->second[0].second);
+        }
+        if (!path.empty()) plan.phrases.push_back({text, path, priority_of(weight)});
     }
     return plan;
+}
+
+TerraReadings::TerraReadings(const std::string& dir, bool first_tone_marked) {
+    const std::vector<SpellingRule> rules = bopomofo_rules(dir);
+    for (const auto& fields : dict_entries(dir + "/terra_pinyin.dict.yaml")) {
+        const std::u16string text = utf16(fields[0]);
+        if (text.size() != 1) continue;
+        std::string toneless;
+        for (char c : fields[1]) {
+            if (c >= 'a' && c <= 'z') toneless += c;
+        }
+        readings_[text[0]].push_back(
+            {toneless, marked(apply_rules(rules, fields[1]), first_tone_marked)});
+    }
+}
+
+std::u16string TerraReadings::keys(const std::u16string& word, const std::string& pinyin) const {
+    std::u16string out;
+    size_t at = 0;
+    for (char16_t c : word) {
+        auto it = readings_.find(c);
+        if (it == readings_.end()) return u"";
+        const std::u16string* found = nullptr;
+        for (const auto& [toneless, bopomofo] : it->second) {
+            if (!toneless.empty() && pinyin.compare(at, toneless.size(), toneless) == 0) {
+                found = &bopomofo;
+                at += toneless.size();
+                break;
+            }
+        }
+        if (found == nullptr) return u"";
+        out += *found;
+    }
+    return at == pinyin.size() ? out : u"";
 }
 
 }  // namespace kvtest
