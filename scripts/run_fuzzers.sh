@@ -256,3 +256,9 @@ fuzz_target trie_language_fuzz --seeds tests/fuzz/trie_language_seeds.cpp \
 fuzz_target pinyin_module_fuzz tests/support/chinese/user_dictionary_fixture.cpp \
   "${chinese_support[@]}" tests/support/dictionary/ram_image_fixture.cpp "${support[@]}" \
   "${dictionary[@]}"
+
+# Zhuyin module: bopomofo keys with tone marks, filters, options, histories and page sizes
+# through search, paging, association, learning and word changes by the returned items.
+fuzz_target zhuyin_module_fuzz tests/support/chinese/user_dictionary_fixture.cpp \
+  "${chinese_support[@]}" tests/support/dictionary/ram_image_fixture.cpp "${support[@]}" \
+  "${dictionary[@]}"
