@@ -71,19 +71,26 @@ bool spell_pair(const ncd_module_state* state, int first, int second, vqunicode_
     return true;
 }
 
+// The filter as the list's single entry, exact when the typed letters agree with it.
+const filter_spelling* put_filter_entry(const ncd_module_state* state, filter_spelling_list* list,
+                                        bool typed) {
+    filter_spelling* entry = &list->entries[0];
+    memset(entry, 0, sizeof(*entry));
+    for (int i = 0; i < state->filter_length && i < VQ_SPELLING_SIZE - 1; ++i) {
+        entry->spelling[i] = static_cast<vqunicode_t>(state->letters[i]);
+    }
+    entry->exact = !typed || typed_begin_with(state, entry->spelling, 0) ? 1 : 0;
+    list->count = 1;
+    return entry;
+}
+
 }  // namespace
 
 void ncd_fill_filter_list(ncd_module_state* state, filter_spelling_list* list) {
     list->count = 0;
     const bool typed = any_typed(state);
     if (state->filter_length > 0) {
-        filter_spelling* entry = &list->entries[0];
-        memset(entry, 0, sizeof(*entry));
-        for (int i = 0; i < state->filter_length && i < VQ_SPELLING_SIZE - 1; ++i) {
-            entry->spelling[i] = static_cast<vqunicode_t>(state->letters[i]);
-        }
-        entry->exact = !typed || typed_begin_with(state, entry->spelling, 0) ? 1 : 0;
-        list->count = 1;
+        const filter_spelling* entry = put_filter_entry(state, list, typed);
         if (!entry->exact && !filter_is_syllable(state, entry->spelling)) list->count = 0;
         return;
     }
@@ -169,13 +176,7 @@ void ncps_fill_filter_list(ncd_module_state* state, filter_spelling_list* list) 
     const bool typed = any_typed(state);
     if (state->filter_length > 0) {
         // No syllable-record fallback: a filter the typed letters contradict offers nothing.
-        filter_spelling* entry = &list->entries[0];
-        memset(entry, 0, sizeof(*entry));
-        for (int i = 0; i < state->filter_length && i < VQ_SPELLING_SIZE - 1; ++i) {
-            entry->spelling[i] = static_cast<vqunicode_t>(state->letters[i]);
-        }
-        entry->exact = !typed || typed_begin_with(state, entry->spelling, 0) ? 1 : 0;
-        list->count = entry->exact;
+        list->count = put_filter_entry(state, list, typed)->exact;
         return;
     }
     // The first one or two tokens of each record, spelled.

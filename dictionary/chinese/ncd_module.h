@@ -10,6 +10,7 @@
 #include "dictionary/chinese/ncd_bigram.h"
 #include "dictionary/chinese/ncd_bihua.h"
 #include "dictionary/chinese/ncd_image.h"
+#include "dictionary/chinese/ncd_result_search.h"
 #include "dictionary/chinese/ncd_result_set.h"
 #include "dictionary/chinese/ncd_search_handle.h"
 #include "dictionary/chinese/ncd_shuangpin.h"
@@ -218,6 +219,10 @@ void ncd_order_entries(token_lattice* lattice, int sp);
 // lower_best, else the best word unit leads.
 void ncd_first_place_pass(merge_iter* iter, int need, int lower_best);
 int ncd_count_token_errors(ncd_module_state* state, int stored_filter_length);
+// The image, user and cell searches over the lattice (the cells before `asking_cells` may ask
+// for cloud candidates); fills the summary.
+void ncd_find_results(ncd_module_state* state, bool typed, int asking_cells,
+                      ncd_guess_summary* summary);
 // The syllables offered for fixing the reading of the first keys (after the main search).
 void ncd_fill_filter_list(ncd_module_state* state, filter_spelling_list* list);
 // The evidence of a token path: NUL-ended syllables closed by a second NUL, cut to the input

@@ -268,8 +268,24 @@ bool passes_strokes(ncd_module_state* state, const unit_iter* unit, const candid
 
 }  // namespace
 
-int ncd_build_evidence(const ncd_image_context* context, const uint8_t* path, int path_length,
-                       int covered, vqunicode_t* out) {
+namespace {
+
+// Whether the token joins the syllable an initial opened: a final does, in zhuyin unless it is
+// one of the finals that are syllables of their own.
+bool joins_initial(const ncd_image_context* context, uint32_t token, bool zhuyin) {
+    if (!zhuyin) return final_type(context, token);
+    const bool own = token >= ZHUYIN_OWN_FINALS_FIRST && token <= ZHUYIN_OWN_FINALS_LAST;
+    return ncps_token_is_final(context, token) != 0 && !own;
+}
+
+bool is_final_token(const ncd_image_context* context, uint32_t token, bool zhuyin) {
+    return zhuyin ? ncps_token_is_final(context, token) != 0 : final_type(context, token);
+}
+
+// The evidence of a token path: syllables closed by NULs, then the letters the keys did not
+// reach (beyond `covered`) cut off, then the closing NULs. Its unit count.
+int build_evidence(const ncd_image_context* context, const uint8_t* path, int path_length,
+                   int covered, bool zhuyin, vqunicode_t* out) {
     int n = 0;            // units written
     int letters = 0;      // letters counted
     bool open = false;    // a syllable is being written
@@ -298,13 +314,12 @@ int ncd_build_evidence(const ncd_image_context* context, const uint8_t* path, in
         }
         vqunicode_t spelling[NCD_TOKEN_UNITS + 1] = {};
         const int length = ncd_token_spelling(context, token, spelling);
-        const bool is_final = final_type(context, token);
-        if (!(is_final && after_initial)) close();
+        if (!(after_initial && joins_initial(context, token, zhuyin))) close();
         if (n + length + 1 > room) break;
         for (int j = 0; j < length; ++j) out[n++] = spelling[j];
         letters += length;
         open = true;
-        after_initial = !is_final;
+        after_initial = !is_final_token(context, token, zhuyin);
     }
     close();
     // Cut the letters the keys did not reach.
@@ -322,45 +337,16 @@ int ncd_build_evidence(const ncd_image_context* context, const uint8_t* path, in
     return n;
 }
 
+}  // namespace
+
+int ncd_build_evidence(const ncd_image_context* context, const uint8_t* path, int path_length,
+                       int covered, vqunicode_t* out) {
+    return build_evidence(context, path, path_length, covered, false, out);
+}
+
 int ncps_build_evidence(const ncd_image_context* context, const uint8_t* path, int path_length,
                         vqunicode_t* out) {
-    int n = 0;
-    bool open = false;          // a syllable is being written
-    bool after_initial = false;  // the token before was an initial
-    // Room for the two closing NULs is kept at every step.
-    const int room = VQ_EVIDENCE_SIZE - 2;
-    auto close = [&]() {
-        if (open) out[n++] = 0;
-        open = false;
-    };
-    for (int i = 0; i < path_length && path != nullptr; ++i) {
-        const uint32_t token = path[i];
-        if (token == 255) {
-            after_initial = false;
-            continue;
-        }
-        if (token == 0) {
-            close();
-            if (n + 2 > room) break;
-            out[n++] = 0x60;
-            open = true;
-            close();
-            after_initial = false;
-            continue;
-        }
-        vqunicode_t spelling[NCD_TOKEN_UNITS + 1] = {};
-        const int length = ncd_token_spelling(context, token, spelling);
-        const bool is_final = ncps_token_is_final(context, token) != 0;
-        const bool own = token >= ZHUYIN_OWN_FINALS_FIRST && token <= ZHUYIN_OWN_FINALS_LAST;
-        if (!(is_final && !own && after_initial)) close();
-        if (n + length + 1 > room) break;
-        for (int j = 0; j < length; ++j) out[n++] = spelling[j];
-        open = length > 0 || open;
-        after_initial = !is_final;
-    }
-    close();
-    out[n] = 0;
-    return n;
+    return build_evidence(context, path, path_length, VQ_EVIDENCE_SIZE, true, out);
 }
 
 int ncd_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, result_page* page) {

@@ -309,6 +309,29 @@ bool has_typed_letters(const ncd_module_state* state) {
 
 }  // namespace
 
+void ncd_find_results(ncd_module_state* state, bool typed, int asking_cells,
+                      ncd_guess_summary* summary) {
+    ncd_search_handle* h = &state->search;
+    h->shuangpin = state->shuangpin;
+    h->py_options = state->py_options;
+    h->filter_length = state->stored_filter_length;
+    h->total_length = state->total_length;
+    h->typed_letter_count = typed ? state->total_length : 0;
+    h->lattice = &state->lattice;
+    h->results = state->results;
+    state->result_count = ncd_is_zhuyin(state)
+                              ? ncps_dict_find_result_dfs_entry(h, &state->lattice, summary)
+                              : ncd_dict_find_result_dfs_entry(h, &state->lattice, summary);
+    if (state->user != nullptr) {
+        ncud_dict_find_result(h, state->user, &state->lattice, summary,
+                              state->stored_filter_length, !(state->py_options & (1u << 21)));
+    }
+    for (int32_t i = 0; i < state->cell_count; ++i) {
+        ncud_dict_find_result(h, state->cells[i], &state->lattice, summary,
+                              state->stored_filter_length, i < asking_cells ? 1 : 0);
+    }
+}
+
 void ncd_order_entries(token_lattice* lattice, int sp) {
     for (int p = 0; p < NCD_LATTICE_POSITIONS; ++p) {
         token_entry* cell = lattice->cells[p];
@@ -362,22 +385,7 @@ void search_candidates(ncd_module_state* state, const dictionary_input* input,
             }
         }
     }
-    h->shuangpin = state->shuangpin;
-    h->py_options = state->py_options;
-    h->filter_length = state->stored_filter_length;
-    h->total_length = state->total_length;
-    h->typed_letter_count = typed ? state->total_length : 0;
-    h->lattice = &state->lattice;
-    h->results = state->results;
-    state->result_count = ncd_dict_find_result_dfs_entry(h, &state->lattice, summary);
-    if (state->user != nullptr) {
-        ncud_dict_find_result(h, state->user, &state->lattice, summary,
-                              state->stored_filter_length, !(state->py_options & (1u << 21)));
-    }
-    for (int32_t i = 0; i < state->cell_count; ++i) {
-        ncud_dict_find_result(h, state->cells[i], &state->lattice, summary,
-                              state->stored_filter_length, i < 2 ? 1 : 0);
-    }
+    ncd_find_results(state, typed, 2, summary);
     (void)input;
 }
 

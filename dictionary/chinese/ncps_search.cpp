@@ -116,22 +116,7 @@ void search_candidates(ncd_module_state* state, ncd_guess_summary* summary) {
     const bool typed = has_typed_letters(state);
     if (typed) ncd_count_token_errors(state, state->stored_filter_length);
     ncd_order_entries(&state->lattice, 0);
-    h->shuangpin = 0;
-    h->py_options = state->py_options;
-    h->filter_length = state->stored_filter_length;
-    h->total_length = state->total_length;
-    h->typed_letter_count = typed ? state->total_length : 0;
-    h->lattice = &state->lattice;
-    h->results = state->results;
-    state->result_count = ncps_dict_find_result_dfs_entry(h, &state->lattice, summary);
-    if (state->user != nullptr) {
-        ncud_dict_find_result(h, state->user, &state->lattice, summary,
-                              state->stored_filter_length, !(state->py_options & (1u << 21)));
-    }
-    for (int32_t i = 0; i < state->cell_count; ++i) {
-        ncud_dict_find_result(h, state->cells[i], &state->lattice, summary,
-                              state->stored_filter_length, 0);
-    }
+    ncd_find_results(state, typed, 0, summary);
 }
 
 ncd_guess_unit* run_guess(ncd_module_state* state, const ncd_guess_summary& summary) {
