@@ -219,6 +219,8 @@ void ncd_order_entries(token_lattice* lattice, int sp);
 // lower_best, else the best word unit leads.
 void ncd_first_place_pass(merge_iter* iter, int need, int lower_best);
 int ncd_count_token_errors(ncd_module_state* state, int stored_filter_length);
+// The search's result sets, user and cell results into the merge; the page's cloud flag.
+void ncd_add_sources(ncd_module_state* state, result_page* page);
 // The image, user and cell searches over the lattice (the cells before `asking_cells` may ask
 // for cloud candidates); fills the summary.
 void ncd_find_results(ncd_module_state* state, bool typed, int asking_cells,

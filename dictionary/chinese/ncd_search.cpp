@@ -332,6 +332,30 @@ void ncd_find_results(ncd_module_state* state, bool typed, int asking_cells,
     }
 }
 
+void ncd_add_sources(ncd_module_state* state, result_page* page) {
+    const ncd_score_context context = {nullptr, nullptr, state->total_length - 1, 0};
+    if (ncd_is_zhuyin(state)) {
+        ncps_merge_iter_add(state->merge, state->store, state->results, state->result_count,
+                            NCD_MERGE_NORMAL, 0);
+    } else {
+        ncd_merge_iter_add(&state->search, &context, state->merge, state->store, state->results,
+                           state->result_count, NCD_MERGE_NORMAL, 0);
+    }
+    if (state->user != nullptr) {
+        ncd_merge_iter_add_ncud_result_nodes(
+            &state->search, state->user, state->merge, state->user->results,
+            static_cast<int>(state->user->result_count), state->priorities[1],
+            state->priorities[2], 0, state->scoring_options, &context);
+    }
+    for (int32_t i = 0; i < state->cell_count; ++i) {
+        ncd_merge_iter_add_ncud_result_nodes(
+            &state->search, state->cells[i], state->merge, state->cells[i]->results,
+            static_cast<int>(state->cells[i]->result_count), state->cell_priorities[i],
+            state->cell_priorities[i], 0, state->scoring_options, &context);
+    }
+    page->cloud_flag = state->search.cloud_flag;
+}
+
 void ncd_order_entries(token_lattice* lattice, int sp) {
     for (int p = 0; p < NCD_LATTICE_POSITIONS; ++p) {
         token_entry* cell = lattice->cells[p];
@@ -520,24 +544,7 @@ int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_
     if (state->main_search && state->result_count > 0 && page->spelling_list != nullptr) {
         ncd_fill_filter_list(state, page->spelling_list);
     }
-    if (state->merge != nullptr && state->main_search) {
-        const ncd_score_context context = {nullptr, nullptr, state->total_length - 1, 0};
-        ncd_merge_iter_add(&state->search, &context, state->merge, state->store, state->results,
-                           state->result_count, NCD_MERGE_NORMAL, 0);
-        if (state->user != nullptr) {
-            ncd_merge_iter_add_ncud_result_nodes(
-                &state->search, state->user, state->merge, state->user->results,
-                static_cast<int>(state->user->result_count), state->priorities[1],
-                state->priorities[2], 0, state->scoring_options, &context);
-        }
-        for (int32_t i = 0; i < state->cell_count; ++i) {
-            ncd_merge_iter_add_ncud_result_nodes(
-                &state->search, state->cells[i], state->merge, state->cells[i]->results,
-                static_cast<int>(state->cells[i]->result_count), state->cell_priorities[i],
-                state->cell_priorities[i], 0, state->scoring_options, &context);
-        }
-        page->cloud_flag = state->search.cloud_flag;
-    }
+    if (state->merge != nullptr && state->main_search) ncd_add_sources(state, page);
     if (western_words) ncd_merge_iter_add_western(state, state->merge);
     if (state->guess != nullptr) {
         unit_iter* unit = reinterpret_cast<unit_iter*>(state->guess);
