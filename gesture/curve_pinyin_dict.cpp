@@ -39,14 +39,6 @@ struct pinyin_entry {
 
 using pinyin_list = curve_io::found_list<pinyin_entry>;
 
-// The filter test: a reading of two syllables or more whose first one is the filter.
-bool passes_filter(const curve_query* query, const vqunicode_t* reading) {
-    if (query->chinese == nullptr || query->chinese->filter[0] == 0) return true;
-    vqunicode_t first[VQ_SPELLING_SIZE + 2];
-    get_first_yin(reading, first, VQ_SPELLING_SIZE + 2);
-    return curve_syllable_count(reading) >= 2 && wchar_cmp(first, query->chinese->filter) == 0;
-}
-
 bool scan_buckets(curve_main_dict* source, curve_owner* owner, const curve_layout* layout,
                   const curve_query* query, pinyin_list* list) {
     return curve_for_each_bucket(source, layout, query, [&](uint32_t start, int32_t count) {
@@ -128,7 +120,9 @@ void offer(curve_main_dict* source, curve_owner* owner, const curve_query* query
     c.ideal_length = e.length;
     c.word = word;
     if (!e.abbreviation) {
-        if (wchar_len(reading) < query->minimum_keys || !passes_filter(query, reading)) return;
+        if (wchar_len(reading) < query->minimum_keys ||
+            !curve_first_syllable_passes(query->chinese, reading))
+            return;
         wchar_cpy(keys, reading);
         c.key_string = keys;
         if (query->judge != nullptr && query->judge(query->judge_data, &c) == 0) return;
@@ -139,7 +133,9 @@ void offer(curve_main_dict* source, curve_owner* owner, const curve_query* query
         float best = CURVE_ENVELOPE_FAR;
         const vqunicode_t* a = list;
         for (int i = 0; i < n; ++i, a += wchar_len(a) + 1) {
-            if (wchar_len(a) < query->minimum_keys || !passes_filter(query, a)) continue;
+            if (wchar_len(a) < query->minimum_keys ||
+                !curve_first_syllable_passes(query->chinese, a))
+                continue;
             const float metric = judge_copy(query, &c, a);
             if (metric >= 0.0f && metric < best) {
                 best = metric;

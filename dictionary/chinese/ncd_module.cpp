@@ -332,27 +332,33 @@ dictionary_handle* ncd_initialize(dictionary_file** files, uint32_t count) {
                                          ncd_default_shuangpin_table, 'o', ';') == 0;
         }
     }
-    // Both gesture images or none; the gesture search itself is attached by its own layer.
-    if (ok && gestures == 3) {
+    // Both gesture images or none: a single one gives no gesture search.
+    const bool gesture = gestures == 3;
+    if (ok && gesture) {
         ok = data_versions_equal(state->gesture_files[0], main_file) &&
              data_versions_equal(state->gesture_files[1], main_file);
+    }
+    if (ok) {
+        state->search.context = &state->image;
+        state->search.store = state->store;
+        state->search.bigram = state->bigram_store != nullptr ? &state->bigram : nullptr;
+        state->search.results = state->results;
+        state->search.lattice = &state->lattice;
+        refresh_user_context(state);
+        // Last: the gesture user source reads the user dictionary through the context.
+        if (gesture) ok = ncd_curve_open(state) == 0;
     }
     if (!ok) {
         ncd_deinitialize(&state->base);
         return nullptr;
     }
-    state->search.context = &state->image;
-    state->search.store = state->store;
-    state->search.bigram = state->bigram_store != nullptr ? &state->bigram : nullptr;
-    state->search.results = state->results;
-    state->search.lattice = &state->lattice;
-    refresh_user_context(state);
     return &state->base;
 }
 
 int ncd_deinitialize(dictionary_handle* handle) {
     if (handle == nullptr) return 0;
     ncd_module_state* state = ncd_state(handle);
+    ncd_curve_close(state);
     ncd_reset_search_state(state);
     for (int32_t i = 0; i < state->cell_count; ++i) NCUD_close(state->cells[i]);
     NCUD_close(state->user);
@@ -456,4 +462,5 @@ void ncd_build_ops(dictionary_ops* ops) {
     ops->simp_to_trad = ncd_simp_to_trad;
     ops->trad_to_simp = ncd_trad_to_simp;
     ops->batch_add_word = ncd_batch_add_word;
+    ops->curve_search = ncd_curve_search;
 }
