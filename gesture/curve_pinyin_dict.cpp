@@ -94,9 +94,11 @@ bool add_predictions(const curve_main_dict* source, const curve_layout* layout,
 
 // Judges one key string on a copy; the metric, or -1 when the judge drops it.
 float judge_copy(const curve_query* query, curve_candidate* candidate, const vqunicode_t* keys) {
+    // Up to the terminator: an abbreviation sits in a list shorter than the copy.
     vqunicode_t copy[kReadingRoom];
-    wchar_ncpy(copy, keys, kReadingRoom - 1);
-    copy[kReadingRoom - 1] = 0;
+    int n = 0;
+    for (; n < kReadingRoom - 1 && keys[n] != 0; ++n) copy[n] = keys[n];
+    copy[n] = 0;
     curve_candidate trial = *candidate;
     trial.key_string = copy;
     if (query->judge != nullptr && query->judge(query->judge_data, &trial) == 0) return -1.0f;

@@ -2,6 +2,7 @@
 // homophones paged one by one, and the evidence of a page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,13 +58,14 @@ public:
 
     std::vector<result_item> search(const char* traced, uint16_t size,
                                     const chinese_info* chinese = nullptr,
-                                    filter_spelling_list* hints = nullptr) {
+                                    filter_spelling_list* hints = nullptr, uint32_t options = 0) {
         const std::vector<curve_trace_point> trace = kvtest::curve_word_trace(layout(), traced);
         curve_input input{};
         input.points = trace.data();
         input.point_count = static_cast<uint32_t>(trace.size());
         input.request_size = size;
         input.chinese = chinese;
+        input.options = options;
         hints_ = hints;
         return run(
             [&](result_page* page) { return nerith_curve_search(&owner_, &input, page) == 0; },
@@ -116,6 +118,25 @@ TEST(GesturePinyinSource, ZhongguoTraceFindsItsPhrase) {
               std::u16string(u"zhong\0guo\0\0", 11));
     EXPECT_EQ(page[0].item.priority, convert_pri255_to_pri7(180));
     EXPECT_EQ(page[0].source, g.owner()->handle);
+}
+
+TEST(GesturePinyinSource, InitialsTraceFindsThePhraseUnlessAbbreviationsAreOff) {
+    PinyinGesture g;
+    ASSERT_TRUE(g.ok());
+    auto has_zhongguo = [](const std::vector<result_item>& page) {
+        return std::any_of(page.begin(), page.end(), [](const result_item& item) {
+            return word_of(item) == u"\u4E2D\u56FD";
+        });
+    };
+    const std::vector<result_item> page = g.search("zg", 10);
+    ASSERT_TRUE(has_zhongguo(page));
+    // The evidence is the phrase's reading, not the abbreviation traced.
+    for (const result_item& item : page) {
+        if (word_of(item) != u"\u4E2D\u56FD") continue;
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(item.evidence), 11),
+                  std::u16string(u"zhong\0guo\0\0", 11));
+    }
+    EXPECT_FALSE(has_zhongguo(g.search("zg", 10, nullptr, nullptr, CURVE_OPTION_NO_ABBREVIATIONS)));
 }
 
 TEST(GesturePinyinSource, ANodeOffersAtMostAHundredPhrases) {
