@@ -56,6 +56,12 @@ int nwd_curve_next_page(nwd_handle* h, uint32_t request_size, result_page* page)
     return curve_owner_next_page(h->curve, request_size, page);
 }
 
+int nwd_curve_suggestions(nwd_handle* h, const word_history* history, const vqunicode_t* word,
+                          uint32_t size, result_page* page) {
+    if (h->curve == nullptr) return -1;
+    return nerith_curve_get_suggestions(h->curve, history, word, size, page);
+}
+
 void nwd_curve_add_user_word(nwd_handle* h, const vqunicode_t* word, int32_t index) {
     if (index >= 0) curve_owner_add_user_word(h->curve, word, static_cast<uint32_t>(index));
 }
