@@ -5,36 +5,25 @@
 // traced word comes first. `--fixed N small|large` runs the first N traces once for
 // instruction counts under callgrind (--toggle-collect=fixed_search).
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "dictionary/chinese/ncd_reading.h"
-#include "gesture/curve_pinyin.h"
-#include "gesture/nerith_curve.h"
+#include "curve_bench_support.h"
 #include "support/chinese/chinese_image_builder.h"
 #include "support/chinese/rime_data.h"
-#include "support/dictionary/image_fixture.h"
-#include "support/gesture/curve_config_builder.h"
-#include "support/gesture/curve_index_builder.h"
-#include "support/gesture/curve_trace_builder.h"
+#include "support/gesture/pinyin_gesture_image.h"
 
 namespace {
 
 const char* kPinyinWords = "../shared/bench/pinyin-words.txt";
-constexpr int kTracePoints = 100;
-constexpr int kTraceNoise = 6;
-constexpr size_t kTraces = 1000;
 constexpr size_t kSmall = 10000;
-constexpr int kReadingRoom = 128;
 
 struct BenchWord {
     std::string keys;     // the pinyin as typed
@@ -71,133 +60,47 @@ kvtest::ChineseImageSpec limited(kvtest::ChineseImageSpec plan, size_t limit,
     return plan;
 }
 
-// A pinyin image with its gesture word index (each phrase node by its reading and, of two to
-// four syllables, by its initials) and the qwerty configuration, joined in an owner.
-class PinyinGestureImage {
-public:
-    explicit PinyinGestureImage(const kvtest::ChineseImageSpec& plan)
-        : built_(kvtest::build_chinese_image(plan)),
-          config_(kvtest::qwerty_config_image()),
-          loaded_(config_) {
-        opened_ = std::make_unique<kvtest::OpenedChineseImage>(built_.bytes, 1, "5.008");
-        if (opened_->load_result() != 0) return;
-        std::vector<kvtest::PinyinIndexEntry> entries;
-        std::set<uint32_t> seen;
-        for (const kvtest::PhraseSpec& phrase : plan.phrases) {
-            const auto at = built_.nodes.find(phrase.path);
-            if (at == built_.nodes.end() || !seen.insert(at->second).second) continue;
-            add_entries(at->second, &entries);
-        }
-        nodes_ = seen.size();
-        index_ = kvtest::pinyin_index_bytes(loaded_.layout(), entries);
-        config_file_ = kvtest::memory_record(config_.data(), static_cast<uint32_t>(config_.size()),
-                                             VQ_MEMORY_HOST, VQ_GestureConfigFile);
-        index_file_ = kvtest::memory_record(index_.data(), static_cast<uint32_t>(index_.size()),
-                                            VQ_MEMORY_HOST, VQ_GestureIndexFile);
-        handle_.dictionary_type = VQ_DICTIONARY_TYPE_PINYIN;
-        owner_.handle = &handle_;
-        owner_.pinyin_context = opened_->context();
-        owner_.pinyin_store = opened_->store();
-        dictionary_file* files[2] = {&config_file_, &index_file_};
-        owner_.context = nerith_curve_init(&owner_, files, 2);
+// The image and its gesture index: each phrase node by its reading and its initials.
+std::unique_ptr<kvtest::PinyinGestureImage> gesture_image(const kvtest::ChineseImageSpec& plan,
+                                                          size_t* nodes) {
+    const kvtest::BuiltChineseImage built = kvtest::build_chinese_image(plan);
+    auto image = std::make_unique<kvtest::PinyinGestureImage>(built.bytes);
+    std::set<uint32_t> phrase_nodes;
+    for (const kvtest::PhraseSpec& phrase : plan.phrases) {
+        const auto at = built.nodes.find(phrase.path);
+        if (at != built.nodes.end()) phrase_nodes.insert(at->second);
     }
-    ~PinyinGestureImage() { nerith_curve_deinit(owner_.context); }
-
-    bool ok() const { return owner_.context != nullptr; }
-    curve_owner* owner() { return &owner_; }
-    const curve_layout* layout() const { return owner_.context->current_layout; }
-    size_t nodes() const { return nodes_; }
-
-private:
-    void add_entries(uint32_t node, std::vector<kvtest::PinyinIndexEntry>* entries) {
-        vqunicode_t reading[kReadingRoom];
-        if (ncd_getpy_by_pos(opened_->context(), opened_->store(), node, reading, kReadingRoom,
-                             1) <= 0)
-            return;
-        entries->push_back({node, ascii(reading)});
-        vqunicode_t list[CURVE_JIANPIN_ROOM];
-        const int n =
-            generate_jianpin(reading, curve_syllable_count(reading), list, CURVE_JIANPIN_ROOM);
-        const vqunicode_t* a = list;
-        for (int i = 0; i < n; ++i) {
-            entries->push_back({node, ascii(a), true});
-            while (*a != 0) ++a;
-            ++a;
-        }
-    }
-    static std::string ascii(const vqunicode_t* s) {
-        std::string out;
-        for (; *s != 0; ++s) out.push_back(static_cast<char>(*s));
-        return out;
-    }
-
-    kvtest::BuiltChineseImage built_;
-    std::unique_ptr<kvtest::OpenedChineseImage> opened_;
-    std::vector<uint8_t> config_;
-    kvtest::LoadedCurveConfig loaded_;
-    std::vector<uint8_t> index_;
-    dictionary_file config_file_{};
-    dictionary_file index_file_{};
-    dictionary_handle handle_{};
-    curve_owner owner_{};
-    size_t nodes_ = 0;
-};
-
-std::vector<std::vector<curve_trace_point>> traces(const curve_layout* layout,
-                                                   const std::vector<BenchWord>& words) {
-    std::mt19937 random(31);
-    std::vector<std::vector<curve_trace_point>> out;
-    for (size_t i = 0; out.size() < kTraces; ++i) {
-        const std::vector<vqunicode_t> units = kvtest::curve_units(words[i % words.size()].keys);
-        std::vector<curve_point> t = kvtest::curve_noisy_word_trace(
-            layout, units.data(), kTracePoints, kTraceNoise, &random);
-        std::vector<curve_trace_point> points;
-        for (const curve_point& p : t) points.push_back({p.x, p.y});
-        out.push_back(points);
-    }
-    return out;
+    *nodes = phrase_nodes.size();
+    image->index(image->reading_entries(phrase_nodes));
+    return image;
 }
 
-result_item g_items[30];
-
-int search(curve_owner* owner, const std::vector<curve_trace_point>& trace) {
-    curve_input input{};
-    input.points = trace.data();
-    input.point_count = static_cast<uint32_t>(trace.size());
-    input.request_size = 30;
-    result_page page{};
-    page.items = g_items;
-    nerith_curve_search(owner, &input, &page);
-    return page.count;
+std::vector<std::string> keys_of(const std::vector<BenchWord>& words) {
+    std::vector<std::string> keys;
+    for (const BenchWord& w : words) keys.push_back(w.keys);
+    return keys;
 }
 
-void measure(const char* name, PinyinGestureImage& image, const std::vector<BenchWord>& words) {
-    const auto all = traces(image.layout(), words);
-    std::vector<double> ms;
-    int first = 0;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const int n = search(image.owner(), all[i]);
-        const auto end = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        const std::u16string top =
-            n > 0 ? std::u16string(reinterpret_cast<const char16_t*>(g_items[0].item.word))
-                  : std::u16string();
-        if (top == words[i % words.size()].word) ++first;
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf(
-        "%s (%zu nodes): %zu traces, median %.3f ms, p99 %.3f ms, max %.3f ms, "
-        "traced word first %d\n",
-        name, image.nodes(), ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back(),
-        first);
+void measure(const char* name, const kvtest::ChineseImageSpec& plan,
+             const std::vector<BenchWord>& words) {
+    size_t nodes = 0;
+    const auto image = gesture_image(plan, &nodes);
+    if (!image->ok()) return;
+    const std::string title = std::string(name) + " (" + std::to_string(nodes) + " nodes)";
+    kvbench::curve_bench_measure(
+        title.c_str(), image->owner(), kvbench::curve_noisy_traces(image->layout(), keys_of(words)),
+        0, [&](size_t i, const result_item* items, int n) {
+            return n > 0 && std::u16string(reinterpret_cast<const char16_t*>(items[0].item.word)) ==
+                                words[i % words.size()].word;
+        });
 }
 
 }  // namespace
 
-extern "C" __attribute__((noinline)) int64_t fixed_search(
-    curve_owner* owner, const std::vector<curve_trace_point>* trace) {
-    return search(owner, *trace);
+extern "C" __attribute__((noinline)) int64_t fixed_search(curve_owner* owner,
+                                                          const kvbench::CurveTrace* trace) {
+    result_item items[kvbench::kCurvePageSize];
+    return kvbench::curve_bench_search(owner, *trace, 0, items);
 }
 
 int main(int argc, char** argv) {
@@ -213,22 +116,17 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--fixed") == 0) {
         const size_t n = static_cast<size_t>(std::atoi(argv[2]));
         const bool large = argc > 3 && std::strcmp(argv[3], "large") == 0;
-        PinyinGestureImage image(limited(luna, large ? 0 : kSmall, words));
-        if (!image.ok()) return 1;
-        const auto all = traces(image.layout(), words);
+        size_t nodes = 0;
+        const auto image = gesture_image(limited(luna, large ? 0 : kSmall, words), &nodes);
+        if (!image->ok()) return 1;
+        const auto all = kvbench::curve_noisy_traces(image->layout(), keys_of(words));
         int64_t total = 0;
         for (size_t i = 0; i < n && i < all.size(); ++i)
-            total += fixed_search(image.owner(), &all[i]);
+            total += fixed_search(image->owner(), &all[i]);
         std::printf("%zu searches, %lld items\n", n, static_cast<long long>(total));
         return 0;
     }
-    {
-        PinyinGestureImage small(limited(luna, kSmall, words));
-        if (!small.ok()) return 1;
-        measure("10,000 phrases", small, words);
-    }
-    PinyinGestureImage large(luna);
-    if (!large.ok()) return 1;
-    measure("all phrases", large, words);
+    measure("10,000 phrases", limited(luna, kSmall, words), words);
+    measure("all phrases", luna, words);
     return 0;
 }
