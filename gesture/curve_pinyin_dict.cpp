@@ -39,6 +39,22 @@ struct pinyin_entry {
 
 using pinyin_list = curve_io::found_list<pinyin_entry>;
 
+constexpr uint16_t kNoLetter = 0xFFFF;
+
+// The first letter of entry's node reading (0 for none), from the image once per entry.
+vqunicode_t first_letter(curve_main_dict* source, const curve_owner* owner, uint32_t entry,
+                         uint32_t node) {
+    if (source->first_letters == nullptr || entry >= static_cast<uint32_t>(source->data_count))
+        return ncd_getfy_by_pos(owner->pinyin_context, owner->pinyin_store, node);
+    uint16_t& known = source->first_letters[entry];
+    if (known == 0) {
+        const vqunicode_t letter =
+            ncd_getfy_by_pos(owner->pinyin_context, owner->pinyin_store, node);
+        known = letter == 0 ? kNoLetter : letter;
+    }
+    return known == kNoLetter ? 0 : known;
+}
+
 bool scan_buckets(curve_main_dict* source, curve_owner* owner, const curve_layout* layout,
                   const curve_query* query, pinyin_list* list) {
     return curve_for_each_bucket(source, layout, query, [&](uint32_t start, int32_t count) {
@@ -63,8 +79,8 @@ bool scan_buckets(curve_main_dict* source, curve_owner* owner, const curve_layou
             const uint32_t node = entries[i] >> 1;
             const uint8_t abbreviation = entries[i] & 1;
             if (abbreviation && (query->options & CURVE_OPTION_NO_ABBREVIATIONS)) continue;
-            const vqunicode_t first = curve_alpha_to_key(
-                layout, ncd_getfy_by_pos(owner->pinyin_context, owner->pinyin_store, node));
+            const vqunicode_t first =
+                curve_alpha_to_key(layout, first_letter(source, owner, start + i, node));
             if (first == 0 || !curve_key_listed(query->start_keys, CURVE_START_KEYS, first))
                 continue;
             if (!list->add({node, lengths[i], 0, abbreviation})) return false;
@@ -187,6 +203,9 @@ curve_main_dict* curve_open_pinyin_index(dictionary_file* file) {
     if (ok) {
         source->lengths_position = source->data_position;
         source->data_position += 2u * static_cast<uint32_t>(source->data_count);
+        const size_t bytes = sizeof(uint16_t) * static_cast<size_t>(source->data_count);
+        source->first_letters = static_cast<uint16_t*>(nerith_malloc(bytes));
+        if (source->first_letters != nullptr) memset(source->first_letters, 0, bytes);
     }
     if (!ok) {
         curve_deinit_main_dict(source);

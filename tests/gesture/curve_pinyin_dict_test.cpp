@@ -101,6 +101,21 @@ TEST(GesturePinyinSource, ZhongguoTraceFindsItsPhrase) {
     EXPECT_EQ(page[0].source, g.owner()->handle);
 }
 
+// The source keeps what it read of the image from one search to the next: a run of searches
+// on one context pages as each search on a fresh one.
+TEST(GesturePinyinSource, SearchesInARowPageAsOnAFreshContext) {
+    PinyinGesture shared;
+    ASSERT_TRUE(shared.ok());
+    for (const char* traced : {"zhongguo", "yi", "zg", "zhong", "yi", "zhongguo"}) {
+        SCOPED_TRACE(traced);
+        PinyinGesture fresh;
+        const std::vector<result_item> expected = fresh.search(traced, 30);
+        const std::vector<result_item> got = shared.search(traced, 30);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(word_of(got[i]), word_of(expected[i]));
+    }
+}
+
 TEST(GesturePinyinSource, InitialsTraceFindsThePhraseUnlessAbbreviationsAreOff) {
     PinyinGesture g;
     ASSERT_TRUE(g.ok());
