@@ -67,33 +67,44 @@ static const uint8_t* edited_letters(const wd_search_context* ctx, int32_t depth
 }
 
 // UTF-16 of the letters: code points through the alphabet, or UTF-8 bytes decoded in byte mode
-// (four-byte sequences are skipped).
-static int letters_to_units(const wd_trie* trie, const uint8_t* letters, int n, vqunicode_t* out) {
+// (four-byte sequences are skipped). *out_split is the place of the last '#' after the first
+// unit (where the shown form begins), or -1.
+static int letters_to_units(const wd_trie* trie, const uint8_t* letters, int n, vqunicode_t* out,
+                            int* out_split) {
     int u = 0;
+    int split = -1;
     if (!wd_byte_mode(trie)) {
-        for (int i = 0; i < n; ++i) out[u++] = wd_letter_char(trie, letters[i]);
-        return u;
+        for (int i = 0; i < n; ++i) {
+            const vqunicode_t ch = wd_letter_char(trie, letters[i]);
+            if (ch == '#' && i >= 1) split = i;
+            out[i] = ch;
+        }
+        *out_split = split;
+        return n;
     }
     for (int i = 0; i < n;) {
         const uint32_t b0 = wd_letter_char(trie, letters[i]) & 0xFF;
+        uint32_t ch;
         if (b0 < 0x80) {
-            out[u++] = static_cast<vqunicode_t>(b0);
+            ch = b0;
             i += 1;
         } else if ((b0 & 0xE0) == 0xC0 && i + 1 < n) {
             const uint32_t b1 = wd_letter_char(trie, letters[i + 1]) & 0x3F;
-            out[u++] = static_cast<vqunicode_t>((b0 & 0x1F) << 6 | b1);
+            ch = (b0 & 0x1F) << 6 | b1;
             i += 2;
         } else if ((b0 & 0xF0) == 0xE0 && i + 2 < n) {
             const uint32_t b1 = wd_letter_char(trie, letters[i + 1]) & 0x3F;
             const uint32_t b2 = wd_letter_char(trie, letters[i + 2]) & 0x3F;
-            out[u++] = static_cast<vqunicode_t>((b0 & 0x0F) << 12 | b1 << 6 | b2);
+            ch = (b0 & 0x0F) << 12 | b1 << 6 | b2;
             i += 3;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            i += 4;
         } else {
-            i += 1;
+            i += (b0 & 0xF8) == 0xF0 ? 4 : 1;
+            continue;
         }
+        if (ch == '#' && u >= 1) split = u;
+        out[u++] = static_cast<vqunicode_t>(ch);
     }
+    *out_split = split;
     return u;
 }
 
@@ -101,17 +112,13 @@ static void wd_collect_result(wd_search_context* ctx, int32_t depth, uint32_t dn
     candidate_buffer* buffer = ctx->results;
     if (buffer == nullptr || buffer->count >= CANDIDATE_BUFFER_MAX) return;
     uint8_t scratch[WD_MAX_DEPTH + 1];
-    int n;
-    const uint8_t* letters = edited_letters(ctx, depth, mode, scratch, &n);
+    int n = depth < WD_MAX_DEPTH ? depth : WD_MAX_DEPTH;
+    const uint8_t* letters = ctx->letters;
+    if (mode == MODE_OMITTED || mode == MODE_EXTRA)
+        letters = edited_letters(ctx, depth, mode, scratch, &n);
     vqunicode_t units[WD_MAX_DEPTH + 1];
-    const int u = letters_to_units(ctx->trie, letters, n, units);
-    int split = -1;
-    for (int i = u - 1; i >= 1; --i) {
-        if (units[i] == '#') {
-            split = i;
-            break;
-        }
-    }
+    int split;
+    const int u = letters_to_units(ctx->trie, letters, n, units, &split);
     local_candidate_item* item = candidate_buffer_new_item(buffer);
     if (item == nullptr) return;
     item->dn = dn;
@@ -553,8 +560,9 @@ static void visit_match(wd_search_context* ctx, int32_t depth, int32_t pos, uint
 }
 
 // walk_list over a list where only a match takes a branch, on the decoded values of a memory
-// image: the same siblings, steps and order, without the general tests. A node it cannot read
-// in place, or a jump, hands the rest of the list to walk_list.
+// image: the same siblings, steps and order, without the general tests. The siblings without a
+// match are passed in the same loop (skip_unmatched's steps), or at once in an indexed list. A
+// node it cannot read in place, or a jump, hands the rest of the list to walk_list.
 static void walk_matches(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
                          uint32_t dn, uint8_t mode) {
     const wd_trie* trie = ctx->trie;
@@ -562,8 +570,10 @@ static void walk_matches(wd_search_context* ctx, int32_t depth, int32_t pos, uin
     const wd_code_mask* hit = beyond ? nullptr : &ctx->hits[pos];
     const wd_code_mask& here = beyond ? ctx->all_letters : ctx->matches[pos];
     list_cursor cursor = cursor_at(trie, node);
+    const bool indexed = hit != nullptr && cursor.list != WD_NO_LIST;
     while (!ctx->error) {
-        if (hit != nullptr && !skip_unmatched(ctx, *hit, &node, &dn, &cursor)) return;
+        bool handed;
+        if (indexed && skip_indexed(ctx, *hit, &node, &dn, &cursor, &handed) && !handed) return;
         const uint32_t v = node < trie->node_fast_limit ? wd_node_value(trie, node) : WD_BAD_NODE;
         if (v >= trie->decoded_limit) {
             walk_list(ctx, depth, pos, node, 0, dn, mode);
@@ -576,14 +586,19 @@ static void walk_matches(wd_search_context* ctx, int32_t depth, int32_t pos, uin
         const uint32_t bits = trie->value_bits[v];
         const uint32_t c = bits & WD_VALUE_LETTER;
         const int matched = wd_mask_has(here, c) ? 1 : wd_mask_has(ctx->specials, c) ? 2 : 0;
-        if (matched != 0) {
-            if (depth < WD_MAX_DEPTH) {
-                ctx->letters[depth] = static_cast<uint8_t>(c);
-                const int32_t next_pos = matched == 2 ? pos : pos + 1;
-                if (wd_is_hash_letter(trie, c))
-                    walk_node(ctx, depth + 1, next_pos, node, 0, dn, mode, bits);
+        if (matched != 0 && depth < WD_MAX_DEPTH) {
+            ctx->letters[depth] = static_cast<uint8_t>(c);
+            const int32_t next_pos = matched == 2 ? pos : pos + 1;
+            if (wd_is_hash_letter(trie, c)) {
+                walk_node(ctx, depth + 1, next_pos, node, 0, dn, mode, bits);
+            } else if (next_pos == ctx->horizon && next_pos >= ctx->min_length) {
+                // visit_match of a child at the horizon, without the call: most are.
+                if (ctx->budget-- == 0)
+                    ctx->error = 1;
                 else
-                    visit_match(ctx, depth + 1, next_pos, node, dn, mode, bits);
+                    arrive_collecting(ctx, depth + 1, next_pos, node, 0, dn, mode, bits);
+            } else {
+                visit_match(ctx, depth + 1, next_pos, node, dn, mode, bits);
             }
             ctx->jumps.top = 0;
         }
