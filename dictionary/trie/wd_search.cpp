@@ -251,6 +251,19 @@ static inline const wd_code_mask* branch_letters(const wd_search_context* ctx, c
 
 static void walk_node(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
                       uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits);
+static void visit_match(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                        uint32_t dn, uint8_t mode, uint32_t bits);
+
+// walk_node for the first node after a correction, straight to visit_match where walk_node would
+// hand it there (only a match branches after a correction).
+static inline void walk_corrected(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                                  uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits) {
+    if (ctx->matched_fast && remaining == 0 && ctx->jumps.top == 0 && pos >= 0 &&
+        !(depth > 0 && wd_is_hash_letter(ctx->trie, bits & WD_VALUE_LETTER)))
+        visit_match(ctx, depth, pos, node, dn, mode, bits);
+    else
+        walk_node(ctx, depth, pos, node, remaining, dn, mode, bits);
+}
 
 // The branches of one child, in the order they are taken; *out_here is
 // the letter test at the position (2: a special character).
@@ -316,7 +329,7 @@ static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
         restore();
         ctx->edit_depth = depth;
         ctx->edit_letter = static_cast<uint8_t>(c);
-        walk_node(ctx, depth, pos, node, remaining, dn, MODE_OMITTED, bits);
+        walk_corrected(ctx, depth, pos, node, remaining, dn, MODE_OMITTED, bits);
     }
     if ((branches & BRANCH_SWAP_START) && room1 && !ctx->error) {
         restore();
@@ -328,18 +341,18 @@ static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
         restore();
         ctx->edit_depth = depth;
         ctx->letters[depth + 1] = static_cast<uint8_t>(c);
-        walk_node(ctx, depth + 2, pos + 2, node, remaining, dn, MODE_EXTRA, bits);
+        walk_corrected(ctx, depth + 2, pos + 2, node, remaining, dn, MODE_EXTRA, bits);
     }
     if ((branches & BRANCH_SWAP_END) && room1 && !ctx->error) {
         restore();
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        walk_node(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_SWAP_END, bits);
+        walk_corrected(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_SWAP_END, bits);
     }
     if ((branches & BRANCH_WRONG) && room1 && !ctx->error) {
         restore();
         ctx->edit_depth = depth;
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        walk_node(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_WRONG, bits);
+        walk_corrected(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_WRONG, bits);
     }
     if ((branches & BRANCH_WILDCARD) && room1 && !ctx->error) {
         restore();
@@ -450,9 +463,9 @@ static inline bool skip_unmatched(wd_search_context* ctx, const wd_code_mask& hi
     return handed;
 }
 
-// The sibling list from `node` (step 5).
-static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                      uint32_t remaining, uint32_t dn, uint8_t mode) {
+// The sibling list from `node` (step 5), in general.
+static void walk_list_general(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                              uint32_t remaining, uint32_t dn, uint8_t mode) {
     const wd_trie* trie = ctx->trie;
     list_tests tests;
     list_tests_of(ctx, pos, mode, &tests);
@@ -482,6 +495,60 @@ static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32
         if (moved != 1) return;
         ++cursor.index;
     }
+}
+
+// The next sibling of a decoded value outside jump runs, as wd_next_sibling moves: 1 moved, 0 the
+// list ends, -1 damaged.
+static inline int next_decoded(const wd_trie* trie, uint32_t v, uint32_t* node, uint32_t* dn) {
+    if (!(trie->value_bits[v] & WD_VALUE_RECORD)) return 0;
+    const uint32_t* record = trie->value_records + 2 * static_cast<uint64_t>(v);
+    if (record[0] == 0) return 0;
+    const uint64_t next = static_cast<uint64_t>(*node) + record[0];
+    const uint64_t words = static_cast<uint64_t>(*dn) + record[1];
+    if (next >= trie->node_limit || words > UINT32_MAX) return -1;
+    *node = static_cast<uint32_t>(next);
+    *dn = static_cast<uint32_t>(words);
+    return 1;
+}
+
+// walk_list_general over a list of the typed path with corrections to try, where every child
+// may take a branch, on the decoded values of a memory image from an empty jump stack. A node it
+// cannot read in place, or a jump, hands the rest of the list to walk_list_general.
+static void walk_corrections(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                             uint32_t dn) {
+    const wd_trie* trie = ctx->trie;
+    list_tests tests;
+    list_tests_of(ctx, pos, MODE_EXACT, &tests);
+    while (!ctx->error) {
+        const uint32_t v = node < trie->node_fast_limit ? wd_node_value(trie, node) : WD_BAD_NODE;
+        if (v >= trie->decoded_limit) {
+            walk_list_general(ctx, depth, pos, node, 0, dn, MODE_EXACT);
+            return;
+        }
+        if (ctx->budget-- == 0) {
+            ctx->error = 1;
+            return;
+        }
+        const uint32_t bits = trie->value_bits[v];
+        int here;
+        const uint32_t branches =
+            child_branches(ctx, tests, depth, MODE_EXACT, bits & WD_VALUE_LETTER, &here);
+        if (branches != 0) walk_child(ctx, depth, pos, node, 0, dn, MODE_EXACT, bits, branches, here);
+        const int moved = next_decoded(trie, v, &node, &dn);
+        if (moved < 0) ctx->error = 1;
+        if (moved != 1) return;
+    }
+}
+
+static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                      uint32_t remaining, uint32_t dn, uint8_t mode) {
+    // The typed path's lists below the root: no child can be passed over (any may be omitted).
+    if (ctx->matched_fast && remaining == 0 && ctx->jumps.top == 0 && mode == MODE_EXACT &&
+        ctx->correction_level >= 1 && depth > 0 && pos >= 0 && pos < ctx->position_count) {
+        walk_corrections(ctx, depth, pos, node, dn);
+        return;
+    }
+    walk_list_general(ctx, depth, pos, node, remaining, dn, mode);
 }
 
 // Arrival at a node from the min length on: its word taken, and false when the walk stops
@@ -576,7 +643,7 @@ static void walk_matches(wd_search_context* ctx, int32_t depth, int32_t pos, uin
         if (indexed && skip_indexed(ctx, *hit, &node, &dn, &cursor, &handed) && !handed) return;
         const uint32_t v = node < trie->node_fast_limit ? wd_node_value(trie, node) : WD_BAD_NODE;
         if (v >= trie->decoded_limit) {
-            walk_list(ctx, depth, pos, node, 0, dn, mode);
+            walk_list_general(ctx, depth, pos, node, 0, dn, mode);
             return;
         }
         if (ctx->budget-- == 0) {
@@ -602,17 +669,9 @@ static void walk_matches(wd_search_context* ctx, int32_t depth, int32_t pos, uin
             }
             ctx->jumps.top = 0;
         }
-        if (!(bits & WD_VALUE_RECORD)) return;
-        const uint32_t* record = trie->value_records + 2 * static_cast<uint64_t>(v);
-        if (record[0] == 0) return;
-        const uint64_t next = static_cast<uint64_t>(node) + record[0];
-        const uint64_t words = static_cast<uint64_t>(dn) + record[1];
-        if (next >= trie->node_limit || words > UINT32_MAX) {
-            ctx->error = 1;
-            return;
-        }
-        node = static_cast<uint32_t>(next);
-        dn = static_cast<uint32_t>(words);
+        const int moved = next_decoded(trie, v, &node, &dn);
+        if (moved < 0) ctx->error = 1;
+        if (moved != 1) return;
         ++cursor.index;
     }
 }
