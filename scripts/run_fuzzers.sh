@@ -26,6 +26,7 @@ sanitize=(-fsanitize=address,undefined -fno-sanitize-recover=all)
 frame=(dictionary/nerith_memory.cpp dictionary/image_store.cpp dictionary/page_cache.cpp)
 trie=(dictionary/trie/alphabet.cpp dictionary/trie/bitset.cpp dictionary/trie/int_array.cpp
       dictionary/trie/candidate_buffer.cpp dictionary/trie/wd_image.cpp
+      dictionary/trie/wd_sibling_index.cpp
       dictionary/trie/wd_search.cpp dictionary/trie/wd_search_context.cpp
       dictionary/trie/wd_retrieve.cpp)
 support=(tests/support/dictionary/memory_host_file.cpp tests/support/dictionary/text_units.cpp)

@@ -16,6 +16,8 @@ candidate_buffer* nwd_candidate_buffer_get_instance() {
     memset(buffer->items, 0, bytes);
     buffer->count = 0;
     buffer->capacity = CANDIDATE_BUFFER_INITIAL;
+    buffer->spares = nullptr;
+    buffer->spare_count = 0;
     return buffer;
 }
 
@@ -26,10 +28,36 @@ void nwd_free_local_candidate_item(local_candidate_item* item) {
     nerith_free(item);
 }
 
+// Releases an item of the buffer: its strings freed, the item kept as a spare where there is room.
+static void release(candidate_buffer* buffer, local_candidate_item* item) {
+    if (item == nullptr) return;
+    if (buffer->spares == nullptr) {
+        buffer->spares = static_cast<local_candidate_item**>(
+            nerith_malloc(sizeof(local_candidate_item*) * CANDIDATE_BUFFER_MAX));
+    }
+    if (buffer->spares == nullptr || buffer->spare_count >= CANDIDATE_BUFFER_MAX) {
+        nwd_free_local_candidate_item(item);
+        return;
+    }
+    if (item->display != nullptr && item->display != item->word) nerith_free(item->display);
+    nerith_free(item->word);
+    buffer->spares[buffer->spare_count++] = item;
+}
+
+local_candidate_item* candidate_buffer_new_item(candidate_buffer* buffer) {
+    local_candidate_item* item = nullptr;
+    if (buffer != nullptr && buffer->spare_count > 0)
+        item = buffer->spares[--buffer->spare_count];
+    else
+        item = static_cast<local_candidate_item*>(nerith_malloc(sizeof(local_candidate_item)));
+    if (item != nullptr) memset(item, 0, sizeof(*item));
+    return item;
+}
+
 void nwd_candidate_buffer_empty(candidate_buffer* buffer) {
     if (buffer == nullptr) return;
     for (int32_t i = 0; i < buffer->count; ++i) {
-        nwd_free_local_candidate_item(buffer->items[i]);
+        release(buffer, buffer->items[i]);
         buffer->items[i] = nullptr;
     }
     buffer->count = 0;
@@ -38,6 +66,8 @@ void nwd_candidate_buffer_empty(candidate_buffer* buffer) {
 void nwd_candidate_buffer_deinit(candidate_buffer* buffer) {
     if (buffer == nullptr) return;
     nwd_candidate_buffer_empty(buffer);
+    for (int32_t i = 0; i < buffer->spare_count; ++i) nerith_free(buffer->spares[i]);
+    nerith_free(buffer->spares);
     nerith_free(buffer->items);
     nerith_free(buffer);
 }
@@ -71,7 +101,7 @@ void candidate_buffer_release_front(candidate_buffer* buffer, int32_t n) {
     if (buffer == nullptr || n <= 0) return;
     if (n > buffer->count) n = buffer->count;
     for (int32_t i = 0; i < n; ++i) {
-        nwd_free_local_candidate_item(buffer->items[i]);
+        release(buffer, buffer->items[i]);
         buffer->items[i] = nullptr;
     }
     const int32_t rest = buffer->count - n;

@@ -39,6 +39,10 @@ struct candidate_buffer {
     local_candidate_item** items;  // slots at count and beyond are null
     int32_t count;
     int32_t capacity;
+    // Items the buffer released, their strings freed, kept for the next appends (a search
+    // appends tens of words on every keystroke): up to CANDIDATE_BUFFER_MAX.
+    local_candidate_item** spares;
+    int32_t spare_count;
 };
 
 // Null when memory runs out.
@@ -48,6 +52,9 @@ void nwd_candidate_buffer_deinit(candidate_buffer* buffer);
 void nwd_free_local_candidate_item(local_candidate_item* item);
 // 0 when stored; -1 when the buffer is full (640) or cannot grow, the item then released.
 int candidate_buffer_add(candidate_buffer* buffer, local_candidate_item* item);
+// A zeroed item to append: one the buffer released before, or a new one; null when memory runs
+// out. It is released as any other item.
+local_candidate_item* candidate_buffer_new_item(candidate_buffer* buffer);
 // n units of src as a new terminated string (a candidate's word or display); null when memory
 // runs out.
 vqunicode_t* candidate_copy_units(const vqunicode_t* src, int n);

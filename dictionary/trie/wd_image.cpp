@@ -698,6 +698,9 @@ static bool open_image(wd_image* image, dictionary_file** files, const uint32_t*
     // Half the image's size bounds the decoded values (the other prepared indexes take a few
     // kilobytes), so a damaged block cannot make the open take much memory.
     if (!wd_index_values(&image->first, (file_size - base) / 2)) return false;
+    // The sibling index takes what is left of the image's own size.
+    const uint64_t decoded = uint64_t{image->first.decoded_limit} * 10;
+    if (!wd_index_siblings(&image->first, file_size - base - decoded)) return false;
 
     const uint32_t base_bits = static_cast<uint32_t>(base * 8);
     if (image->header[2] > base_bits && image->header[3] > base_bits) {
@@ -749,6 +752,7 @@ void wd_image_close(wd_image* image) {
     nerith_free(image->tags);
     nerith_free(image->first.bounds);
     nerith_free(image->first.value_records);
+    wd_free_sibling_index(&image->first);
     nerith_free(image->second.bounds);
     if (image->first.store != nullptr) store_close(image->first.store);
     nerith_free(image);

@@ -53,6 +53,23 @@ enum {
     WD_W_BOUND_COUNT = 1554,  // J
 };
 
+// The sibling lists of at least a few letters in a memory image's first trie, each walked once
+// at open, so that a walk looking for some letters in a long list finds the first sibling with
+// one without reading the others. Lists are known by their first node; an indexed list's
+// siblings are all letter nodes read in place, with sound records.
+struct wd_sibling_index {
+    uint32_t list_count;        // 0: nothing indexed
+    uint32_t mask_words;        // 64-bit words of each list's letter mask
+    const uint64_t* starts;     // a bit per node read in place: the first node of a list
+    const uint32_t* ranks;      // lists whose first node lies before each word of `starts`
+    const uint32_t* first;      // per list, and one more: the list's first entry
+    const uint64_t* present;    // per list, mask_words words: the letters its siblings have
+    const uint8_t* letter;      // per entry (sibling), in list order
+    const uint32_t* node;       // per entry
+    const uint32_t* words;      // per entry: words of the siblings before it in the list
+    void* block;                // the one allocation holding the arrays
+};
+
 struct wd_trie {
     image_store* store;  // the main store, shared by both tries
     uint32_t offset;     // h1 or h2 (kept; the node data position is what is read)
@@ -83,6 +100,7 @@ struct wd_trie {
     // Classes and letter tables ascend, as a sound image's do: a decoded letter then says what
     // the letter ranges of wd_letter_ranges_of say.
     bool letters_ordered;
+    wd_sibling_index siblings;
 };
 
 struct wd_value_table {
@@ -307,6 +325,22 @@ inline bool wd_is_hash_letter(const wd_trie* trie, uint32_t letter) {
 
 // Decodes the first trie's values (the open calls it); false when memory runs out.
 bool wd_index_values(wd_trie* trie, uint64_t budget);
+// Indexes the longer sibling lists of a trie with decoded values in at most `budget` bytes
+// (the open calls it after wd_index_values); false when memory runs out.
+bool wd_index_siblings(wd_trie* trie, uint64_t budget);
+void wd_free_sibling_index(wd_trie* trie);
+
+constexpr uint32_t WD_NO_LIST = 0xFFFFFFFFu;
+
+// The indexed list whose first node is `node`, or WD_NO_LIST.
+inline uint32_t wd_sibling_list(const wd_trie* trie, uint32_t node) {
+    const wd_sibling_index& x = trie->siblings;
+    if (x.list_count == 0 || node >= trie->node_fast_limit) return WD_NO_LIST;
+    const uint64_t word = x.starts[node >> 6];
+    const uint64_t bit = uint64_t{1} << (node & 63);
+    if (!(word & bit)) return WD_NO_LIST;
+    return x.ranks[node >> 6] + static_cast<uint32_t>(__builtin_popcountll(word & (bit - 1)));
+}
 
 // Branch record of a value with one: distance to the next sibling and words of the subtree.
 inline uint32_t wd_record_distance(const wd_trie* trie, uint32_t v) {

@@ -67,66 +67,64 @@ static const uint8_t* edited_letters(const wd_search_context* ctx, int32_t depth
 }
 
 // UTF-16 of the letters: code points through the alphabet, or UTF-8 bytes decoded in byte mode
-// (four-byte sequences are skipped).
-static int letters_to_units(const wd_trie* trie, const uint8_t* letters, int n, vqunicode_t* out) {
+// (four-byte sequences are skipped). *out_split is the place of the last '#' after the first
+// unit (where the shown form begins), or -1.
+static int letters_to_units(const wd_trie* trie, const uint8_t* letters, int n, vqunicode_t* out,
+                            int* out_split) {
     int u = 0;
+    int split = -1;
     if (!wd_byte_mode(trie)) {
-        for (int i = 0; i < n; ++i) out[u++] = wd_letter_char(trie, letters[i]);
-        return u;
+        for (int i = 0; i < n; ++i) {
+            const vqunicode_t ch = wd_letter_char(trie, letters[i]);
+            if (ch == '#' && i >= 1) split = i;
+            out[i] = ch;
+        }
+        *out_split = split;
+        return n;
     }
     for (int i = 0; i < n;) {
         const uint32_t b0 = wd_letter_char(trie, letters[i]) & 0xFF;
+        uint32_t ch;
         if (b0 < 0x80) {
-            out[u++] = static_cast<vqunicode_t>(b0);
+            ch = b0;
             i += 1;
         } else if ((b0 & 0xE0) == 0xC0 && i + 1 < n) {
             const uint32_t b1 = wd_letter_char(trie, letters[i + 1]) & 0x3F;
-            out[u++] = static_cast<vqunicode_t>((b0 & 0x1F) << 6 | b1);
+            ch = (b0 & 0x1F) << 6 | b1;
             i += 2;
         } else if ((b0 & 0xF0) == 0xE0 && i + 2 < n) {
             const uint32_t b1 = wd_letter_char(trie, letters[i + 1]) & 0x3F;
             const uint32_t b2 = wd_letter_char(trie, letters[i + 2]) & 0x3F;
-            out[u++] = static_cast<vqunicode_t>((b0 & 0x0F) << 12 | b1 << 6 | b2);
+            ch = (b0 & 0x0F) << 12 | b1 << 6 | b2;
             i += 3;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            i += 4;
         } else {
-            i += 1;
+            i += (b0 & 0xF8) == 0xF0 ? 4 : 1;
+            continue;
         }
+        if (ch == '#' && u >= 1) split = u;
+        out[u++] = static_cast<vqunicode_t>(ch);
     }
+    *out_split = split;
     return u;
-}
-
-static vqunicode_t* copy_units(const vqunicode_t* src, int n) {
-    auto* dst = static_cast<vqunicode_t*>(nerith_malloc(sizeof(vqunicode_t) * (n + 1)));
-    if (dst == nullptr) return nullptr;
-    memcpy(dst, src, sizeof(vqunicode_t) * n);
-    dst[n] = 0;
-    return dst;
 }
 
 static void wd_collect_result(wd_search_context* ctx, int32_t depth, uint32_t dn, uint8_t mode) {
     candidate_buffer* buffer = ctx->results;
     if (buffer == nullptr || buffer->count >= CANDIDATE_BUFFER_MAX) return;
     uint8_t scratch[WD_MAX_DEPTH + 1];
-    int n;
-    const uint8_t* letters = edited_letters(ctx, depth, mode, scratch, &n);
+    int n = depth < WD_MAX_DEPTH ? depth : WD_MAX_DEPTH;
+    const uint8_t* letters = ctx->letters;
+    if (mode == MODE_OMITTED || mode == MODE_EXTRA)
+        letters = edited_letters(ctx, depth, mode, scratch, &n);
     vqunicode_t units[WD_MAX_DEPTH + 1];
-    const int u = letters_to_units(ctx->trie, letters, n, units);
-    int split = -1;
-    for (int i = u - 1; i >= 1; --i) {
-        if (units[i] == '#') {
-            split = i;
-            break;
-        }
-    }
-    auto* item = static_cast<local_candidate_item*>(nerith_malloc(sizeof(local_candidate_item)));
+    int split;
+    const int u = letters_to_units(ctx->trie, letters, n, units, &split);
+    local_candidate_item* item = candidate_buffer_new_item(buffer);
     if (item == nullptr) return;
-    memset(item, 0, sizeof(*item));
     item->dn = dn;
     const int word_len = split >= 0 ? split : u;
-    item->word = copy_units(units, word_len);
-    if (split >= 0) item->display = copy_units(units + split + 1, u - split - 1);
+    item->word = candidate_copy_units(units, word_len);
+    if (split >= 0) item->display = candidate_copy_units(units + split + 1, u - split - 1);
     if (item->word == nullptr || (split >= 0 && item->display == nullptr)) {
         nwd_free_local_candidate_item(item);
         return;
@@ -253,6 +251,19 @@ static inline const wd_code_mask* branch_letters(const wd_search_context* ctx, c
 
 static void walk_node(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
                       uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits);
+static void visit_match(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                        uint32_t dn, uint8_t mode, uint32_t bits);
+
+// walk_node for the first node after a correction, straight to visit_match where walk_node would
+// hand it there (only a match branches after a correction).
+static inline void walk_corrected(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                                  uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits) {
+    if (ctx->matched_fast && remaining == 0 && ctx->jumps.top == 0 && pos >= 0 &&
+        !(depth > 0 && wd_is_hash_letter(ctx->trie, bits & WD_VALUE_LETTER)))
+        visit_match(ctx, depth, pos, node, dn, mode, bits);
+    else
+        walk_node(ctx, depth, pos, node, remaining, dn, mode, bits);
+}
 
 // The branches of one child, in the order they are taken; *out_here is
 // the letter test at the position (2: a special character).
@@ -318,7 +329,7 @@ static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
         restore();
         ctx->edit_depth = depth;
         ctx->edit_letter = static_cast<uint8_t>(c);
-        walk_node(ctx, depth, pos, node, remaining, dn, MODE_OMITTED, bits);
+        walk_corrected(ctx, depth, pos, node, remaining, dn, MODE_OMITTED, bits);
     }
     if ((branches & BRANCH_SWAP_START) && room1 && !ctx->error) {
         restore();
@@ -330,18 +341,18 @@ static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
         restore();
         ctx->edit_depth = depth;
         ctx->letters[depth + 1] = static_cast<uint8_t>(c);
-        walk_node(ctx, depth + 2, pos + 2, node, remaining, dn, MODE_EXTRA, bits);
+        walk_corrected(ctx, depth + 2, pos + 2, node, remaining, dn, MODE_EXTRA, bits);
     }
     if ((branches & BRANCH_SWAP_END) && room1 && !ctx->error) {
         restore();
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        walk_node(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_SWAP_END, bits);
+        walk_corrected(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_SWAP_END, bits);
     }
     if ((branches & BRANCH_WRONG) && room1 && !ctx->error) {
         restore();
         ctx->edit_depth = depth;
         ctx->letters[depth] = static_cast<uint8_t>(c);
-        walk_node(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_WRONG, bits);
+        walk_corrected(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_WRONG, bits);
     }
     if ((branches & BRANCH_WILDCARD) && room1 && !ctx->error) {
         restore();
@@ -355,11 +366,55 @@ static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint3
     ctx->save_top = saved_top;
 }
 
+// Where a walk stands in an indexed list (wd_sibling_index): the list and the sibling's place.
+struct list_cursor {
+    uint32_t list;  // WD_NO_LIST: not indexed
+    uint32_t index;
+};
+
+static inline list_cursor cursor_at(const wd_trie* trie, uint32_t first) {
+    return {wd_sibling_list(trie, first), 0};
+}
+
+// skip_unmatched through the index: the first sibling from the cursor with a letter of `hit`,
+// or the list's end, the siblings before it one budget step each. False, with nothing changed,
+// where the loop would stop on the way (budget or dn spent): the loop then takes the steps.
+static inline bool skip_indexed(wd_search_context* ctx, const wd_code_mask& hit, uint32_t* node,
+                                uint32_t* dn, list_cursor* cursor, bool* handed) {
+    const wd_sibling_index& x = ctx->trie->siblings;
+    const uint32_t begin = x.first[cursor->list];
+    const uint32_t end = x.first[cursor->list + 1];
+    const uint32_t from = begin + cursor->index;
+    uint32_t at = from;
+    if (cursor->index == 0) {
+        const uint64_t* present = x.present + static_cast<uint64_t>(cursor->list) * x.mask_words;
+        uint64_t any = 0;
+        for (uint32_t w = 0; w < x.mask_words; ++w) any |= present[w] & hit.bits[w];
+        if (any == 0) at = end;
+    }
+    while (at < end && !wd_mask_has(hit, x.letter[at])) ++at;
+    const bool found = at < end;
+    const uint32_t stop = found ? at : end - 1;
+    const uint32_t skipped = (found ? at : end) - from;
+    const uint64_t words = uint64_t{*dn} + x.words[stop] - x.words[from];
+    if (skipped > ctx->budget || words > UINT32_MAX) return false;
+    ctx->budget -= skipped;
+    *node = x.node[stop];
+    *dn = static_cast<uint32_t>(words);
+    cursor->index = stop - begin;
+    *handed = found;
+    return true;
+}
+
 // Moves past the siblings that take no branch in a list where only a match takes one (most
 // lists), as the loop of walk_list would, one budget step each: decoded values of a memory
 // image outside jump runs. False when the list ends here; true at a sibling for the loop.
 static inline bool skip_unmatched(wd_search_context* ctx, const wd_code_mask& hit, uint32_t* node,
-                                  uint32_t* dn) {
+                                  uint32_t* dn, list_cursor* cursor) {
+    bool indexed_handed;
+    if (cursor->list != WD_NO_LIST &&
+        skip_indexed(ctx, hit, node, dn, cursor, &indexed_handed))
+        return indexed_handed;
     // The trie's fields in locals: the budget's stores could otherwise alias them.
     const wd_trie* trie = ctx->trie;
     const uint8_t* bytes = trie->node_bytes;
@@ -374,6 +429,7 @@ static inline bool skip_unmatched(wd_search_context* ctx, const wd_code_mask& hi
     uint32_t budget = ctx->budget;
     uint32_t at = *node;
     uint64_t words = *dn;
+    uint32_t moves = 0;
     bool handed = true;  // stopped at a sibling for the loop
     for (;;) {
         if (at >= fast_limit || budget == 0) break;
@@ -397,24 +453,28 @@ static inline bool skip_unmatched(wd_search_context* ctx, const wd_code_mask& hi
         }
         at = static_cast<uint32_t>(next);
         words = counted;
+        ++moves;
         handed = true;
     }
     ctx->budget = budget;
     *node = at;
     *dn = static_cast<uint32_t>(words);
+    cursor->index += moves;
     return handed;
 }
 
-// The sibling list from `node` (step 5).
-static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                      uint32_t remaining, uint32_t dn, uint8_t mode) {
+// The sibling list from `node` (step 5), in general.
+static void walk_list_general(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                              uint32_t remaining, uint32_t dn, uint8_t mode) {
     const wd_trie* trie = ctx->trie;
     list_tests tests;
     list_tests_of(ctx, pos, mode, &tests);
     wd_code_mask scratch;
     const wd_code_mask* hit = branch_letters(ctx, tests, depth, pos, mode, &scratch);
+    list_cursor cursor = remaining == 0 ? cursor_at(trie, node) : list_cursor{WD_NO_LIST, 0};
     while (!ctx->error) {
-        if (hit != nullptr && remaining == 0 && !skip_unmatched(ctx, *hit, &node, &dn)) return;
+        if (hit != nullptr && remaining == 0 && !skip_unmatched(ctx, *hit, &node, &dn, &cursor))
+            return;
         if (ctx->budget-- == 0) {
             ctx->error = 1;
             return;
@@ -433,7 +493,74 @@ static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32
         const int moved = wd_next_sibling(trie, v, &node, &remaining, &dn);
         if (moved < 0) ctx->error = 1;
         if (moved != 1) return;
+        ++cursor.index;
     }
+}
+
+// The next sibling of a decoded value outside jump runs, as wd_next_sibling moves: 1 moved, 0 the
+// list ends, -1 damaged.
+static inline int next_decoded(const wd_trie* trie, uint32_t v, uint32_t* node, uint32_t* dn) {
+    if (!(trie->value_bits[v] & WD_VALUE_RECORD)) return 0;
+    const uint32_t* record = trie->value_records + 2 * static_cast<uint64_t>(v);
+    if (record[0] == 0) return 0;
+    const uint64_t next = static_cast<uint64_t>(*node) + record[0];
+    const uint64_t words = static_cast<uint64_t>(*dn) + record[1];
+    if (next >= trie->node_limit || words > UINT32_MAX) return -1;
+    *node = static_cast<uint32_t>(next);
+    *dn = static_cast<uint32_t>(words);
+    return 1;
+}
+
+// walk_list_general over a list of the typed path with corrections to try, where every child
+// may take a branch, on the decoded values of a memory image from an empty jump stack. A node it
+// cannot read in place, or a jump, hands the rest of the list to walk_list_general.
+static void walk_corrections(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                             uint32_t dn) {
+    const wd_trie* trie = ctx->trie;
+    list_tests tests;
+    list_tests_of(ctx, pos, MODE_EXACT, &tests);
+    while (!ctx->error) {
+        const uint32_t v = node < trie->node_fast_limit ? wd_node_value(trie, node) : WD_BAD_NODE;
+        if (v >= trie->decoded_limit) {
+            walk_list_general(ctx, depth, pos, node, 0, dn, MODE_EXACT);
+            return;
+        }
+        if (ctx->budget-- == 0) {
+            ctx->error = 1;
+            return;
+        }
+        const uint32_t bits = trie->value_bits[v];
+        int here;
+        const uint32_t branches =
+            child_branches(ctx, tests, depth, MODE_EXACT, bits & WD_VALUE_LETTER, &here);
+        if (branches != 0) walk_child(ctx, depth, pos, node, 0, dn, MODE_EXACT, bits, branches, here);
+        const int moved = next_decoded(trie, v, &node, &dn);
+        if (moved < 0) ctx->error = 1;
+        if (moved != 1) return;
+    }
+}
+
+static void walk_list(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                      uint32_t remaining, uint32_t dn, uint8_t mode) {
+    // The typed path's lists below the root: no child can be passed over (any may be omitted).
+    if (ctx->matched_fast && remaining == 0 && ctx->jumps.top == 0 && mode == MODE_EXACT &&
+        ctx->correction_level >= 1 && depth > 0 && pos >= 0 && pos < ctx->position_count) {
+        walk_corrections(ctx, depth, pos, node, dn);
+        return;
+    }
+    walk_list_general(ctx, depth, pos, node, remaining, dn, mode);
+}
+
+// Arrival at a node from the min length on: its word taken, and false when the walk stops
+// there at the horizon.
+static inline bool arrive_collecting(wd_search_context* ctx, int32_t depth, int32_t pos,
+                                     uint32_t node, uint32_t remaining, uint32_t dn, uint8_t mode,
+                                     uint32_t bits) {
+    if (bits & WD_VALUE_TERMINAL) collect(ctx, depth, dn, mode);
+    if (pos != ctx->horizon) return true;
+    if (ctx->keep_states) save_state(ctx, depth, pos, node, remaining, dn, mode);
+    ctx->reached = 1;
+    return false;
 }
 
 // Arrival at a node through its letter (step 1): false when the walk stops at the node.
@@ -452,11 +579,7 @@ static bool arrive(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t 
         return false;
     }
     if (pos < ctx->min_length && !ctx->wildcard) return true;
-    if (bits & WD_VALUE_TERMINAL) collect(ctx, depth, dn, mode);
-    if (pos != ctx->horizon) return true;
-    if (ctx->keep_states) save_state(ctx, depth, pos, node, remaining, dn, mode);
-    ctx->reached = 1;
-    return false;
+    return arrive_collecting(ctx, depth, pos, node, remaining, dn, mode, bits);
 }
 
 // The walk below a letter node already resolved (value bits `bits`), one step of the budget.
@@ -474,25 +597,96 @@ static void walk_resolved(wd_search_context* ctx, int32_t depth, int32_t pos, ui
     walk_list(ctx, depth, pos, child, child_remaining, dn, mode);
 }
 
-static void walk_node(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                      uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits) {
+// The walk of matches only ------------------------------------------------------------------
+
+// Whether only a match can take a branch in the lists at the position in this mode: after a
+// correction, without corrections, and beyond the typed letters where none is left to make.
+static inline bool matches_only(const wd_search_context* ctx, int32_t pos, uint8_t mode) {
+    if (mode == MODE_SWAP_START || pos < 0) return false;
+    if (mode != MODE_EXACT || ctx->correction_level < 1) return true;
+    return pos >= ctx->position_count && pos >= ctx->min_length - 1;
+}
+
+static void walk_matches(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                         uint32_t dn, uint8_t mode);
+
+// walk_node where walk_matches may take the node's list: outside jump runs, with an empty jump
+// stack and no '#' to lift the horizon at. The same steps as walk_node and walk_resolved.
+static void visit_match(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                        uint32_t dn, uint8_t mode, uint32_t bits) {
     if (ctx->error) return;
     if (ctx->budget-- == 0) {
         ctx->error = 1;
         return;
     }
-    // After a correction most nodes are met below the min length, where the arrival only goes
-    // on to the children and only a match takes a branch: the tight loop tests them first, and
-    // the list is walked only from a child that takes one (most have none).
-    const bool corrected = mode != MODE_EXACT && mode != MODE_SWAP_START;
-    if (corrected && remaining == 0 && pos >= 0 && pos < ctx->min_length &&
-        pos < ctx->position_count && (bits & WD_VALUE_CHILDREN) && node != UINT32_MAX &&
-        ctx->callback == nullptr && !ctx->wildcard &&
+    if (pos >= ctx->min_length && !arrive_collecting(ctx, depth, pos, node, 0, dn, mode, bits))
+        return;
+    if (!(bits & WD_VALUE_CHILDREN)) return;
+    if (bits & WD_VALUE_TERMINAL) ++dn;
+    walk_matches(ctx, depth, pos, node + 1, dn, mode);
+}
+
+// walk_list over a list where only a match takes a branch, on the decoded values of a memory
+// image: the same siblings, steps and order, without the general tests. The siblings without a
+// match are passed in the same loop (skip_unmatched's steps), or at once in an indexed list. A
+// node it cannot read in place, or a jump, hands the rest of the list to walk_list.
+static void walk_matches(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                         uint32_t dn, uint8_t mode) {
+    const wd_trie* trie = ctx->trie;
+    const bool beyond = pos >= ctx->position_count;  // every letter matches
+    const wd_code_mask* hit = beyond ? nullptr : &ctx->hits[pos];
+    const wd_code_mask& here = beyond ? ctx->all_letters : ctx->matches[pos];
+    list_cursor cursor = cursor_at(trie, node);
+    const bool indexed = hit != nullptr && cursor.list != WD_NO_LIST;
+    while (!ctx->error) {
+        bool handed;
+        if (indexed && skip_indexed(ctx, *hit, &node, &dn, &cursor, &handed) && !handed) return;
+        const uint32_t v = node < trie->node_fast_limit ? wd_node_value(trie, node) : WD_BAD_NODE;
+        if (v >= trie->decoded_limit) {
+            walk_list_general(ctx, depth, pos, node, 0, dn, mode);
+            return;
+        }
+        if (ctx->budget-- == 0) {
+            ctx->error = 1;
+            return;
+        }
+        const uint32_t bits = trie->value_bits[v];
+        const uint32_t c = bits & WD_VALUE_LETTER;
+        const int matched = wd_mask_has(here, c) ? 1 : wd_mask_has(ctx->specials, c) ? 2 : 0;
+        if (matched != 0 && depth < WD_MAX_DEPTH) {
+            ctx->letters[depth] = static_cast<uint8_t>(c);
+            const int32_t next_pos = matched == 2 ? pos : pos + 1;
+            if (wd_is_hash_letter(trie, c)) {
+                walk_node(ctx, depth + 1, next_pos, node, 0, dn, mode, bits);
+            } else if (next_pos == ctx->horizon && next_pos >= ctx->min_length) {
+                // visit_match of a child at the horizon, without the call: most are.
+                if (ctx->budget-- == 0)
+                    ctx->error = 1;
+                else
+                    arrive_collecting(ctx, depth + 1, next_pos, node, 0, dn, mode, bits);
+            } else {
+                visit_match(ctx, depth + 1, next_pos, node, dn, mode, bits);
+            }
+            ctx->jumps.top = 0;
+        }
+        const int moved = next_decoded(trie, v, &node, &dn);
+        if (moved < 0) ctx->error = 1;
+        if (moved != 1) return;
+        ++cursor.index;
+    }
+}
+
+static void walk_node(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                      uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits) {
+    if (ctx->matched_fast && remaining == 0 && ctx->jumps.top == 0 &&
+        matches_only(ctx, pos, mode) &&
         !(depth > 0 && wd_is_hash_letter(ctx->trie, bits & WD_VALUE_LETTER))) {
-        uint32_t child = node + 1;
-        uint32_t child_dn = (bits & WD_VALUE_TERMINAL) ? dn + 1 : dn;
-        if (skip_unmatched(ctx, ctx->hits[pos], &child, &child_dn))
-            walk_list(ctx, depth, pos, child, 0, child_dn, mode);
+        visit_match(ctx, depth, pos, node, dn, mode, bits);
+        return;
+    }
+    if (ctx->error) return;
+    if (ctx->budget-- == 0) {
+        ctx->error = 1;
         return;
     }
     walk_resolved(ctx, depth, pos, node, remaining, dn, mode, bits);
@@ -516,6 +710,9 @@ static void wd_trie_walk(wd_search_context* ctx, int32_t depth, int32_t pos, uin
 
 static void run(wd_search_context* ctx) {
     build_matches(ctx);
+    const wd_trie* trie = ctx->trie;
+    ctx->matched_fast = trie->decoded_limit > 0 && trie->node_bytes != nullptr &&
+                        ctx->callback == nullptr && !ctx->wildcard;
     ctx->save_top = 0;
     ctx->reached = 0;
     ctx->lifted = 0;

@@ -85,6 +85,7 @@ struct wd_search_context {
     const wd_value_table* priorities;
     int32_t reached;
     int32_t lifted;
+    int32_t matched_fast;  // this run may take the walk of matches only (walk_matches)
     int32_t error;
     uint32_t budget;  // node visits left to the current call
 };

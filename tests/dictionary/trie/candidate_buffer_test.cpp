@@ -54,4 +54,27 @@ TEST(CandidateBuffer, EmptyReleasesOnlyTheRemainingItems) {
     nwd_candidate_buffer_deinit(b);
 }
 
+// Released items come back zeroed for the next appends; the rest are freed with the buffer (the
+// sanitizer build's leak check sees any left).
+TEST(CandidateBuffer, ReleasedItemsServeTheNextAppends) {
+    candidate_buffer* b = nwd_candidate_buffer_get_instance();
+    for (int i = 0; i < 5; ++i) candidate_buffer_add(b, item_with("abc", i == 1));
+    const local_candidate_item* released = b->items[4];
+    candidate_buffer_release_front(b, 2);
+    nwd_candidate_buffer_empty(b);
+    EXPECT_EQ(b->spare_count, 5);
+    local_candidate_item* item = candidate_buffer_new_item(b);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item, released);
+    EXPECT_EQ(b->spare_count, 4);
+    EXPECT_EQ(item->word, nullptr);
+    EXPECT_EQ(item->display, nullptr);
+    EXPECT_EQ(item->dn | static_cast<uint32_t>(item->score) | item->priority | item->flags |
+                  item->kind | item->length,
+              0u);
+    EXPECT_EQ(item->source, nullptr);
+    ASSERT_EQ(candidate_buffer_add(b, item), 0);
+    nwd_candidate_buffer_deinit(b);
+}
+
 }  // namespace

@@ -541,27 +541,44 @@ std::vector<std::string> items_in_order(const candidate_buffer* b) {
     return out;
 }
 
-// A memory image is walked over the values decoded at open, a stream over the values read on
-// demand: both give the same words in the same order, at every level, from the root and from a
-// kept frontier, with special characters, '#' forms and two choices at a position.
+// A memory image is walked over the values decoded at open (and its long sibling lists through
+// their index), a stream over the values read on demand: both give the same words in the same
+// order, at every level, from the root and from a kept frontier, with special characters, '#'
+// forms and two choices at a position.
 TEST(WdSearchProperties, AMemoryImageFindsWhatAStreamFindsInTheSameOrder) {
     Random random{11};
     auto next = [&random]() { return random.next(); };
-    const std::string letters = "abcdeA'";
-    for (const bool byte_mode : {true, false}) {
-        std::vector<kvtest::WordEntry> words = random_words(&random, 1200, 1, letters, 8, "Xy");
+    struct Case {
+        bool byte_mode;
+        std::string letters;  // of the words; the first `typed` are typed
+        size_t typed;
+        int words;
+        bool indexed;  // lists long enough for the sibling index
+    };
+    const Case cases[] = {
+        {true, "abcdeA'", 5, 1200, false},
+        {false, "abcdeA'", 5, 1200, false},
+        {false, "abcdefghijklmnopqrstuvwxyzA'", 6, 4000, true},
+    };
+    for (const Case& c : cases) {
+        const std::string& letters = c.letters;
+        std::vector<kvtest::WordEntry> words = random_words(&random, c.words, 1, letters, 8, "Xy");
         kvtest::BuildOptions options;
-        options.byte_mode = byte_mode;
-        options.largest_first = !byte_mode;
+        options.byte_mode = c.byte_mode;
+        options.largest_first = !c.byte_mode;
         BuiltImage built = kvtest::build_image(words, options);
         OpenImage memory(built.image, {built.values});
         OpenImage stream(built.image, {built.values}, 0, 0, true);
         ASSERT_NE(memory.get(), nullptr);
         ASSERT_NE(stream.get(), nullptr);
+        if (c.indexed) {
+            ASSERT_GT(memory.get()->first.siblings.list_count, 0u);
+        }
+        EXPECT_EQ(stream.get()->first.siblings.list_count, 0u);
         for (int trial = 0; trial < 90; ++trial) {
             std::string typed;
             const int len = 1 + next() % 5;
-            for (int k = 0; k < len; ++k) typed.push_back(letters[next() % 5]);
+            for (int k = 0; k < len; ++k) typed.push_back(letters[next() % c.typed]);
             Request r(typed, trial % 3, 100 + trial);
             const vqunicode_t pair[2] = {static_cast<vqunicode_t>(typed[0]), 'c'};
             if (trial % 4 == 0) {
@@ -579,7 +596,8 @@ TEST(WdSearchProperties, AMemoryImageFindsWhatAStreamFindsInTheSameOrder) {
                 ASSERT_EQ(wd_search(memory.get(), &r.input, a.get(), len, len + extra), 0);
                 ASSERT_EQ(wd_search(stream.get(), &r.input, b.get(), len, len + extra), 0);
                 EXPECT_EQ(items_in_order(a.get()), items_in_order(b.get()))
-                    << typed << " level " << trial % 3 << " horizon " << len + extra;
+                    << letters << ": " << typed << " level " << trial % 3 << " horizon "
+                    << len + extra;
             }
         }
     }
