@@ -290,19 +290,68 @@ static inline uint32_t child_branches(const wd_search_context* ctx, const list_t
     return branches;
 }
 
+// walk_child from an empty jump stack: nothing to save, only the top to restore.
+static void walk_child_unjumped(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
+                                uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits,
+                                uint32_t branches, int here) {
+    const uint8_t c = static_cast<uint8_t>(bits & WD_VALUE_LETTER);
+    const bool room1 = depth < WD_MAX_DEPTH;
+    if (branches & BRANCH_MATCH) {
+        if (room1) {
+            ctx->letters[depth] = c;
+            walk_node(ctx, depth + 1, here == 2 ? pos : pos + 1, node, remaining, dn, mode, bits);
+            ctx->jumps.top = 0;
+        }
+        if (branches == BRANCH_MATCH) return;
+    }
+    if ((branches & BRANCH_OMITTED) && !ctx->error) {
+        ctx->edit_depth = depth;
+        ctx->edit_letter = c;
+        walk_corrected(ctx, depth, pos, node, remaining, dn, MODE_OMITTED, bits);
+        ctx->jumps.top = 0;
+    }
+    if (!room1) return;
+    if ((branches & BRANCH_SWAP_START) && !ctx->error) {
+        ctx->edit_depth = depth;
+        ctx->letters[depth] = c;
+        walk_node(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_SWAP_START, bits);
+        ctx->jumps.top = 0;
+    }
+    if ((branches & BRANCH_EXTRA) && depth + 1 < WD_MAX_DEPTH && !ctx->error) {
+        ctx->edit_depth = depth;
+        ctx->letters[depth + 1] = c;
+        walk_corrected(ctx, depth + 2, pos + 2, node, remaining, dn, MODE_EXTRA, bits);
+        ctx->jumps.top = 0;
+    }
+    if ((branches & BRANCH_SWAP_END) && !ctx->error) {
+        ctx->letters[depth] = c;
+        walk_corrected(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_SWAP_END, bits);
+        ctx->jumps.top = 0;
+    }
+    if ((branches & BRANCH_WRONG) && !ctx->error) {
+        ctx->edit_depth = depth;
+        ctx->letters[depth] = c;
+        walk_corrected(ctx, depth + 1, pos + 1, node, remaining, dn, MODE_WRONG, bits);
+        ctx->jumps.top = 0;
+    }
+    if ((branches & BRANCH_WILDCARD) && !ctx->error) {
+        ctx->letters[depth] = c;
+        const int32_t was = ctx->wildcard;
+        ctx->wildcard = 1;
+        walk_node(ctx, depth + 1, pos + 1, node, remaining, dn, mode, bits);
+        ctx->wildcard = was;
+        ctx->jumps.top = 0;
+    }
+}
+
 // Takes the branches of one child; each starts from the jump state the child was reached with.
 static void walk_child(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
                        uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits,
                        uint32_t branches, int here) {
     const uint32_t c = bits & WD_VALUE_LETTER;
     const int32_t jump_top = ctx->jumps.top;
-    if (branches == BRANCH_MATCH && jump_top == 0) {
-        // One branch from an empty jump stack: nothing to save, only the top to restore.
-        if (depth < WD_MAX_DEPTH) {
-            ctx->letters[depth] = static_cast<uint8_t>(c);
-            walk_node(ctx, depth + 1, here == 2 ? pos : pos + 1, node, remaining, dn, mode, bits);
-        }
-        ctx->jumps.top = 0;
+    if (jump_top == 0) {
+        walk_child_unjumped(ctx, depth, pos, node, remaining, dn, mode, bits, branches, here);
         return;
     }
     const int32_t saved_top = ctx->save_top;
