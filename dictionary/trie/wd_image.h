@@ -333,13 +333,26 @@ void wd_free_sibling_index(wd_trie* trie);
 constexpr uint32_t WD_NO_LIST = 0xFFFFFFFFu;
 
 // The indexed list whose first node is `node`, or WD_NO_LIST.
+// Set bits of a word. Baseline x86-64 has no popcount instruction and the builtin becomes a
+// libgcc call there; the shift-and-add form is shorter than that call.
+inline uint32_t wd_popcount64(uint64_t x) {
+#if defined(__POPCNT__) || defined(__aarch64__) || defined(__ARM_NEON)
+    return static_cast<uint32_t>(__builtin_popcountll(x));
+#else
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<uint32_t>((x * 0x0101010101010101ull) >> 56);
+#endif
+}
+
 inline uint32_t wd_sibling_list(const wd_trie* trie, uint32_t node) {
     const wd_sibling_index& x = trie->siblings;
     if (x.list_count == 0 || node >= trie->node_fast_limit) return WD_NO_LIST;
     const uint64_t word = x.starts[node >> 6];
     const uint64_t bit = uint64_t{1} << (node & 63);
     if (!(word & bit)) return WD_NO_LIST;
-    return x.ranks[node >> 6] + static_cast<uint32_t>(__builtin_popcountll(word & (bit - 1)));
+    return x.ranks[node >> 6] + wd_popcount64(word & (bit - 1));
 }
 
 // Branch record of a value with one: distance to the next sibling and words of the subtree.

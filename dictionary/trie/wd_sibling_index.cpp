@@ -147,7 +147,7 @@ bool wd_index_siblings(wd_trie* trie, uint64_t budget) {
     uint32_t rank = 0;
     for (uint64_t w = 0; w < start_words; ++w) {
         ranks[w] = rank;
-        rank += static_cast<uint32_t>(__builtin_popcountll(starts[w]));
+        rank += wd_popcount64(starts[w]);
     }
     wd_sibling_index& x = trie->siblings;
     x.list_count = list;
