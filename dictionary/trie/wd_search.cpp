@@ -546,10 +546,11 @@ static void walk_list_general(wd_search_context* ctx, int32_t depth, int32_t pos
     }
 }
 
-// The next sibling of a decoded value outside jump runs, as wd_next_sibling moves: 1 moved, 0 the
+// The next sibling of a decoded value (value bits `bits`) outside jump runs, as wd_next_sibling moves: 1 moved, 0 the
 // list ends, -1 damaged.
-static inline int next_decoded(const wd_trie* trie, uint32_t v, uint32_t* node, uint32_t* dn) {
-    if (!(trie->value_bits[v] & WD_VALUE_RECORD)) return 0;
+static inline int next_decoded(const wd_trie* trie, uint32_t v, uint32_t bits, uint32_t* node,
+                               uint32_t* dn) {
+    if (!(bits & WD_VALUE_RECORD)) return 0;
     const uint32_t* record = trie->value_records + 2 * static_cast<uint64_t>(v);
     if (record[0] == 0) return 0;
     const uint64_t next = static_cast<uint64_t>(*node) + record[0];
@@ -583,7 +584,7 @@ static void walk_corrections(wd_search_context* ctx, int32_t depth, int32_t pos,
         const uint32_t branches =
             child_branches(ctx, tests, depth, MODE_EXACT, bits & WD_VALUE_LETTER, &here);
         if (branches != 0) walk_child(ctx, depth, pos, node, 0, dn, MODE_EXACT, bits, branches, here);
-        const int moved = next_decoded(trie, v, &node, &dn);
+        const int moved = next_decoded(trie, v, bits, &node, &dn);
         if (moved < 0) ctx->error = 1;
         if (moved != 1) return;
     }
@@ -718,7 +719,7 @@ static void walk_matches(wd_search_context* ctx, int32_t depth, int32_t pos, uin
             }
             ctx->jumps.top = 0;
         }
-        const int moved = next_decoded(trie, v, &node, &dn);
+        const int moved = next_decoded(trie, v, bits, &node, &dn);
         if (moved < 0) ctx->error = 1;
         if (moved != 1) return;
         ++cursor.index;
