@@ -116,18 +116,28 @@ static void wd_collect_result(wd_search_context* ctx, int32_t depth, uint32_t dn
     const uint8_t* letters = ctx->letters;
     if (mode == MODE_OMITTED || mode == MODE_EXTRA)
         letters = edited_letters(ctx, depth, mode, scratch, &n);
-    vqunicode_t units[WD_MAX_DEPTH + 1];
-    int split;
-    const int u = letters_to_units(ctx->trie, letters, n, units, &split);
     local_candidate_item* item = candidate_buffer_new_item(buffer);
     if (item == nullptr) return;
     item->dn = dn;
-    const int word_len = split >= 0 ? split : u;
-    item->word = candidate_copy_units(units, word_len);
-    if (split >= 0) item->display = candidate_copy_units(units + split + 1, u - split - 1);
-    if (item->word == nullptr || (split >= 0 && item->display == nullptr)) {
+    // The letters convert straight into the word's own block (never more units than letters);
+    // a shown form is copied out of it and the word ends at its '#'.
+    auto* units = static_cast<vqunicode_t*>(nerith_malloc(sizeof(vqunicode_t) * (n + 1)));
+    if (units == nullptr) {
         nwd_free_local_candidate_item(item);
         return;
+    }
+    int split;
+    const int u = letters_to_units(ctx->trie, letters, n, units, &split);
+    units[u] = 0;
+    item->word = units;
+    const int word_len = split >= 0 ? split : u;
+    if (split >= 0) {
+        item->display = candidate_copy_units(units + split + 1, u - split - 1);
+        units[split] = 0;
+        if (item->display == nullptr) {
+            nwd_free_local_candidate_item(item);
+            return;
+        }
     }
     item->length = static_cast<uint8_t>(word_len > 255 ? 255 : word_len);
     if (mode != MODE_EXACT) item->flags |= CANDIDATE_FLAG_CORRECTED;
