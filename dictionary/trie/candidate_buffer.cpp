@@ -44,13 +44,9 @@ static void release(candidate_buffer* buffer, local_candidate_item* item) {
     buffer->spares[buffer->spare_count++] = item;
 }
 
-local_candidate_item* candidate_buffer_new_item(candidate_buffer* buffer) {
-    local_candidate_item* item = nullptr;
-    if (buffer != nullptr && buffer->spare_count > 0)
-        item = buffer->spares[--buffer->spare_count];
-    else
-        item = static_cast<local_candidate_item*>(nerith_malloc(sizeof(local_candidate_item)));
-    if (item != nullptr) memset(item, 0, sizeof(*item));
+local_candidate_item* candidate_buffer_alloc_item() {
+    auto* item = static_cast<local_candidate_item*>(nerith_malloc(sizeof(local_candidate_item)));
+    if (item != nullptr) *item = local_candidate_item{};
     return item;
 }
 
@@ -84,7 +80,7 @@ static int grow(candidate_buffer* buffer) {
     return 0;
 }
 
-int candidate_buffer_add(candidate_buffer* buffer, local_candidate_item* item) {
+int candidate_buffer_add_growing(candidate_buffer* buffer, local_candidate_item* item) {
     if (buffer == nullptr) {
         nwd_free_local_candidate_item(item);
         return -1;

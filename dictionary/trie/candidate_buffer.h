@@ -50,11 +50,28 @@ candidate_buffer* nwd_candidate_buffer_get_instance();
 void nwd_candidate_buffer_empty(candidate_buffer* buffer);
 void nwd_candidate_buffer_deinit(candidate_buffer* buffer);
 void nwd_free_local_candidate_item(local_candidate_item* item);
+// candidate_buffer_add where the buffer must grow first (or is null).
+int candidate_buffer_add_growing(candidate_buffer* buffer, local_candidate_item* item);
+// A new zeroed item; null when memory runs out.
+local_candidate_item* candidate_buffer_alloc_item();
+
 // 0 when stored; -1 when the buffer is full (640) or cannot grow, the item then released.
-int candidate_buffer_add(candidate_buffer* buffer, local_candidate_item* item);
+// Inline: a search appends tens of words a keystroke.
+inline int candidate_buffer_add(candidate_buffer* buffer, local_candidate_item* item) {
+    if (buffer == nullptr || buffer->count >= buffer->capacity)
+        return candidate_buffer_add_growing(buffer, item);
+    buffer->items[buffer->count++] = item;
+    return 0;
+}
+
 // A zeroed item to append: one the buffer released before, or a new one; null when memory runs
 // out. It is released as any other item.
-local_candidate_item* candidate_buffer_new_item(candidate_buffer* buffer);
+inline local_candidate_item* candidate_buffer_new_item(candidate_buffer* buffer) {
+    if (buffer == nullptr || buffer->spare_count == 0) return candidate_buffer_alloc_item();
+    local_candidate_item* item = buffer->spares[--buffer->spare_count];
+    *item = local_candidate_item{};
+    return item;
+}
 // n units of src as a new terminated string (a candidate's word or display); null when memory
 // runs out.
 vqunicode_t* candidate_copy_units(const vqunicode_t* src, int n);
