@@ -261,8 +261,8 @@ static inline const wd_code_mask* branch_letters(const wd_search_context* ctx, c
 
 static void walk_node(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
                       uint32_t remaining, uint32_t dn, uint8_t mode, uint32_t bits);
-static void visit_match(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                        uint32_t dn, uint8_t mode, uint32_t bits);
+static inline void visit_match(wd_search_context* ctx, int32_t depth, int32_t pos,
+                               uint32_t node, uint32_t dn, uint8_t mode, uint32_t bits);
 
 // walk_node for the first node after a correction, straight to visit_match where walk_node would
 // hand it there (only a match branches after a correction).
@@ -672,8 +672,12 @@ static void walk_matches(wd_search_context* ctx, int32_t depth, int32_t pos, uin
 
 // walk_node where walk_matches may take the node's list: outside jump runs, with an empty jump
 // stack and no '#' to lift the horizon at. The same steps as walk_node and walk_resolved.
-static void visit_match(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                        uint32_t dn, uint8_t mode, uint32_t bits) {
+// Inline: only a node with children calls on, into walk_matches (most nodes a walk visits are
+// leaves or end at the horizon).
+__attribute__((always_inline)) static inline void visit_match(wd_search_context* ctx,
+                                                              int32_t depth, int32_t pos,
+                                                              uint32_t node, uint32_t dn,
+                                                              uint8_t mode, uint32_t bits) {
     if (ctx->error) return;
     if (ctx->budget-- == 0) {
         ctx->error = 1;
@@ -690,8 +694,9 @@ static void visit_match(wd_search_context* ctx, int32_t depth, int32_t pos, uint
 // image: the same siblings, steps and order, without the general tests. The siblings without a
 // match are passed in the same loop (skip_unmatched's steps), or at once in an indexed list. A
 // node it cannot read in place, or a jump, hands the rest of the list to walk_list.
-static void walk_matches(wd_search_context* ctx, int32_t depth, int32_t pos, uint32_t node,
-                         uint32_t dn, uint8_t mode) {
+__attribute__((noinline)) static void walk_matches(wd_search_context* ctx, int32_t depth,
+                                                   int32_t pos, uint32_t node, uint32_t dn,
+                                                   uint8_t mode) {
     const wd_trie* trie = ctx->trie;
     const bool beyond = pos >= ctx->position_count;  // every letter matches
     const wd_code_mask* hit = beyond ? nullptr : &ctx->hits[pos];
