@@ -723,12 +723,6 @@ __attribute__((noinline)) static void walk_matches(wd_search_context* ctx, int32
             const int32_t next_pos = matched == 2 ? pos : pos + 1;
             if (wd_is_hash_letter(trie, c)) {
                 walk_node(ctx, depth + 1, next_pos, node, 0, dn, mode, bits);
-            } else if (next_pos == ctx->horizon && next_pos >= ctx->min_length) {
-                // visit_match of a child at the horizon, without the call: most are.
-                if (ctx->budget-- == 0)
-                    ctx->error = 1;
-                else
-                    arrive_collecting(ctx, depth + 1, next_pos, node, 0, dn, mode, bits);
             } else {
                 visit_match(ctx, depth + 1, next_pos, node, dn, mode, bits);
             }
