@@ -701,8 +701,8 @@ __attribute__((noinline)) static void walk_matches(wd_search_context* ctx, int32
     const bool beyond = pos >= ctx->position_count;  // every letter matches
     const wd_code_mask* hit = beyond ? nullptr : &ctx->hits[pos];
     const wd_code_mask& here = beyond ? ctx->all_letters : ctx->matches[pos];
-    list_cursor cursor = cursor_at(trie, node);
-    const bool indexed = hit != nullptr && cursor.list != WD_NO_LIST;
+    list_cursor cursor = beyond ? list_cursor{WD_NO_LIST, 0} : cursor_at(trie, node);
+    const bool indexed = cursor.list != WD_NO_LIST;
     while (!ctx->error) {
         bool handed;
         if (indexed && skip_indexed(ctx, *hit, &node, &dn, &cursor, &handed) && !handed) return;
