@@ -60,7 +60,7 @@ public final class EnglishBench {
         long rssBeforeLoad = rssKb();
         marovia.initialImeCore(EnglishDemo.englishSettings(), storage, new Config(), new OS());
         try {
-            if (!EnglishDemo.startEnglishInput(marovia)) return 1;
+            if (!EnglishDemo.startInput(marovia, "en")) return 1;
             long rssLoaded = rssKb();
             long[] times = type(words);
             long rssAfter = rssKb();

@@ -76,7 +76,7 @@ public final class EnglishDemo {
         Storage storage = new Storage(folder, "en");
         marovia.initialImeCore(englishSettings(), storage, new Config(), new OS());
         try {
-            if (!startEnglishInput(marovia)) return 1;
+            if (!startInput(marovia, "en")) return 1;
             type();
             return 0;
         } finally {
@@ -100,14 +100,14 @@ public final class EnglishDemo {
         return settings;
     }
 
-    /** Starts input in a plain text field; false (with a message) where English did not load. */
-    static boolean startEnglishInput(Marovia marovia) {
+    /** Starts input in a plain text field; false (with a message) where the language did not load. */
+    static boolean startInput(Marovia marovia, String language) {
         marovia.fireStartInputOperation(CAPS_NONE, INPUT_TYPE_TEXT);
         marovia.processEvent();
         marovia.fireStartInputViewOperation(CAPS_NONE, INPUT_TYPE_TEXT);
         marovia.processEvent();
-        if (!"en".equals(marovia.getCurrentLanguageId()) || marovia.getErrorCode() != 0) {
-            System.err.println("English did not load: error " + marovia.getErrorCode() + " "
+        if (!language.equals(marovia.getCurrentLanguageId()) || marovia.getErrorCode() != 0) {
+            System.err.println(language + " did not load: error " + marovia.getErrorCode() + " "
                                + marovia.getErrorMsg());
             return false;
         }
@@ -162,6 +162,11 @@ public final class EnglishDemo {
     }
 
     private List<String> firstPage() {
+        return firstPage(marovia);
+    }
+
+    /** The texts of the first candidate page, best first. */
+    static List<String> firstPage(Marovia marovia) {
         List<String> words = new ArrayList<>();
         if (!marovia.hasCandidate()) return words;
         int first = marovia.getCandidateFirstIndex();
