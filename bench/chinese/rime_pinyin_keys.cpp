@@ -2,7 +2,7 @@
 // letter through a rime session on the luna pinyin schema, reads the first candidate page after
 // every key and commits the best candidate after each word, as the engine's run does through
 // its natives. Prints keys, median and p99 time per key, the resident memory with the schema
-// loaded and a hash of every page read. Under callgrind, collect inside type_words only.
+// loaded and a hash of every page read. Under callgrind, collect inside type_key only.
 //
 //   rime_pinyin_keys <words file> <word count> <user data folder> [shared data folder]
 #include <rime_api.h>
@@ -63,25 +63,31 @@ struct Run {
     size_t meant_first = 0;  // words whose meant text is the first candidate after the last key
 };
 
-__attribute__((noinline)) void type_words(RimeApi* api, RimeSessionId session,
-                                          const std::vector<Word>& words, Run* run) {
+// One key and the page read after it: what the callgrind run collects.
+__attribute__((noinline)) void type_key(RimeApi* api, RimeSessionId session, char key,
+                                         Run* run, std::string* first) {
+    api->process_key(session, key, 0);
+    RIME_STRUCT(RimeContext, context);
+    first->clear();
+    if (api->get_context(session, &context)) {
+        const int n = std::min(context.menu.num_candidates, kPageSize);
+        for (int i = 0; i < n; ++i) hash_text(&run->hash, context.menu.candidates[i].text);
+        if (n > 0) *first = context.menu.candidates[0].text;
+        api->free_context(&context);
+    }
+}
+
+void type_words(RimeApi* api, RimeSessionId session, const std::vector<Word>& words, Run* run) {
+    std::string first;
     for (const Word& word : words) {
-        for (char c : word.keys) {
+        for (char key : word.keys) {
             const auto start = std::chrono::steady_clock::now();
-            api->process_key(session, c, 0);
-            RIME_STRUCT(RimeContext, context);
-            if (api->get_context(session, &context)) {
-                const int n = std::min(context.menu.num_candidates, kPageSize);
-                for (int i = 0; i < n; ++i) hash_text(&run->hash, context.menu.candidates[i].text);
-                if (&c == &word.keys.back() && n > 0 && word.text == context.menu.candidates[0].text) {
-                    ++run->meant_first;
-                }
-                api->free_context(&context);
-            }
+            type_key(api, session, key, run, &first);
             run->key_us.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                     .count());
         }
+        if (first == word.text) ++run->meant_first;
         // The best candidate is committed (and learned), which clears the composition.
         api->process_key(session, ' ', 0);
         RIME_STRUCT(RimeCommit, commit);

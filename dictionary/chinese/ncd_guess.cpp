@@ -82,10 +82,12 @@ void ncd_guess_fresh_state(const ncd_search_handle* handle, ncd_guess_cell* cell
     cell->cell_index = c->cell_index;
 }
 
+// Only the n x n cells a guess of n positions writes and reads are cleared: the whole matrix is
+// 64 x 64 cells, and clearing it on every key cost more than the search.
 void ncd_guess_clear_matrix(ncd_guess_matrix* matrix, int n) {
-    std::memset(matrix, 0, sizeof(*matrix));
     if (n > NCD_GUESS_SIZE) n = NCD_GUESS_SIZE;
     for (int i = 0; i < n; ++i) {
+        std::memset(matrix->cells[i], 0, sizeof(ncd_guess_cell) * static_cast<size_t>(n));
         for (int j = 0; j < n; ++j) matrix->cells[i][j].cost = NCD_GUESS_EMPTY;
     }
 }

@@ -12,7 +12,7 @@ static const int kMaxPhraseLength = 63;
 // exhaust the stack.
 static const int kMaxWalkDepth = 2 * kMaxPhraseLength + 2;
 
-uint32_t ncd_img_read_bytes(image_store* store, uint32_t offset, int n) {
+uint32_t ncd_img_read_bytes_through(image_store* store, uint32_t offset, int n) {
     uint8_t bytes[4] = {0, 0, 0, 0};
     if (n < 1 || n > 4) return 0;
     if (store->read(bytes, static_cast<uint32_t>(n), store->base + offset, store) != n) return 0;
@@ -23,10 +23,6 @@ uint32_t ncd_img_read_bytes(image_store* store, uint32_t offset, int n) {
 
 static int header_size(int zhuyin) {
     return zhuyin ? 2 : 1;
-}
-
-int ncd_node_child_count(uint32_t h, int zhuyin) {
-    return zhuyin ? static_cast<int>((h >> 8) & 0xFF) : static_cast<int>(h & 0x3F);
 }
 
 int ncd_node_type(uint32_t h, int zhuyin) {
@@ -211,13 +207,6 @@ static void find_phrase_range(image_store* store, const vqunicode_t* text, int k
 
 uint32_t ncd_img_read_header(image_store* store, uint32_t node) {
     return node_header(store, node, 0);
-}
-uint32_t ncd_img_read_label(image_store* store, uint32_t node, uint32_t, int i) {
-    return ncd_img_read_bytes(store, node + 1 + static_cast<uint32_t>(i), 1);
-}
-uint32_t ncd_img_read_edge(image_store* store, uint32_t node, uint32_t h, int i) {
-    return ncd_img_read_bytes(
-        store, node + 1 + static_cast<uint32_t>(ncd_node_child_count(h, 0) + 3 * i), 3);
 }
 uint32_t ncd_img_read_meta_edge(image_store* store, uint32_t node, uint32_t, int i) {
     return ncd_img_read_bytes(store, node + 1 + 3 * static_cast<uint32_t>(i), 3);
