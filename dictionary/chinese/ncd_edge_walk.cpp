@@ -163,6 +163,14 @@ int walk(Walk& w, Step s) {
     const bool at_end = position == w.end;
     const bool inner_possible = s.continue_partial && s.node != 0;
     if (!match_entries && !(partial_here && (at_end || inner_possible))) return result;
+    // The tokens the entries offer, so that a child no entry names is passed at once.
+    uint64_t offered[4] = {0, 0, 0, 0};
+    if (match_entries) {
+        for (int e = 1; e <= entries; ++e) {
+            const uint8_t token = w.lattice->cells[position][e].token;
+            offered[token >> 6] |= uint64_t{1} << (token & 63);
+        }
+    }
     // A pinyin node's labels in place when they lie inside a memory image.
     const uint8_t* labels = w.zhuyin ? nullptr : ncd_img_bytes_at(store, s.node + 1, n);
     for (int i = 0; i < n; ++i) {
@@ -182,7 +190,7 @@ int walk(Walk& w, Step s) {
             return child;
         };
         int matched = 0;
-        if (match_entries) {
+        if (match_entries && label <= 0xFF && ((offered[label >> 6] >> (label & 63)) & 1) != 0) {
             for (int e = 1; e <= entries; ++e) {
                 const token_entry& entry = w.lattice->cells[position][e];
                 if (entry.token != label) continue;
