@@ -18,6 +18,11 @@ words_file=${KV_BENCH_WORDS:-$default_words}
 word_count=${KV_WORD_COUNT:-1000}
 out=build/bench-$name
 mkdir -p "$out"
+# The startup scripts, the language's scripts (the pinyin surface runs the English one's file)
+# and its images.
+folders=(demo demo/english)
+[[ $name == english ]] || folders+=("demo/$name")
+folders+=("build/demo/$name")
 
 bash scripts/run_demo.sh >"$out/demo.log" 2>&1 || { tail -n 40 "$out/demo.log" >&2; exit 1; }
 
@@ -25,12 +30,13 @@ java_home=$(sed -n 's/^KV_JAVA_HOME:PATH=//p' build/plain/CMakeCache.txt)
 lib_dir=$(dirname "$(find build/plain -name libmarovia.so -print -quit)")
 echo "== timing ($word_count words)"
 "$java_home/bin/java" -Dkv.bench.language="$language" -Djava.library.path="$lib_dir" \
-  -cp build/demo/classes kvdemo.EnglishBench "$words_file" "$word_count" demo "demo/$name" \
-  "build/demo/$name"
+  -cp build/demo/classes kvdemo.EnglishBench "$words_file" "$word_count" \
+  "${folders[@]}"
 
 # Under callgrind twice, collecting only inside the natives: "word" counts each word's keys (zeroed
 # at its first key, dumped before the selection that clears it), "loop" the whole typing loop
-# with the selections.
+# with the selections. The server compiler's code crashed under valgrind: the client compiler
+# only (the natives' own instructions are the same).
 if [[ -n ${KV_CALLGRIND_WORDS:-} ]]; then
   prefix=Java_com_quenlo_inkwarden5_engine_Marovia_
   for marks in word loop; do
@@ -39,9 +45,10 @@ if [[ -n ${KV_CALLGRIND_WORDS:-} ]]; then
     valgrind --tool=callgrind --callgrind-out-file="$out/callgrind-$marks/out" \
       --toggle-collect="${prefix}*" --zero-before="${prefix}getEnabledLanguageCount" \
       --dump-before="${prefix}getEnabledLanguageId" \
-      "$java_home/bin/java" -Dkv.bench.marks=$marks -Dkv.bench.language="$language" \
+      "$java_home/bin/java" -XX:TieredStopAtLevel=1 -Dkv.bench.marks=$marks \
+      -Dkv.bench.language="$language" \
       -Djava.library.path="$lib_dir" -cp build/demo/classes kvdemo.EnglishBench \
-      "$words_file" "$KV_CALLGRIND_WORDS" demo "demo/$name" "build/demo/$name" >"$out/callgrind-$marks.log" 2>&1 ||
+      "$words_file" "$KV_CALLGRIND_WORDS" "${folders[@]}" >"$out/callgrind-$marks.log" 2>&1 ||
       { tail -n 20 "$out/callgrind-$marks.log" >&2; exit 1; }
     keys=$(sed -n 's/^words [0-9]*, keys \([0-9]*\)$/\1/p' "$out/callgrind-$marks.log")
     # The numbered parts are the marked spans; the last file (the shutdown) is left out.

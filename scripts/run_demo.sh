@@ -45,4 +45,4 @@ echo
   -cp "$out/classes" kvdemo.EnglishDemo demo demo/english "$out/english"
 echo
 "$java_home/bin/java" -Djava.library.path="$lib_dir" \
-  -cp "$out/classes" kvdemo.PinyinDemo demo demo/pinyin "$out/pinyin"
+  -cp "$out/classes" kvdemo.PinyinDemo demo demo/english demo/pinyin "$out/pinyin"

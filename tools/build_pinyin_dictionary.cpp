@@ -4,7 +4,6 @@
 //
 //   build_pinyin_dictionary [--rime DIR] --out DIR
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,18 +11,12 @@
 #include "tests/support/chinese/rime_data.h"
 #include "tests/support/chinese/user_dictionary_fixture.h"
 #include "tests/support/dictionary/image_fixture.h"
+#include "tools/image_file.h"
 
 namespace {
 
 // Room of the user image's word store: some thousands of learned words.
 constexpr uint32_t kUserCapacity = 256 * 1024;
-
-bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) std::cerr << "cannot write " << path << "\n";
-    return static_cast<bool>(out);
-}
 
 int usage() {
     std::cerr << "usage: build_pinyin_dictionary [--rime DIR] --out DIR\n";
@@ -61,7 +54,7 @@ int main(int argc, char** argv) {
         std::cerr << "cannot make " << out_dir << ": " << error.message() << "\n";
         return 1;
     }
-    if (!write_file(out_dir + "/py.rom", rom) || !write_file(out_dir + "/chs.usr", usr)) return 1;
+    if (!write_image_file(out_dir + "/py.rom", rom) || !write_image_file(out_dir + "/chs.usr", usr)) return 1;
     std::cout << "py.rom: " << rom.size() << " bytes; chs.usr: " << usr.size() << " bytes\n";
     return 0;
 }

@@ -21,21 +21,13 @@
 #include "support/chinese/user_dictionary_fixture.h"
 #include "support/dictionary/image_fixture.h"
 #include "support/dictionary/ram_image_fixture.h"
+#include "support/trie/letter_input.h"
 
 namespace {
 
 constexpr uint32_t kPageSize = 10;
 const char* g_words_path = "/work/shared/bench/pinyin-words.txt";
 const char* g_rom_path = nullptr;
-
-int one_letter(uint32_t code, void*, key_letters* precise, key_letters* correction,
-               key_letters* symbols) {
-    precise->count = 1;
-    precise->letters[0] = static_cast<vqunicode_t>(code);
-    correction->count = 0;
-    symbols->count = 0;
-    return 0;
-}
 
 struct Typing {
     std::vector<std::string> words;
@@ -98,7 +90,7 @@ __attribute__((noinline)) void type_key(Typing* t, const std::string& word, size
     dictionary_input input = {};
     for (size_t i = 0; i < typed; ++i) input.input_codes[i] = static_cast<uint32_t>(word[i]);
     input.input_codes_size = static_cast<uint32_t>(typed);
-    input.key_callback = one_letter;
+    input.key_callback = kvtest::letter_callback;
     input.request_size = kPageSize;
     chinese_info info = {};
     input.chinese = &info;

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "core/dictionary/dictionary_engine.h"
@@ -15,26 +13,15 @@
 #include "core/script_api/i_language_loader.h"
 #include "core/word_holder.h"
 #include "script/bindings/binding_fixture.h"
+#include "demo_files.h"
 
 namespace {
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(PinyinScriptsTest, CoreDictionaryOffersTheMeantWordOnTheFirstPage) {
     BindingFixture f;
-    for (const char* name : {"zh", "zh_qwerty", "zh_traits"}) {
-        const std::string text = file_bytes(std::string(KV_DEMO_PINYIN_DIR) + "/" + name + ".lua");
-        ASSERT_FALSE(text.empty()) << name;
-        f.storage.add_file(name, text);
-    }
-    for (const char* name : {"py.rom", "chs.usr"}) {
-        const std::string bytes = file_bytes(std::string(KV_PINYIN_DIR) + "/" + name);
-        ASSERT_FALSE(bytes.empty()) << name << ": the image tool did not run";
-        f.storage.add_file(name, bytes);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        kvtest::add_demo_scripts(&f, KV_DEMO_PINYIN_DIR, {"zh", "zh_qwerty", "zh_traits"}));
+    ASSERT_NO_FATAL_FAILURE(kvtest::add_demo_images(&f, KV_PINYIN_DIR, {"py.rom", "chs.usr"}));
     ILanguageLoader* loader = f.host->get_language_loader();
     std::unique_ptr<ILanguageConfig> language(loader->create_language("zh"));
     ASSERT_EQ(loader->load_language(loader->get_file_cache(), language.get()), 1);

@@ -6,8 +6,6 @@ import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
-import java.nio.file.Path;
 import java.util.List;
 
 import com.quenlo.inkwarden5.engine.Config;
@@ -44,31 +42,12 @@ public final class PinyinDemo {
     private PinyinDemo() {}
 
     public static void main(String[] args) throws IOException {
-        if (args.length == 0) {
-            System.err.println("usage: PinyinDemo <folder>... (the startup scripts, the pinyin"
-                               + " scripts and the pinyin images)");
-            System.exit(2);
-        }
         // Han characters print as they are whatever the locale.
         System.setOut(new PrintStream(new FileOutputStream(FileDescriptor.out), true,
                                       StandardCharsets.UTF_8));
-        System.loadLibrary("marovia");
-        for (String folder : args) {
-            if (!new File(folder).isDirectory()) {
-                System.err.println("not a folder: " + folder);
-                System.exit(2);
-            }
-        }
-        // The engine learns into the user image: it works on copies.
-        Path work = Files.createTempDirectory("marovia-demo");
-        int status;
-        try {
-            for (String folder : args) EnglishDemo.copyFiles(new File(folder).toPath(), work);
-            status = new PinyinDemo().run(work.toFile());
-        } finally {
-            EnglishDemo.deleteTree(work);
-        }
-        System.exit(status);
+        EnglishDemo.runOnCopies(args, "usage: PinyinDemo <folder>... (the startup scripts, the"
+                                      + " pinyin scripts and the pinyin images)",
+                                folder -> new PinyinDemo().run(folder));
     }
 
     /** The demo's settings: Chinese in full pinyin, prediction and learning of selections. */
