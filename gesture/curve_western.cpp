@@ -80,6 +80,12 @@ int nwd_curve_next_page(nwd_handle* h, uint32_t request_size, result_page* page)
     return nerith_curve_retrieve_next_page(h->curve, request_size, page) < 0 ? -1 : 0;
 }
 
+int nwd_curve_suggestions(nwd_handle* h, const word_history* history, const vqunicode_t* word,
+                          uint32_t size, result_page* page) {
+    if (h->curve == nullptr) return -1;
+    return nerith_curve_get_suggestions(h->curve, history, word, size, page);
+}
+
 void nwd_curve_add_user_word(nwd_handle* h, const vqunicode_t* word, int32_t index) {
     if (h->curve == nullptr || h->curve->context == nullptr || index < 0) return;
     curve_context* context = h->curve->context;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dictionary/chinese/ncd_module.h"
+#include "dictionary/chinese/ncd_shuangpin.h"
 #include "dictionary/sort_search.h"
 
 namespace {
@@ -71,6 +72,46 @@ bool spell_pair(const ncd_module_state* state, int first, int second, vqunicode_
     return true;
 }
 
+// The keys of a syllable in the scheme: its initial's (the zero-initial key without one), then
+// its final's when it has one. False when it does not split or a token has no key.
+bool scheme_keys(const ncd_module_state* state, const vqunicode_t* spelling, int length,
+                 vqunicode_t* out_keys) {
+    int initial = -1, final = -1;
+    if (ncd_sp_split_filter(&state->image, spelling, length, &initial, &final) != 0) return false;
+    out_keys[0] = initial < 0 ? state->scheme.zero_char
+                              : shuang_key_to_char(&state->scheme, static_cast<uint32_t>(initial));
+    if (out_keys[0] == 0) return false;
+    if (final >= 0) {
+        out_keys[1] = shuang_key_to_char(&state->scheme, static_cast<uint32_t>(final));
+        if (out_keys[1] == 0) return false;
+    }
+    return true;
+}
+
+bool listed(const filter_spelling_list* list, vqunicode_t letter) {
+    for (int i = 0; i < list->count; ++i) {
+        if (list->entries[i].spelling[0] == letter && list->entries[i].spelling[1] == 0) return true;
+    }
+    return false;
+}
+
+// A single key may start a Latin word: its letters (only the typed one when known) are offered
+// on their own too.
+void add_key_letters(const ncd_module_state* state, filter_spelling_list* list) {
+    const key_context_cell& cell = state->key_cells[0];
+    const vqunicode_t typed = state->typed_letters[state->filter_length];
+    for (int j = 0; j < cell.count && j < NCD_KEY_CELL_LETTERS; ++j) {
+        const vqunicode_t letter = cell.letters[j];
+        if (letter < 'a' || letter > 'z' || (typed != 0 && letter != typed)) continue;
+        if (list->count >= VQ_SPELLING_LIST_SIZE) return;
+        if (listed(list, letter)) continue;
+        filter_spelling* entry = &list->entries[list->count++];
+        memset(entry, 0, sizeof(*entry));
+        entry->spelling[0] = letter;
+        entry->exact = 1;
+    }
+}
+
 }  // namespace
 
 void ncd_fill_filter_list(ncd_module_state* state, filter_spelling_list* list) {
@@ -126,9 +167,17 @@ void ncd_fill_filter_list(ncd_module_state* state, filter_spelling_list* list) {
         filter_spelling entry = spelled[i];
         int length = 0;
         while (length < VQ_SPELLING_SIZE && entry.spelling[length] != 0) ++length;
-        if (!state->shuangpin && length > state->key_positions) continue;
-        entry.exact = typed ? typed_begin_with(state, entry.spelling, 0)
-                            : cells_offer(state, entry.spelling);
+        // Double pinyin compares the spelling's two scheme keys with the keys typed.
+        vqunicode_t keys[3] = {};
+        const vqunicode_t* compared = entry.spelling;
+        if (state->shuangpin) {
+            if (!scheme_keys(state, entry.spelling, length, keys)) continue;
+            compared = keys;
+        } else if (length > state->key_positions) {
+            continue;
+        }
+        entry.exact = typed ? typed_begin_with(state, compared, 0) : cells_offer(state, compared);
         list->entries[list->count++] = entry;
     }
+    if (state->western_search && state->key_positions == 1) add_key_letters(state, list);
 }

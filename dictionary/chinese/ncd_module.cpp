@@ -8,6 +8,7 @@
 #include "dictionary/chinese/ncd_association.h"
 #include "dictionary/chinese/ncd_learning.h"
 #include "dictionary/chinese/ncd_merge.h"
+#include "dictionary/chinese/ncd_ngram.h"
 #include "dictionary/chinese/ncd_reading.h"
 #include "dictionary/chinese/ncud_text.h"
 #include "dictionary/chinese/ncud_upgrade.h"
@@ -363,6 +364,7 @@ int ncd_deinitialize(dictionary_handle* handle) {
     }
     free(state->work);
     free(state->guess_matrix);
+    ncd_ngram_state_free(state->ngram);
     if (state->western_words != nullptr) nwd_candidate_buffer_deinit(state->western_words);
     nst_deinit(state->conversion);
     free(state->cells);

@@ -23,6 +23,7 @@ struct nst_table;
 struct ncd_guess_unit;
 struct ncd_guess_matrix;
 struct ncd_ngram_work;
+struct ncd_ngram_state;
 
 enum {
     NCD_DICTIONARY_VERSION = 38310,
@@ -141,6 +142,9 @@ struct ncd_module_state {
     ncd_search_handle search;  // what the graph searches and scorers read
     ncd_guess_unit* guess;  // slotted in the merge, which closes it
     ncd_guess_matrix* guess_matrix;
+    ncd_ngram_state* ngram;  // the class bigram guess's matrix and sentences
+    uint32_t guess_context;  // which of the two the last guess filled
+    int32_t guess_cost;      // the last guess's largest cost
     dictionary_handle* secondary;  // a western handle, pointer-sized
     nst_table* conversion;
     uint8_t* work;  // the n-gram work buffer, or the plain one without a bigram image

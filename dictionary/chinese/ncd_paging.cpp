@@ -7,6 +7,7 @@
 #include "dictionary/chinese/ncd_merge.h"
 #include "dictionary/chinese/ncd_module.h"
 #include "dictionary/chinese/ncd_phrase_iter.h"
+#include "dictionary/chinese/ncd_search_guess.h"
 #include "dictionary/chinese/ncd_sources.h"
 #include "dictionary/chinese/ncud_search.h"
 #include "dictionary/item_utils.h"
@@ -314,7 +315,7 @@ int ncd_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, res
     ncd_module_state* state = ncd_state(handle);
     NCUD_check_reload(state->user);
     const bool normal = state->search_mode == NCD_SEARCH_NORMAL;
-    const ncd_score_context context = {nullptr, nullptr, state->total_length - 1, 0};
+    const ncd_score_context context = ncd_search_score_context(state);
     uint32_t filled = 0;
     ncd_key_word_source* bound = &state->key_word_bound;
     while (filled < request_size && page->items != nullptr) {

@@ -333,7 +333,8 @@ int run(ncd_search_handle* handle, const token_lattice* lattice, ncd_guess_summa
             int ask = check_do_skyrel(r->match_kind, r->partial_count, handle->shuangpin ? 2 : 1,
                                       r->path_length >= 2 ? r->token_path : nullptr,
                                       static_cast<int>(r->error_count), handle->filter_length > 0,
-                                      handle->total_length == handle->filter_length, 0,
+                                      handle->total_length == handle->filter_length,
+                                      static_cast<int>(handle->strokes_present),
                                       static_cast<int>(handle->cloud_flag));
             if (!ask) handle->cloud_flag = 0;
             if (r->entry_flags != 0) continue;

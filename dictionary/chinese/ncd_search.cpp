@@ -10,6 +10,7 @@
 #include "dictionary/chinese/ncd_phrase_iter.h"
 #include "dictionary/chinese/ncd_module.h"
 #include "dictionary/chinese/ncd_result_search.h"
+#include "dictionary/chinese/ncd_search_guess.h"
 #include "dictionary/chinese/ncd_sources.h"
 #include "dictionary/chinese/ncd_tokenizer.h"
 #include "dictionary/chinese/ncud_search.h"
@@ -20,7 +21,6 @@ namespace {
 
 enum : uint32_t {
     OPTION_SHUANGPIN = 1u << 26,
-    OPTION_FORCED_GUESS = (1u << 23) | (1u << 27),
 };
 
 bool is_lower(uint32_t c) {
@@ -185,6 +185,8 @@ void ncd_reset_search_state(ncd_module_state* state) {
     memset(state->typed_letters, 0, sizeof(state->typed_letters));
     memset(state->letters, 0, sizeof(state->letters));
     state->guess = nullptr;  // the merge owned it
+    state->guess_context = NCD_GUESS_CONTEXT_NONE;
+    state->guess_cost = 0;
     ncd_key_word_reset(&state->key_word_merged);
     ncd_key_word_reset(&state->key_word_bound);
     memset(&state->symbols, 0, sizeof(state->symbols));
@@ -350,6 +352,7 @@ void search_candidates(ncd_module_state* state, const dictionary_input* input,
     h->typed_letter_count = typed ? state->total_length : 0;
     h->lattice = &state->lattice;
     h->results = state->results;
+    h->strokes_present = state->strokes.count > 0 ? 1 : 0;
     state->result_count = ncd_dict_find_result_dfs_entry(h, &state->lattice, summary);
     if (state->user != nullptr) {
         ncud_dict_find_result(h, state->user, &state->lattice, summary,
@@ -452,18 +455,7 @@ int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_
             user_results += static_cast<int>(state->cells[i]->result_count);
         }
     }
-    // The guess, for input no single phrase covers.
-    if (state->main_search && state->total_length > 0) {
-        if (state->guess_matrix == nullptr) {
-            state->guess_matrix =
-                static_cast<ncd_guess_matrix*>(calloc(1, sizeof(ncd_guess_matrix)));
-        }
-        const int force = (state->py_options & OPTION_FORCED_GUESS) ? 1 : 0;
-        if (state->guess_matrix != nullptr) {
-            state->guess = ncd_guess(&state->search, state->guess_matrix, &state->lattice,
-                                     state->total_length, 1, force, 0, nullptr);
-        }
-    }
+    if (state->main_search) ncd_search_guess(state, input, &summary);
     if (state->western_search && state->western_words != nullptr) {
         int split = static_cast<int>(input->input_codes_size);
         if (state->stored_filter_length == 2) {
@@ -497,7 +489,7 @@ int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_
         ncd_fill_filter_list(state, page->spelling_list);
     }
     if (state->merge != nullptr && state->main_search) {
-        const ncd_score_context context = {nullptr, nullptr, state->total_length - 1, 0};
+        const ncd_score_context context = ncd_search_score_context(state);
         ncd_merge_iter_add(&state->search, &context, state->merge, state->store, state->results,
                            state->result_count, NCD_MERGE_NORMAL, 0);
         if (state->user != nullptr) {

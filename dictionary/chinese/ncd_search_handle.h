@@ -43,4 +43,5 @@ struct ncd_search_handle {
     int result_limit;
     int node_limit;
     uint32_t cloud_flag;
+    uint32_t strokes_present;  // a stroke filter was typed: cloud candidates are asked for
 };

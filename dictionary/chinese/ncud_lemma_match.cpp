@@ -35,8 +35,7 @@ struct branch {
     int ci;
     bool initials_allowed;
     bool partial_ok;
-    bool fuzzy;
-    bool fold;
+    bool fuzzy;  // the last initial was a fuzzy one
 };
 
 bool is_separator_mark(uint8_t b) {
@@ -100,6 +99,22 @@ int ncud_fuzzy_initial(const ncd_search_handle* handle, uint32_t token, uint32_t
 
 namespace {
 
+// Double pinyin: the zero-initial key typed alone may stand for a syllable without initial,
+// its final key still to come. Only the last syllable of a longer lemma may be so split when
+// the key was a correction.
+bool may_split(const matcher* m, const branch& b, const token_entry* entry, uint8_t code) {
+    const ncd_search_handle* h = m->handle;
+    if (!h->shuangpin || h->context == nullptr || entry->typed_token == 0 || b.ci % 2 != 0 ||
+        before_filter(m, b.position) || !ncd_token_is_final(h->context, code)) {
+        return false;
+    }
+    const bool longer = m->code_length >= 4 && b.partial_ok;
+    const bool last = b.ci == m->code_length - 2;
+    if (last && !longer) return false;
+    if (entry->corrections > 0 && !(longer && b.ci >= m->code_length - 2)) return false;
+    return true;
+}
+
 void match(matcher* m, branch b) {
     if (b.path_length >= kPathRoom - 2) return;
     while (b.ci < m->code_length && m->codes[b.ci] == 0) ++b.ci;
@@ -139,18 +154,26 @@ void match(matcher* m, branch b) {
             next.end += span;
             next.position += span;
             match(m, next);
+            if (may_split(m, b, entry, code)) {
+                branch split = b;
+                split.corrections += entry->corrections;
+                split.flags |= entry->flags;
+                if (entry->corrections > 0) split.initials_allowed = split.partial_ok = false;
+                m->path[split.path_length++] = NCUD_PATH_SPLIT;
+                split.end += span;
+                split.position += span;
+                if (b.ci != m->code_length - 2) ++split.initials_alone;
+                ++split.ci;
+                match(m, split);
+            }
             continue;
         }
+        // After a fuzzy initial its final is not taken: the syllable stands by its initial.
+        // The next syllable (after one stored without a final) follows its own keys.
         if (entry->token == code && !(odd && b.fuzzy)) {
-            if (b.fold && next.path_length > 0) {
-                ++m->path[next.path_length - 1];
-                next.end += 1;
-                next.position += span + 1;
-            } else {
-                m->path[next.path_length++] = entry->typed_token;
-                next.end += span;
-                next.position += span;
-            }
+            m->path[next.path_length++] = entry->typed_token;
+            next.end += span;
+            next.position += span;
             ++next.ci;
             match(m, next);
             continue;
@@ -160,7 +183,7 @@ void match(matcher* m, branch b) {
             next.end += span;
             next.position += span;
             ++next.ci;
-            next.fuzzy = next.fold = true;
+            next.fuzzy = true;
             bool keep = entry->corrections == 0 && !before_filter(m, b.position);
             next.initials_allowed = keep && b.initials_allowed;
             next.partial_ok = keep && b.partial_ok;
@@ -174,10 +197,11 @@ void match(matcher* m, branch b) {
         }
         if (last != NCUD_PATH_SEPARATOR) ++next.initials_alone;
         ++next.ci;
-        next.fuzzy = next.fold = false;
+        next.fuzzy = false;
         match(m, next);
     }
-    if (b.fold) return;
+    // A fuzzy initial is not offered as a lemma short of its last final before the end.
+    if (b.fuzzy) return;
     if (b.ci == m->code_length - 1 && b.partial_ok && !before_filter(m, b.position)) {
         const token_entry* only = count == 1 ? &m->lattice->cells[b.position][1] : nullptr;
         if (only != nullptr && only->token == NCD_SEPARATOR_TOKEN && only->typed_token == 0) {

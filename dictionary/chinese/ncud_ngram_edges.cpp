@@ -129,6 +129,16 @@ void walk(edge_walk* w, int path_length, uint32_t corrections, uint8_t flags, in
                                    : entry->typed_token == 0  ? NCUD_PATH_LONE_SEPARATOR
                                                               : NCUD_PATH_SEPARATOR;
             walk(w, path_length + 1, corrections, flags, next, ci, lo, hi);
+            // The split word lacks its last key: offered only where partial words are.
+            if (w->allow_partial && ncud_may_split_last(w->handle, entry, position, next, ci)) {
+                int from = lo, first, last;
+                while (ncud_next_final_run(w->store, w->handle->context, ci, &from, hi, &first,
+                                           &last)) {
+                    w->path[path_length] = NCUD_PATH_SPLIT;
+                    walk(w, path_length + 1, corrections + entry->corrections,
+                         flags | entry->flags, next, ci + 1, first, last);
+                }
+            }
             continue;
         }
         int first, last;

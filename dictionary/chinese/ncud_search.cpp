@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dictionary/chinese/ncd_guess.h"
 #include "dictionary/chinese/ncd_image.h"
 #include "dictionary/chinese/ncd_result_search.h"
 #include "dictionary/chinese/ncd_search_handle.h"
@@ -145,7 +146,16 @@ struct walk_state {
 
 }  // namespace
 
-static void update_summary(ncd_guess_summary* summary, const ncud_result* r) {
+// The cloud decision keeps the handle's flag at 1 only while every record asks for cloud
+// candidates; then the record may become the summary's longest match.
+static void judge_record(ncd_search_handle* handle, ncd_guess_summary* summary,
+                         const ncud_result* r) {
+    const int ask = check_do_skyrel(
+        r->match_flags, static_cast<int>(r->partial), handle->shuangpin ? 2 : 1,
+        r->path_length >= 2 ? r->path : nullptr, static_cast<int>(r->corrections),
+        handle->filter_length > 0, handle->total_length == handle->filter_length,
+        static_cast<int>(handle->strokes_present), static_cast<int>(handle->cloud_flag));
+    if (!ask) handle->cloud_flag = 0;
     if (summary == nullptr) return;
     if (r->lattice_flags != 0 || r->corrections >= kSummaryCorrectionLimit ||
         r->end < summary->longest) {
@@ -168,6 +178,49 @@ static bool filter_in_force(const walk_state* w, int position) {
 }
 
 static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint8_t flags,
+                      int position, int ci, int lo, int hi, int separators);
+
+int ncud_may_split_last(const ncd_search_handle* handle, const token_entry* entry, int position,
+                        int next, int ci) {
+    const bool filter = handle->filter_length > 0 && position < handle->filter_length;
+    return handle->shuangpin && handle->context != nullptr &&
+           entry->token == NCD_SEPARATOR_TOKEN && entry->typed_token != 0 && ci % 2 == 0 &&
+           ci >= 2 && next >= handle->total_length && !filter;
+}
+
+int ncud_next_final_run(const ncud_dictionary* store, const ncd_image_context* context, int ci,
+                        int* io_from, int hi, int* out_first, int* out_last) {
+    for (int i = *io_from; i <= hi;) {
+        const int code = ncud_code_at(ncud_lemma_a(store, i), ci);
+        if (code < 0) {
+            ++i;
+            continue;
+        }
+        ncud_code_range(store, static_cast<uint8_t>(code), ci, i, hi, out_first, out_last);
+        if (*out_first < 0) break;
+        i = *out_last + 1;
+        if (ncd_token_is_final(context, static_cast<uint32_t>(code))) {
+            *io_from = i;
+            return 1;
+        }
+    }
+    *io_from = hi + 1;
+    return 0;
+}
+
+// Walks on with every run of the range whose code byte at ci is a final.
+static void split_walk(walk_state* w, const token_entry* entry, int path_length,
+                       uint32_t corrections, uint8_t flags, int next, int ci, int lo, int hi,
+                       int separators) {
+    int first, last;
+    while (ncud_next_final_run(w->store, w->handle->context, ci, &lo, hi, &first, &last)) {
+        w->path[path_length] = NCUD_PATH_SPLIT;
+        find_walk(w, path_length + 1, corrections + entry->corrections, flags | entry->flags,
+                  next, ci + 1, first, last, separators);
+    }
+}
+
+static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint8_t flags,
                       int position, int ci, int lo, int hi, int separators) {
     ncud_dictionary* store = w->store;
     if (path_length >= kPathRoom - NCD_LATTICE_SLOTS || ci > 2 * NCUD_MAX_CHARS) return;
@@ -187,7 +240,7 @@ static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint
         ncud_match m = {
             static_cast<uint32_t>(i), w->path, length, position, passed, ci, 0, corrections, flags};
         if (ncud_add_result(w->handle, store, &m)) {
-            update_summary(w->summary, &store->results[store->result_count - 1]);
+            judge_record(w->handle, w->summary, &store->results[store->result_count - 1]);
         }
     }
     if (position >= w->handle->total_length) return;
@@ -213,6 +266,10 @@ static void find_walk(walk_state* w, int path_length, uint32_t corrections, uint
                                                                      : NCUD_PATH_SEPARATOR;
             w->path[path_length] = mark;
             find_walk(w, path_length + 1, corrections, flags, next, ci, lo, hi, separators + 1);
+            if (ncud_may_split_last(w->handle, entry, position, next, ci)) {
+                split_walk(w, entry, path_length, corrections, flags, next, ci, lo, hi,
+                           separators);
+            }
             continue;
         }
         int first, last;
@@ -284,7 +341,7 @@ int ncud_dict_find_result(ncd_search_handle* handle, ncud_dictionary* store,
     } else if (store->count > 0) {
         match_each_lemma(handle, store, lattice);
         for (uint32_t i = 0; i < store->result_count; ++i) {
-            update_summary(summary, &store->results[i]);
+            judge_record(handle, summary, &store->results[i]);
         }
     }
     handle->filter_length = saved_filter;

@@ -51,10 +51,22 @@ struct ncud_match {
 };
 int ncud_add_result(ncd_search_handle* handle, ncud_dictionary* store, const ncud_match* match);
 
+struct token_entry;
+struct ncd_image_context;
+// Double pinyin: 1 when the zero-initial key's entry, typed last, may stand for the final of a
+// last syllable without initial (a lemma of two or more characters) whose final key is still
+// to come; the walks then mark the path with NCUD_PATH_SPLIT.
+int ncud_may_split_last(const ncd_search_handle* handle, const token_entry* entry, int position,
+                        int next, int ci);
+// The next run of index-A positions *io_from..hi whose code byte at ci is a final: 1 with its
+// first and last (and *io_from past it), 0 when none is left.
+int ncud_next_final_run(const ncud_dictionary* store, const ncd_image_context* context, int ci,
+                        int* io_from, int hi, int* out_first, int* out_last);
+
 // Fills the store's result table for the lattice and updates the summary. With the per-lemma
 // flag (the cloud permission) every lemma reached by a first entry is matched on its own, with
 // syllables given by their initials and fuzzy initials; without it the lattice walk narrows
-// index A. The cloud decision is the caller's (it reads the records).
+// index A. Each record passes the cloud decision, which may clear the handle's cloud flag.
 int ncud_dict_find_result(ncd_search_handle* handle, ncud_dictionary* store,
                           const token_lattice* lattice, ncd_guess_summary* summary,
                           int filter_length, int per_lemma);

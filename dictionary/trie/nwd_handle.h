@@ -37,6 +37,7 @@ enum {
 // page_mode: what the next page continues.
 enum : int32_t {
     NWD_PAGE_NONE = -1,
+    NWD_PAGE_DONE = 0,  // a page was given that nothing continues
     NWD_PAGE_SEARCH = 1,
     NWD_PAGE_NEXT_WORDS = 2,
     NWD_PAGE_CURVE = 5,
@@ -245,6 +246,10 @@ void nwd_curve_close(nwd_handle* handle);
 int nwd_curve_search(dictionary_handle* handle, const curve_input* input, result_page* page);
 // Page mode 5: the next page of the last gesture search.
 int nwd_curve_next_page(nwd_handle* handle, uint32_t request_size, result_page* page);
+// The words whose traces lie close to the ideal trace of `word`: the gesture search's answer,
+// or -1 without gesture files.
+int nwd_curve_suggestions(nwd_handle* handle, const word_history* history, const vqunicode_t* word,
+                          uint32_t size, result_page* page);
 // Indexes a new user word (its user id) for the gesture search, if there is one.
 void nwd_curve_add_user_word(nwd_handle* handle, const vqunicode_t* word, int32_t index);
 // The import listener that feeds the gesture search each imported word.

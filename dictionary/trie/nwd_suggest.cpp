@@ -1,6 +1,6 @@
 // Spelling suggestions of the western dictionary: the word under the cursor, its bounds, and
-// the dictionary words one edit away and the learned followers of the words before it that
-// are one or two edits away.
+// the words whose gesture traces lie close to its own, or else the dictionary words one edit
+// away and the learned followers of the words before it that are one or two edits away.
 #include <cstring>
 
 #include "dictionary/nerith_memory.h"
@@ -16,6 +16,8 @@ constexpr int32_t kMaxInsertLength = 15;  // longer words get no insertions
 constexpr int32_t kGrowth = 20;
 constexpr int32_t kCandidatesPerResult = 4;
 constexpr int32_t kMaxFollowerEdits = 2;
+constexpr int32_t kApostropheSlots = 2;  // before the last or the last but one unit
+constexpr uint32_t kGestureOption = 0x01;
 
 struct suggestion_set {
     candidate_item* items;
@@ -128,6 +130,13 @@ int nwd_collect_suggestion(nwd_handle* h, suggestion_set* set, int32_t max,
     return set->count >= max ? 1 : 0;
 }
 
+// The typed word (L units) with c inserted before unit i.
+void insert_unit(vqunicode_t* out, const vqunicode_t* typed, int32_t L, int32_t i, vqunicode_t c) {
+    memcpy(out, typed, sizeof(vqunicode_t) * i);
+    out[i] = c;
+    memcpy(out + i + 1, typed + i, sizeof(vqunicode_t) * (L - i + 1));
+}
+
 // Words one insertion, deletion, transposition or substitution away: -1 without memory.
 int collect_edits(nwd_handle* h, suggestion_set* set, int32_t max, const vqunicode_t* typed) {
     const int32_t L = wchar_len(typed);
@@ -137,15 +146,11 @@ int collect_edits(nwd_handle* h, suggestion_set* set, int32_t max, const vqunico
         if (L < kMaxInsertLength) {
             int r = 0;
             for (int32_t k = 0; k < a.letter_count && r == 0; ++k) {
-                memcpy(w, typed, sizeof(vqunicode_t) * i);
-                w[i] = a.letters[k];
-                memcpy(w + i + 1, typed + i, sizeof(vqunicode_t) * (L - i + 1));
+                insert_unit(w, typed, L, i, a.letters[k]);
                 r = nwd_collect_suggestion(h, set, max, typed, w);
             }
             if (r == 0 && (i == L - 1 || i == L - 2)) {
-                memcpy(w, typed, sizeof(vqunicode_t) * i);
-                w[i] = '\'';
-                memcpy(w + i + 1, typed + i, sizeof(vqunicode_t) * (L - i + 1));
+                insert_unit(w, typed, L, i, '\'');
                 r = nwd_collect_suggestion(h, set, max, typed, w);
             }
             if (r < 0) return -1;
@@ -179,6 +184,76 @@ int collect_edits(nwd_handle* h, suggestion_set* set, int32_t max, const vqunico
         }
     }
     return 0;
+}
+
+// A large dictionary can fill the collection with edits of the first units before the
+// apostrophe forms near the end are tried ("its" would never reach "it's"): once full, those
+// forms are tried on room of their own. -1 without memory.
+int collect_apostrophes(nwd_handle* h, suggestion_set* set, int32_t max, const vqunicode_t* typed) {
+    const int32_t L = wchar_len(typed);
+    if (set->count < max || L >= kMaxInsertLength) return 0;
+    vqunicode_t w[VQ_WORD_SIZE];
+    for (int32_t i = L > 2 ? L - 2 : 0; i < L; ++i) {
+        insert_unit(w, typed, L, i, '\'');
+        if (nwd_collect_suggestion(h, set, max + kApostropheSlots, typed, w) < 0) return -1;
+    }
+    return 0;
+}
+
+// The edits by priority. The apostrophe forms collected apart (from `apart` on) join them
+// after the words of their own priority and leave the order of the rest as it was.
+void add_edit_results(nwd_handle* h, suggestion_set* set, int32_t apart, const vqunicode_t* typed,
+                      bool typed_known, uint32_t max_count, result_page* page) {
+    vq_qsort(set->items, static_cast<uint32_t>(apart), sizeof(candidate_item), cmp_priority);
+    vq_isort(set->items + apart, static_cast<uint32_t>(set->count - apart), sizeof(candidate_item),
+             cmp_priority);
+    int32_t i = 0;
+    int32_t j = apart;
+    while ((i < apart || j < set->count) && page->count < max_count) {
+        const bool from_apart =
+            j < set->count && (i == apart || set->items[j].priority > set->items[i].priority);
+        candidate_item item = set->items[from_apart ? j++ : i++];
+        if (!typed_known) {
+            nwd_restore_case(h, item.word, typed);
+            if (wchar_cmp(item.word, typed) == 0) continue;
+        }
+        add_result(h, page, item, typed);
+    }
+}
+
+// Dictionary words one edit away: 0, or -1 without memory.
+int add_edit_suggestions(nwd_handle* h, const vqunicode_t* typed, bool typed_known,
+                         uint32_t max_count, result_page* page) {
+    suggestion_set set = {nullptr, 0, 0};
+    const int32_t max = kCandidatesPerResult * static_cast<int32_t>(max_count);
+    int result = collect_edits(h, &set, max, typed);
+    const int32_t apart = set.count;
+    if (result == 0) result = collect_apostrophes(h, &set, max, typed);
+    if (result == 0) add_edit_results(h, &set, apart, typed, typed_known, max_count, page);
+    nerith_free(set.items);
+    return result;
+}
+
+// The gesture search on the typed word's ideal trace, for a dictionary word only (tried
+// lower-cased when not found as typed).
+void add_gesture_suggestions(nwd_handle* h, const word_history& context, const vqunicode_t* typed,
+                             uint32_t max_count, result_page* page) {
+    candidate_item word = nwd_item_of(typed, wchar_len(typed));
+    bool lowered = false;
+    if (nwd_get_dn(h, &word, 0, 0) < 0) {
+        alph_to_lower_word(&h->alpha, word.word);
+        lowered = true;
+        if (nwd_get_dn(h, &word, 0, 0) < 0) return;
+    }
+    const int result = nwd_curve_suggestions(h, &context, word.word, max_count, page);
+    h->page_mode = NWD_PAGE_DONE;
+    if (result != 0) return;
+    for (uint16_t i = 0; i < page->count; ++i) {
+        result_item* out = &page->items[i];
+        wchar_cpy(out->evidence, typed);  // at most 16 units
+        out->evidence_count = static_cast<uint32_t>(wchar_len(typed));
+        if (lowered) nwd_restore_case(h, out->item.word, typed);
+    }
 }
 
 void add_followers(nwd_handle* h, const word_history& context, const vqunicode_t* typed,
@@ -220,7 +295,7 @@ void add_followers(nwd_handle* h, const word_history& context, const vqunicode_t
 
 int nwd_get_suggestions(dictionary_handle* handle, const vqunicode_t* text, int32_t position,
                         uint32_t max_count, int32_t* begin, int32_t* end, result_page* page,
-                        uint32_t) {
+                        uint32_t options) {
     auto* h = reinterpret_cast<nwd_handle*>(handle);
     if (h == nullptr || text == nullptr || page == nullptr || begin == nullptr || end == nullptr) {
         return -1;
@@ -252,24 +327,15 @@ int nwd_get_suggestions(dictionary_handle* handle, const vqunicode_t* text, int3
         before = word_before(text, before, &before_end);
     }
 
+    if ((options & kGestureOption) != 0 && h->curve != nullptr && max_count > 0) {
+        add_gesture_suggestions(h, context, typed, max_count, page);
+    }
     const candidate_item typed_item = nwd_item_of(typed, L);
     const bool typed_known = nwd_get_dn(h, &typed_item, 0, 0) >= 0;
-    suggestion_set set = {nullptr, 0, 0};
-    const int32_t max = kCandidatesPerResult * static_cast<int32_t>(max_count);
-    if (max_count > 0 && collect_edits(h, &set, max, typed) != 0) {
-        nerith_free(set.items);
+    if (page->count == 0 && max_count > 0 &&
+        add_edit_suggestions(h, typed, typed_known, max_count, page) != 0) {
         return -1;
     }
-    vq_qsort(set.items, static_cast<uint32_t>(set.count), sizeof(candidate_item), cmp_priority);
-    for (int32_t i = 0; i < set.count && page->count < max_count; ++i) {
-        candidate_item item = set.items[i];
-        if (!typed_known) {
-            nwd_restore_case(h, item.word, typed);
-            if (wchar_cmp(item.word, typed) == 0) continue;
-        }
-        add_result(h, page, item, typed);
-    }
-    nerith_free(set.items);
     if (page->count < max_count) add_followers(h, context, typed, typed_known, max_count, page);
     if (page->count > 0) {
         *begin = first;

@@ -66,6 +66,15 @@ void exercise(ncud_dictionary* store) {
     handle.context = world().context()->image;
     handle.py_options = 1u << 20;
     ncud_dict_find_result(&handle, store, &lattice, &summary, 2, 1);
+    // Double pinyin with the zero-initial key typed last: both searches may split.
+    token_lattice keys = lattice;
+    ncd_lattice_append(&keys, 7, 0, 46, 1, 0, 0);
+    handle.shuangpin = 1;
+    handle.total_length = 8;
+    ncud_dict_find_result(&handle, store, &keys, &summary, 0, 0);
+    ncud_dict_find_result(&handle, store, &keys, &summary, 0, 1);
+    handle.shuangpin = 0;
+    handle.total_length = 7;
     ncd_ngram_state* ngram = ncd_ngram_state_new();
     if (ngram != nullptr) {
         ncud_search_ngram_edges(&lattice, &handle, store, &ngram->matrix, 7, 1);

@@ -3,6 +3,8 @@
 #include "dictionary/chinese/ncd_association.h"
 #include "dictionary/chinese/ncd_learning.h"
 #include "dictionary/chinese/ncd_merge.h"
+#include "dictionary/chinese/ncd_guess.h"
+#include "dictionary/chinese/ncd_search_guess.h"
 #include "dictionary/chinese/ncd_sources.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 
 #include "dictionary/dictionary_modules.h"
 #include "support/chinese/chinese_image_builder.h"
+#include "support/chinese/class_model_fixture.h"
 #include "support/chinese/user_dictionary_fixture.h"
 #include "support/dictionary/image_fixture.h"
 #include "support/dictionary/ram_image_fixture.h"
@@ -128,11 +131,16 @@ protected:
         input->request_size = 10;
         chinese_ = {};
         chinese_.py_options = py_options;
+        for (uint32_t code : strokes_) {
+            chinese_.bihua_input_codes[chinese_.bihua_input_codes_size++] = code;
+        }
         input->chinese = &chinese_;
         std::vector<result_item> items(10);
         result_page page = {};
         page.items = items.data();
+        page.spelling_list = spelling_list_;
         ncd_search(handle, input, &page);
+        cloud_flag_ = page.cloud_flag;
         std::vector<std::u16string> words;
         for (int i = 0; i < page.count; ++i) words.push_back(text_of(items[i].item.word));
         if (out != nullptr) out->assign(items.begin(), items.begin() + page.count);
@@ -143,6 +151,9 @@ protected:
     std::vector<uint8_t> rom_;
     dictionary_file rom_file_;
     chinese_info chinese_;
+    std::vector<uint32_t> strokes_;                   // stroke codes typed with the keys
+    filter_spelling_list* spelling_list_ = nullptr;  // filled by a search when set
+    uint32_t cloud_flag_ = 0;                         // of the last search's page
 };
 
 TEST_F(NcdModuleTest, OpensOnlyWithTheMainImage) {
@@ -665,6 +676,166 @@ TEST_F(NcdModuleTest, LatinWordsComeFromTheAttachedWesternDictionary) {
     }
     ncd_deinitialize(handle);
     western.close();
+}
+
+TEST_F(NcdModuleTest, CloudIsAskedUnlessAWordCoversTheKeys) {
+    std::unique_ptr<RamFile> user = user_file();
+    dictionary_handle* handle = open({&rom_file_, user->record()});
+    ASSERT_NE(handle, nullptr);
+    auto cloud_flag_after = [&](const char* letters) {
+        type(handle, letters);
+        return cloud_flag_;
+    };
+    // No phrase of the image spells nihaoma to its end.
+    EXPECT_EQ(cloud_flag_after("nihaoma"), 1u);
+    candidate_item word = kvtest::make_item(u"\u4F60\u597D\u5417", 3);  // 你好嗎
+    ASSERT_EQ(ncd_add_word(handle, &word, nullptr), 0);
+    EXPECT_EQ(cloud_flag_after("nihaoma"), 0u);
+    EXPECT_EQ(cloud_flag_after("nihao"), 0u);
+    // A stroke filter always asks, for the image and the user words alike.
+    strokes_ = {0x31D0};
+    EXPECT_EQ(cloud_flag_after("nihaoma"), 1u);
+    EXPECT_EQ(cloud_flag_after("nihao"), 1u);
+    ncd_deinitialize(handle);
+}
+
+TEST_F(NcdModuleTest, AssociationConsultsTheFirstThreeCells) {
+    // Five cells, each continuing 中國 with a character of its own.
+    const std::u16string own = u"\u7532\u4E59\u4E19\u4E01\u620A";
+    std::vector<std::unique_ptr<RamFile>> cells;
+    std::vector<dictionary_file*> files = {&rom_file_};
+    for (size_t i = 0; i < own.size(); ++i) {
+        kvtest::LemmaSpec lemma{u"\u4E2D\u570B" + own.substr(i, 1),
+                                kvtest::pinyin_path(spec_.tokens, "zhong guo ren")};
+        std::vector<uint8_t> bytes =
+            with_header(kvtest::user_image(kvtest::store_part({lemma})),
+                        "chs.00" + std::to_string(i + 1), "5.008");
+        cells.push_back(std::make_unique<RamFile>(RamStorage::kHeap, bytes));
+        cells.back()->record()->role = VQ_CellFile;
+        files.push_back(cells.back()->record());
+    }
+    dictionary_handle* handle = open(files);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(ncd_state(handle)->cell_count, 5);
+    std::vector<std::u16string> words = associate(handle, {u"\u4E2D\u570B"});
+    for (size_t i = 0; i < own.size(); ++i) {
+        // A cell lemma is offered whole.
+        const std::u16string lemma = u"\u4E2D\u570B" + own.substr(i, 1);
+        const bool offered = std::find(words.begin(), words.end(), lemma) != words.end();
+        EXPECT_EQ(offered, i < 3) << "cell " << i + 1;
+    }
+    ncd_deinitialize(handle);
+}
+
+TEST_F(NcdModuleTest, ABigramImageGuessesByTheClassModel) {
+    // nihaohouzhu: no phrase covers it. The span guess takes the best-priority words, 后主;
+    // the class model makes 猴豬 the likelier follower of 你好.
+    const std::u16string first_half = u"\u4F60\u597D";
+    dictionary_handle* spans = open({&rom_file_});
+    ASSERT_NE(spans, nullptr);
+    std::vector<std::u16string> words = type(spans, "nihaohouzhu");
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0], first_half + u"\u540E\u4E3B");
+    EXPECT_EQ(ncd_state(spans)->guess_context, NCD_GUESS_CONTEXT_SPANS);
+    ncd_deinitialize(spans);
+
+    const kvtest::BuiltChineseImage built = kvtest::build_chinese_image(spec_);
+    auto node = [&](const char* s) { return built.nodes.at(kvtest::pinyin_path(spec_.tokens, s)); };
+    kvtest::ClassModelSpec model;
+    model.ids[node("ni hao")] = {kvtest::class_id(10)};
+    model.ids[node("hou zhu")] = {kvtest::class_id(20), kvtest::class_id(21),
+                                  kvtest::class_id(22)};
+    model.pairs.push_back(std::make_tuple(22u, 10u, 10u));  // 猴豬 after 你好
+    std::vector<uint8_t> bigram = kvtest::build_bigram_image(kvtest::class_model_plan(model));
+    dictionary_file bigram_file = kvtest::memory_record(
+        bigram.data(), static_cast<uint32_t>(bigram.size()), VQ_MEMORY_HOST, VQ_BigramFile);
+    dictionary_handle* classes = open({&rom_file_, &bigram_file});
+    ASSERT_NE(classes, nullptr);
+    words = type(classes, "nihaohouzhu");
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0], first_half + u"\u7334\u732A");
+    EXPECT_EQ(ncd_state(classes)->guess_context, NCD_GUESS_CONTEXT_NGRAM);
+    // A phrase covering the keys: the guess is made for the context scores but not shown.
+    words = type(classes, "nihao");
+    ASSERT_NE(ncd_state(classes)->guess, nullptr);
+    EXPECT_EQ(ncd_state(classes)->guess->state, static_cast<uint32_t>(NCD_GUESS_STATE_COVERED));
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0], first_half);
+    ncd_deinitialize(classes);
+}
+
+TEST_F(NcdModuleTest, UserWordsJoinTheSpanGuess) {
+    // 人我 is no image phrase: only the user word spans renwo.
+    candidate_item word = kvtest::make_item(u"\u4EBA\u6211", 3);
+    std::unique_ptr<RamFile> user = user_file();
+    dictionary_handle* handle = open({&rom_file_, user->record()});
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(ncd_add_word(handle, &word, nullptr), 0);
+    std::vector<std::u16string> words = type(handle, "nihaorenwo");
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0], u"\u4F60\u597D\u4EBA\u6211");
+    ncd_deinitialize(handle);
+}
+
+TEST_F(NcdModuleTest, OneKeyOffersItsLettersForLatinWords) {
+    kvtest::WesternDictionary western(kvtest::build_western_files({{"hello", 200}}), false);
+    dictionary_handle* secondary = western.open();
+    ASSERT_NE(secondary, nullptr);
+    dictionary_handle* handle = open({&rom_file_});
+    ASSERT_NE(handle, nullptr);
+    // A key without a typed letter ('1' is no key letter) offering h and v: h is a syllable
+    // piece of the image, v none.
+    const std::pair<std::u16string, int> h{u"h", 1}, v{u"v", 1};
+    // The spelling list after one key offering the letters (the first one precise).
+    auto spelling_list_of = [&](dictionary_handle* handle, const std::string& letters) {
+        Keys keys{{letters}};
+        dictionary_input input = {};
+        input.input_codes_size = 1;
+        filter_spelling_list list = {};
+        spelling_list_ = &list;
+        search(handle, &input, &keys, 0);
+        spelling_list_ = nullptr;
+        std::vector<std::pair<std::u16string, int>> out;
+        for (int i = 0; i < list.count; ++i) {
+            out.push_back({text_of(list.entries[i].spelling), list.entries[i].exact});
+        }
+        return out;
+    };
+    auto count = [](const std::vector<std::pair<std::u16string, int>>& list,
+                    const std::pair<std::u16string, int>& entry) {
+        return std::count(list.begin(), list.end(), entry);
+    };
+    std::vector<std::pair<std::u16string, int>> list = spelling_list_of(handle, "1hv");
+    EXPECT_EQ(count(list, h), 1);
+    EXPECT_EQ(count(list, v), 0);  // without a western dictionary
+    ASSERT_EQ(ncd_attach_secondary_dictionary(handle, secondary), 0);
+    list = spelling_list_of(handle, "1hv");
+    EXPECT_EQ(count(list, h), 1);  // not twice
+    EXPECT_EQ(count(list, v), 1);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.back(), v);  // after the syllables
+    // With a typed letter only that one is offered.
+    list = spelling_list_of(handle, "hv");
+    EXPECT_EQ(count(list, v), 0);
+    EXPECT_EQ(count(list, h), 1);
+    ncd_deinitialize(handle);
+    western.close();
+}
+
+TEST_F(NcdModuleTest, DoublePinyinSpellingsAreExactByTheirSchemeKeys) {
+    dictionary_handle* handle = open({&rom_file_});
+    ASSERT_NE(handle, nullptr);
+    // The built-in scheme: v = zh, s = ong, and a final typed after the zero-initial key o.
+    filter_spelling_list list = {};
+    spelling_list_ = &list;
+    type(handle, "vs", 1u << 26);
+    spelling_list_ = nullptr;
+    bool zhong = false;
+    for (int i = 0; i < list.count; ++i) {
+        if (text_of(list.entries[i].spelling) == u"zhong") zhong = list.entries[i].exact == 1;
+    }
+    EXPECT_TRUE(zhong);
+    ncd_deinitialize(handle);
 }
 
 TEST(NcdEvidenceTest, CutsToTheCoveredLettersAndTheRecordSize) {

@@ -376,4 +376,157 @@ TEST_F(NcudSearchTest, LemmasBecomeGuessStates) {
     ncd_guess_free_matrix(guess.get(), 8);
 }
 
+TEST_F(NcudSearchTest, CloudIsAskedOnlyWhileEveryRecordAsks) {
+    struct Case {
+        const char* name;
+        uint8_t corrections;
+        uint32_t strokes;
+        uint32_t cloud_before;
+        int per_lemma;
+        bool initials_only;  // "zh g" instead of "zhong guo"
+        uint32_t cloud_after;
+    } cases[] = {
+        {"whole match", 0, 0, 1, 0, false, 0},
+        {"whole match with a correction", 1, 0, 1, 0, false, 1},
+        {"whole match with strokes typed", 0, 1, 1, 0, false, 1},
+        {"already off", 1, 0, 0, 0, false, 0},
+        {"two syllables by their initials", 0, 0, 1, 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({{u"\u4E2D\u56FD", join({kZhong, kGuo})}});
+        entry(0, kZh, 2, 0, c.corrections);
+        if (c.initials_only) {
+            entry(2, kG, 1);
+            handle_.total_length = 3;
+        } else {
+            entry(2, kOng, 3);
+            entry(5, kG, 1);
+            entry(6, kUo, 2);
+            handle_.total_length = 8;
+        }
+        handle_.strokes_present = c.strokes;
+        handle_.cloud_flag = c.cloud_before;
+        ncud_dict_find_result(&handle_, store_, &lattice_, &summary_, 0, c.per_lemma);
+        ASSERT_EQ(records_of(0, handle_.total_length).size(), 1u);
+        EXPECT_EQ(handle_.cloud_flag, c.cloud_after);
+        NCUD_close(store_);
+        store_ = nullptr;
+    }
+}
+
+TEST_F(NcudSearchTest, DoublePinyinZeroInitialKeyAloneSplitsASyllable) {
+    kvtest::UserDictionaryWorld world;
+    const uint8_t kMarker = 46;  // typed token of the zero-initial key's separator entry
+    const std::vector<uint8_t> zhong = world.codes("zhong"), ai = world.codes("ai");
+    ASSERT_EQ(ai[1], 0);  // a syllable without initial: (final, 0)
+    const std::vector<uint8_t> split_last = {kZh, kOng, NCUD_PATH_SPLIT};
+    const std::vector<uint8_t> split_first = {NCUD_PATH_SPLIT, kZh};
+    // Keys: "z" = zh, "s" = ong, "o" = the zero-initial key (one position each).
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> codes;
+        std::string keys;
+        int per_lemma;
+        uint8_t corrections;  // of the zero-initial key
+        std::vector<uint8_t> path;  // empty: not found
+        uint32_t partial;
+    } cases[] = {
+        {"last syllable, walk", join({zhong, ai}), "zso", 0, 0, split_last, 0},
+        {"last syllable, per lemma", join({zhong, ai}), "zso", 1, 0, split_last, 0},
+        {"last syllable corrected", join({zhong, ai}), "zso", 1, 1, split_last, 0},
+        {"a one-character lemma", ai, "o", 1, 0, {}, 0},
+        {"first syllable, per lemma", join({ai, zhong}), "oz", 1, 0, split_first, 2},
+        {"first syllable, walk", join({ai, zhong}), "oz", 0, 0, {}, 0},
+        {"first syllable corrected", join({ai, zhong}), "oz", 1, 1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({{std::u16string(c.codes.size() / 2, u'\u7231'), c.codes}});
+        handle_.context = world.context()->image;
+        handle_.shuangpin = 1;
+        const int n = static_cast<int>(c.keys.size());
+        for (int p = 0; p < n; ++p) {
+            if (c.keys[p] == 'z') entry(p, kZh, 1);
+            if (c.keys[p] == 's') entry(p, kOng, 1);
+            if (c.keys[p] == 'o') entry(p, NCD_SEPARATOR_TOKEN, 1, kMarker, c.corrections);
+        }
+        handle_.total_length = n;
+        ncud_dict_find_result(&handle_, store_, &lattice_, &summary_, 0, c.per_lemma);
+        std::vector<const ncud_result*> r = records_of(0, n);
+        EXPECT_EQ(r.size(), c.path.empty() ? 0u : 1u);
+        if (r.size() == 1 && !c.path.empty()) {
+            EXPECT_EQ(std::vector<uint8_t>(r[0]->path, r[0]->path + r[0]->path_length), c.path);
+            // A split last syllable completes the lemma; an earlier one counts as a syllable
+            // given by one key (and the last final is missing).
+            EXPECT_EQ(r[0]->partial, c.partial);
+        }
+        NCUD_close(store_);
+        store_ = nullptr;
+    }
+}
+
+TEST_F(NcudSearchTest, FuzzyInitialOfAnInitialOnlySyllableKeepsTheTypedKeys) {
+    // A lemma stored from an abbreviation ("zh" as a syllable of its own, code (zh, 0)) typed
+    // with the fuzzy initial z: every key typed stays in the path, one token each, and the
+    // match follows the lattice to its end.
+    kvtest::UserDictionaryWorld world;
+    const uint8_t kZ = 22;
+    const std::vector<uint8_t> zh_alone = {kZh, 0};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> codes;
+        std::vector<uint8_t> keys;  // one position each
+        std::vector<uint8_t> path;
+    } cases[] = {
+        {"two syllables", join({zh_alone, kGuo}), {kZ, kG}, {kZ, kG}},
+        {"three syllables", join({zh_alone, kGuo, kRen}), {kZ, kG, kR},
+         {kZ, kG, NCUD_PATH_FILTER_SEPARATOR, kR}},
+        {"a plain lemma", join({kZhong, kGuo, kRen}), {kZ, kG, kR},
+         {kZ, NCUD_PATH_FILTER_SEPARATOR, kG, NCUD_PATH_FILTER_SEPARATOR, kR}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({{std::u16string(c.codes.size() / 2, u'\u4E2D'), c.codes}});
+        handle_.context = world.context()->image;
+        handle_.py_options = 1u << 20;
+        for (size_t p = 0; p < c.keys.size(); ++p) entry(static_cast<int>(p), c.keys[p], 1);
+        const int n = static_cast<int>(c.keys.size());
+        handle_.total_length = n;
+        ncud_dict_find_result(&handle_, store_, &lattice_, &summary_, 0, 1);
+        std::vector<const ncud_result*> r = records_of(0, n);
+        EXPECT_EQ(r.size(), 1u);
+        if (r.size() == 1) {
+            EXPECT_EQ(std::vector<uint8_t>(r[0]->path, r[0]->path + r[0]->path_length), c.path);
+        }
+        NCUD_close(store_);
+        store_ = nullptr;
+    }
+}
+
+TEST_F(NcudSearchTest, DoublePinyinSplitWordsArePartialPathWords) {
+    kvtest::UserDictionaryWorld world;
+    const uint8_t kMarker = 46;
+    open({{u"\u4E2D\u7231", join({kZhong, world.codes("ai")})}});
+    handle_.context = world.context()->image;
+    handle_.shuangpin = 1;
+    entry(0, kZh, 1);
+    entry(1, kOng, 1);
+    entry(2, NCD_SEPARATOR_TOKEN, 1, kMarker);
+    handle_.total_length = 3;
+    for (int allow_partial : {0, 1}) {
+        SCOPED_TRACE(allow_partial);
+        std::unique_ptr<ncd_ngram_state, void (*)(ncd_ngram_state*)> state(
+            ncd_ngram_state_new(), ncd_ngram_state_free);
+        ASSERT_NE(state, nullptr);
+        ncud_search_ngram_edges(&lattice_, &handle_, store_, &state->matrix, 3, allow_partial);
+        ASSERT_EQ(state->matrix.counts[0][2], allow_partial);
+        if (allow_partial) {
+            const path_word& w = state->matrix.words[0][2][0];
+            EXPECT_EQ(std::vector<uint8_t>(w.path, w.path + w.path_length),
+                      std::vector<uint8_t>({kZh, kOng, NCUD_PATH_SPLIT}));
+        }
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Gesture typing through the western dictionary's own operations: its gesture files opened with
-// it, slot 31 and the next pages, user words added or imported reaching the gesture search.
+// it, slot 31 and the next pages, spelling suggestions from the gesture search, user words added
+// or imported reaching the gesture search.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,6 +68,16 @@ protected:
         return VQ_CurveSearchDictionary(dict_.handle(), &input, &page->page);
     }
 
+    // Spelling suggestions for the word at `position`; its first unit in *begin.
+    int suggest(const std::string& text, int32_t position, uint32_t options, Page* page,
+                int32_t* begin) {
+        const std::vector<vqunicode_t> u = units(text);
+        int32_t end = 0;
+        return VQ_GetSpellCheckSuggestions(dict_.handle(), u.data(), position,
+                                           static_cast<int32_t>(page->items.size()), begin, &end,
+                                           &page->page, options);
+    }
+
     WesternFiles files_;
     WesternDictionary dict_;
     GestureFiles gesture_;
@@ -125,6 +136,71 @@ TEST_F(WesternCurveTest, HistoryPassMarksTheLearnedFollowers) {
     // Another history leaves the follower unmarked.
     ASSERT_EQ(curve_search("hello", &page, 30, {"dog"}), 0);
     EXPECT_EQ(bitset_get(h->dn_bit_map, water), 0);
+}
+
+TEST_F(WesternCurveTest, SuggestionsTakeTheGestureSearchWithOptionBitZero) {
+    struct Row {
+        std::string text;
+        uint32_t options;
+        bool gesture;  // opened with the gesture files
+        std::vector<std::string> expected;
+        int32_t begin;
+    };
+    const Row rows[] = {
+        {"word", 1, true, {"word"}, 0},   // the word's own trace ranks itself
+        {"word", 0, true, {"world"}, 0},  // edits only
+        {"Word", 1, true, {"Word"}, 0},   // found lower-cased, shown as typed
+        {"WORD", 1, true, {"WORD"}, 0},
+        {"hold", 1, true, {"hold", "house"}, 0},  // no edit reaches these
+        {"hold", 0, true, {}, -1},
+        {"wrod", 1, true, {"word"}, 0},  // no dictionary word: edits
+        {"the water", 1, true, {"water", "word"}, 4},
+        {"hold", 1, false, {}, -1},  // no gesture context
+        {"word", 1, false, {"world"}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text + (row.gesture ? " gesture " : " plain ") +
+                     std::to_string(row.options));
+        ASSERT_NE(row.gesture ? open() : dict_.open(), nullptr);
+        Page page(5);
+        int32_t begin = 0;
+        ASSERT_EQ(
+            suggest(row.text, static_cast<int32_t>(row.text.size()), row.options, &page, &begin),
+            0);
+        EXPECT_EQ(page.words(), row.expected);
+        EXPECT_EQ(begin, row.begin);
+        const std::string typed = row.text.substr(row.text.rfind(' ') + 1);
+        for (uint16_t i = 0; i < page.page.count; ++i) {
+            EXPECT_EQ(narrow(page.items[i].evidence), typed);
+            EXPECT_EQ(page.items[i].source, dict_.handle());
+        }
+    }
+}
+
+TEST_F(WesternCurveTest, NoNextPageContinuesGestureSuggestions) {
+    ASSERT_NE(open(), nullptr);
+    Page page(1);
+    int32_t begin = 0;
+    ASSERT_EQ(suggest("hold", 0, 1, &page, &begin), 0);
+    EXPECT_EQ(page.words(), std::vector<std::string>{"hold"});
+    Page next(5);
+    ASSERT_EQ(VQ_RetrieveNextPage(dict_.handle(), 5, &next.page), 0);
+    EXPECT_EQ(next.page.count, 0);
+}
+
+TEST_F(WesternCurveTest, GestureSuggestionsMarkTheFollowersOfTheWordsBefore) {
+    ASSERT_NE(open(), nullptr);
+    const std::vector<vqunicode_t> text = units("the water");
+    ASSERT_EQ(VQ_LearnText(dict_.handle(), text.data(), static_cast<int32_t>(text.size()), 0), 0);
+    uint32_t water = 0;
+    while (files_.words_by_dn[water] != "water") ++water;
+    auto* h = reinterpret_cast<nwd_handle*>(dict_.handle());
+    for (const auto& [before, marked] : {std::pair<std::string, int>{"the", 1}, {"dog", 0}}) {
+        Page page(5);
+        int32_t begin = 0;
+        ASSERT_EQ(suggest(before + " hold", 5, 1, &page, &begin), 0);
+        EXPECT_EQ(bitset_get(h->dn_bit_map, water), marked) << before;
+    }
 }
 
 TEST_F(WesternCurveTest, GestureFilesDecideWhetherTheDictionaryOpens) {

@@ -91,7 +91,9 @@ TEST_F(WesternLearningTest, CommittedPossessiveBecomesAUserWord) {
 }
 
 TEST_F(WesternLearningTest, SecondaryPenaltyFollowsTheCommittedWords) {
-    WesternFiles other_files = build_western_files({{"katze", 5, 3}}, {"de"});
+    WesternBuildOptions german;
+    german.language = "de";
+    WesternFiles other_files = build_western_files({{"katze", 5, 3}}, german);
     WesternDictionary other(other_files);
     ASSERT_NE(other.open(), nullptr);
     ASSERT_EQ(VQ_AttachSecondaryDictionary(dict_.handle(), other.handle()), 0);

@@ -87,5 +87,38 @@ TEST_F(WesternSuggestionsTest, LearnedFollowersTwoEditsAway) {
     EXPECT_EQ(end_, 12);
 }
 
+TEST(WesternSuggestionsCapTest, ApostropheFormsCountedApartFromAFullCollection) {
+    // Eight words one substitution away in the first two units fill the eight candidates of
+    // two results before the apostrophe positions are tried.
+    std::vector<WesternWord> words = {{"font", 5, 3}, {"dont#don't", 4, 3}};
+    for (const char* w : {"bont", "cont", "mont", "pont", "wont", "dant", "dent"}) {
+        words.push_back({w, 3, 3});
+    }
+    const WesternFiles files = build_western_files(words);
+    WesternDictionary dict(files);
+    ASSERT_NE(dict.open(), nullptr);
+    struct Row {
+        std::string text;
+        uint32_t max;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"dont", 2, {"font", "don't"}},  // ranked by priority among the rest
+        {"dont", 1, {"font"}},
+        {"DONT", 2, {"FONT", "DON'T"}},
+    };
+    for (const Row& row : rows) {
+        const std::vector<vqunicode_t> u = units(row.text);
+        Page page(row.max);
+        int32_t begin = 0;
+        int32_t end = 0;
+        ASSERT_EQ(
+            VQ_GetSpellCheckSuggestions(dict.handle(), u.data(), 0, static_cast<int32_t>(row.max),
+                                        &begin, &end, &page.page, 0),
+            0);
+        EXPECT_EQ(page.words(), row.expected) << row.text << " " << row.max;
+    }
+}
+
 }  // namespace
 }  // namespace kvtest
