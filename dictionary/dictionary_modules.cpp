@@ -2,6 +2,7 @@
 // row when it is built; a row without build_ops has no module and never yields a handle.
 #include "dictionary/dictionary_modules.h"
 
+#include "dictionary/chinese/nbd_module.h"
 #include "dictionary/chinese/ncd_module.h"
 #include "dictionary/trie/ncad_handle.h"
 #include "dictionary/trie/nhindi_handle.h"
@@ -11,8 +12,9 @@
 
 static const dictionary_module kModules[] = {
     {VQ_DICTIONARY_TYPE_WESTERN, nwd_build_ops, nwd_import_v4_user_dictionary, nullptr},  // nwd_
-    {VQ_DICTIONARY_TYPE_PINYIN, ncd_build_ops, nullptr, ncd_set_subdictionary_priority},  // ncd_
-    {VQ_DICTIONARY_TYPE_STROKE, nullptr, nullptr, nullptr},          // nbd_
+    {VQ_DICTIONARY_TYPE_PINYIN, ncd_build_ops, ncd_import_v4_user_dictionary,
+     ncd_set_subdictionary_priority},                                 // ncd_
+    {VQ_DICTIONARY_TYPE_STROKE, nbd_build_ops, nullptr, nullptr},    // nbd_
     {VQ_DICTIONARY_TYPE_KOREAN, nkod_build_ops, nullptr, nullptr},   // nkod_
     {VQ_DICTIONARY_TYPE_ZHUYIN, nullptr, nullptr, nullptr},          // ncps_
     {VQ_DICTIONARY_TYPE_CODE_TABLE, ncad_build_ops, nullptr, nullptr},  // ncad_

@@ -256,3 +256,10 @@ fuzz_target trie_language_fuzz --seeds tests/fuzz/trie_language_seeds.cpp \
 fuzz_target pinyin_module_fuzz tests/support/chinese/user_dictionary_fixture.cpp \
   "${chinese_support[@]}" tests/support/dictionary/ram_image_fixture.cpp "${support[@]}" \
   "${dictionary[@]}"
+
+# Stroke dictionary: arbitrary stroke image bytes behind a good header, with typed strokes,
+# paging and association; seeds from the stroke image builder.
+fuzz_target stroke_image_fuzz --seeds tests/fuzz/stroke_image_seeds.cpp \
+  tests/support/chinese/stroke_image_builder.cpp tests/support/chinese/user_dictionary_fixture.cpp \
+  "${chinese_support[@]}" tests/support/dictionary/ram_image_fixture.cpp "${support[@]}" \
+  "${dictionary[@]}"

@@ -18,3 +18,20 @@ int nbd_convert_u2binary(uint32_t unit) {
             return -1;
     }
 }
+
+uint16_t nbd_convert_binary2u(uint32_t code) {
+    switch (code) {
+        case NBD_STROKE_HORIZONTAL:
+            return 0x31D0;
+        case NBD_STROKE_VERTICAL:
+            return 0x31D1;
+        case NBD_STROKE_LEFT:
+            return 0x31D3;
+        case NBD_STROKE_RIGHT:
+            return 0x31CF;
+        case NBD_STROKE_TURNING:
+            return 0x31D5;
+        default:
+            return '*';
+    }
+}

@@ -14,3 +14,5 @@ enum {
 
 // The code of a stroke symbol, -1 for anything else.
 int nbd_convert_u2binary(uint32_t unit);
+// The symbol of a code as the candidates show it: "*" for any code but the five strokes.
+uint16_t nbd_convert_binary2u(uint32_t code);

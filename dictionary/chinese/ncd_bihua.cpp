@@ -24,22 +24,31 @@ uint64_t get_bihua(const ncd_image_context* context, image_store* store, int ind
                                                          << 32;
 }
 
-// The stroke sequence of any character; false when it has none.
-static bool strokes_of(const ncd_image_context* context, image_store* store, vqunicode_t c,
-                       uint64_t* out) {
+uint32_t ncd_extra_bihua_count(const ncd_image_context* context) {
+    if (context->buffers[NCD_S1_EXTRA_STROKES] == nullptr) return 0;
+    return context->lengths[NCD_S1_EXTRA_STROKES] / NCD_EXTRA_STROKE_RECORD_SIZE;
+}
+
+vqunicode_t ncd_extra_bihua_at(const ncd_image_context* context, uint32_t i, uint64_t* out) {
+    const uint8_t* r = context->buffers[NCD_S1_EXTRA_STROKES] + NCD_EXTRA_STROKE_RECORD_SIZE * i;
+    *out = static_cast<uint64_t>(ncd_le32(r)) | static_cast<uint64_t>(ncd_le32(r + 4)) << 32;
+    return static_cast<vqunicode_t>(ncd_le16(r + 8));
+}
+
+int ncd_char_bihua(const ncd_image_context* context, image_store* store, vqunicode_t c,
+                   uint64_t* out) {
     if (c >= NCD_CJK_FIRST && c <= NCD_CJK_LAST) {
         *out = get_bihua(context, store, c - NCD_CJK_FIRST);
-        return true;
+        return 1;
     }
-    const uint8_t* table = context->buffers[NCD_S1_EXTRA_STROKES];
-    uint32_t count = context->lengths[NCD_S1_EXTRA_STROKES] / NCD_EXTRA_STROKE_RECORD_SIZE;
-    for (uint32_t i = 0; table != nullptr && i < count; ++i) {
-        const uint8_t* r = table + NCD_EXTRA_STROKE_RECORD_SIZE * i;
-        if (ncd_le16(r + 8) != c) continue;
-        *out = static_cast<uint64_t>(ncd_le32(r)) | static_cast<uint64_t>(ncd_le32(r + 4)) << 32;
-        return true;
+    const uint32_t count = ncd_extra_bihua_count(context);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint64_t strokes = 0;
+        if (ncd_extra_bihua_at(context, i, &strokes) != c) continue;
+        *out = strokes;
+        return 1;
     }
-    return false;
+    return 0;
 }
 
 int ncd_check_bihua(const ncd_image_context* context, image_store* store, uint32_t mask_low,
@@ -47,7 +56,7 @@ int ncd_check_bihua(const ncd_image_context* context, image_store* store, uint32
     if (count <= 0) return 1;
     if (word == nullptr || word[0] == 0) return 0;
     uint64_t first;
-    if (!strokes_of(context, store, word[0], &first) || first == 0) return 0;
+    if (!ncd_char_bihua(context, store, word[0], &first) || first == 0) return 0;
     const uint64_t mask = static_cast<uint64_t>(mask_low) | static_cast<uint64_t>(mask_high) << 32;
     if (word[1] == 0) {
         // A character has at most 16 strokes: more typed than that cannot begin one.
@@ -60,7 +69,7 @@ int ncd_check_bihua(const ncd_image_context* context, image_store* store, uint32
         // Strokes past the sixteenth are not in the mask and constrain nothing.
         if (i >= NCD_MAX_STROKES) continue;
         uint64_t strokes;
-        if (!strokes_of(context, store, word[i], &strokes)) continue;
+        if (!ncd_char_bihua(context, store, word[i], &strokes)) continue;
         uint64_t f = strokes & kStrokeMask;
         uint64_t t = (mask >> (kStrokeBits * i)) & kStrokeMask;
         if ((f & ~t & kStrokeMask) != 0) return 0;

@@ -109,21 +109,6 @@ int data_versions_equal(dictionary_file* a, dictionary_file* b) {
     return strcmp(va, vb) == 0;
 }
 
-int ncd_get_dictionary_version(dictionary_handle*) {
-    return NCD_DICTIONARY_VERSION;
-}
-
-int ncd_get_support_struct_version(uint32_t, char* out) {
-    if (out == nullptr) return -1;
-    memcpy(out, "5.008", 6);
-    return 0;
-}
-
-int ncd_get_current_data_version(uint32_t, dictionary_file* file, char* out) {
-    if (file == nullptr || out == nullptr) return -1;
-    return nerith_utils_get_current_data_version(file, out);
-}
-
 // Exactly this structure version (the general check also passes an empty one).
 int struct_version_is(dictionary_file* file, const char* wanted) {
     image_version version = {};
@@ -254,6 +239,21 @@ int ncd_dump(dictionary_handle* handle, int32_t max, result_page* page) {
 }
 
 }  // namespace
+
+int ncd_get_dictionary_version(dictionary_handle*) {
+    return NCD_DICTIONARY_VERSION;
+}
+
+int ncd_get_support_struct_version(uint32_t, char* out) {
+    if (out == nullptr) return -1;
+    memcpy(out, "5.008", 6);
+    return 0;
+}
+
+int ncd_get_current_data_version(uint32_t, dictionary_file* file, char* out) {
+    if (file == nullptr || out == nullptr) return -1;
+    return nerith_utils_get_current_data_version(file, out);
+}
 
 ncud_context* ncd_user_context(ncd_module_state* state, int zhuyin) {
     ncud_context* context = &state->user_context;

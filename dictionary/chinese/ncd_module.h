@@ -175,6 +175,10 @@ int ncd_deinitialize(dictionary_handle* handle);
 // 1 when the image suits the pinyin, zhuyin and stroke modules; a "5.007" user image is
 // upgraded first.
 int ncd_check_image_match(uint32_t type, dictionary_file* file);
+// Slots 17, 19 and 20, shared with the stroke module.
+int ncd_get_dictionary_version(dictionary_handle* handle);
+int ncd_get_support_struct_version(uint32_t type, char* out);
+int ncd_get_current_data_version(uint32_t type, dictionary_file* file, char* out);
 int ncd_attach_secondary_dictionary(dictionary_handle* handle, dictionary_handle* secondary);
 int ncd_detach_secondary_dictionary(dictionary_handle* handle, dictionary_handle* secondary);
 int ncd_add_word(dictionary_handle* handle, candidate_item* item, const vqunicode_t* evidence);

@@ -15,12 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/dictionary_api.h"
 #include "dictionary/dictionary_modules.h"
 #include "support/chinese/chinese_image_builder.h"
 #include "support/chinese/class_model_fixture.h"
 #include "support/chinese/user_dictionary_fixture.h"
 #include "support/dictionary/image_fixture.h"
+#include "support/dictionary/memory_host_file.h"
 #include "support/dictionary/ram_image_fixture.h"
+#include "support/dictionary/v4_user_fixture.h"
 #include "support/trie/western_dictionary_builder.h"
 
 namespace {
@@ -676,6 +679,88 @@ TEST_F(NcdModuleTest, LatinWordsComeFromTheAttachedWesternDictionary) {
     }
     ncd_deinitialize(handle);
     western.close();
+}
+
+// Version-4 user files reach the user dictionary through the module table's pinyin row.
+class NcdV4ImportTest : public NcdModuleTest {
+protected:
+    void SetUp() override {
+        NcdModuleTest::SetUp();
+        user_ = user_file();
+        std::vector<dictionary_file*> files = {&rom_file_, user_->record()};
+        handle_ = VQ_ChineseInitializeDictionary(VQ_DICTIONARY_TYPE_PINYIN, files.data(), 2);
+        ASSERT_NE(handle_, nullptr);
+    }
+    void TearDown() override { VQ_DeinitializeDictionary(handle_); }
+
+    int import(const std::vector<uint8_t>& tree) {
+        kvtest::MemoryHostFile host(tree, 1);
+        dictionary_file file = kvtest::stream_record(&host, VQ_UsrFile);
+        file.size = static_cast<uint32_t>(tree.size());
+        return VQ_ImportV4UserDictionary(handle_, &file);
+    }
+
+    // The lemma's tag and codes, or tag -1 when the user dictionary lacks the word.
+    std::pair<int, std::vector<uint8_t>> lemma(const std::u16string& word) {
+        ncd_module_state* state = ncd_state(handle_);
+        candidate_item item = kvtest::make_item(word, 0);
+        const int32_t at = NCUD_contains(ncd_user_context(state, 0), state->user, &item, 0,
+                                         NCUD_INDEX_A, 0);
+        if (at < 0) return {-1, {}};
+        const uint8_t* record = ncud_lemma_a(state->user, at);
+        const uint8_t* codes = record + NCUD_LEMMA_HEAD;
+        return {static_cast<int>(get_lemma_tag(state->user, static_cast<uint32_t>(at),
+                                               NCUD_INDEX_A)),
+                std::vector<uint8_t>(codes, codes + 2 * word.size())};
+    }
+
+    std::vector<uint8_t> codes(const std::vector<const char*>& syllables) {
+        std::vector<uint8_t> out;
+        for (const char* s : syllables) {
+            kvtest::Reading r{0, 0};
+            kvtest::cut_pinyin_syllable(spec_.tokens, s, &r);
+            out.push_back(r.first);
+            out.push_back(r.second);
+        }
+        return out;
+    }
+
+    std::unique_ptr<RamFile> user_;
+    dictionary_handle* handle_ = nullptr;
+};
+
+TEST_F(NcdV4ImportTest, TreeWordsBecomeUserWordsOfTheirFirstReadings) {
+    // 一 reads yi, ding and qi: the first reading gives its codes.
+    kvtest::V4Node two{{u"\u4F60\u597D", u"\u4E2D\u570B"}, {kvtest::V4Node{{u"\u4E2D\u570B\u4EBA"}, {}}}};
+    kvtest::V4Node one{{u"\u4E00", u"\u6211"}, {two}};
+    EXPECT_EQ(import(kvtest::v4_chinese_tree(kvtest::V4Node{{}, {one}})), 0);
+    const std::pair<std::u16string, std::vector<const char*>> expected[] = {
+        {u"\u4E00", {"yi"}},
+        {u"\u6211", {"wo"}},
+        {u"\u4F60\u597D", {"ni", "hao"}},
+        {u"\u4E2D\u570B", {"zhong", "guo"}},
+        {u"\u4E2D\u570B\u4EBA", {"zhong", "guo", "ren"}},
+    };
+    for (const auto& e : expected) {
+        EXPECT_EQ(lemma(e.first), std::make_pair(3, codes(e.second))) << kvtest::utf8(e.first);
+    }
+}
+
+TEST_F(NcdV4ImportTest, SizeFieldOneTooLargeImportsNothing) {
+    std::vector<uint8_t> tree =
+        kvtest::v4_chinese_tree(kvtest::V4Node{{}, {kvtest::V4Node{{u"\u6211"}, {}}}});
+    kvtest::put_u32_at(&tree, 0, static_cast<uint32_t>(tree.size()) + 1);
+    EXPECT_EQ(import(tree), -1);
+    EXPECT_EQ(lemma(u"\u6211").first, -1);
+}
+
+TEST_F(NcdV4ImportTest, LatinLetterStopsTheImportEarlierWordsKept) {
+    kvtest::V4Node two{{u"\u4E2Da", u"\u6211\u5011"}, {}};
+    kvtest::V4Node one{{u"\u4F60", u"\u597D"}, {two}};
+    EXPECT_EQ(import(kvtest::v4_chinese_tree(kvtest::V4Node{{}, {one}})), -1);
+    EXPECT_EQ(lemma(u"\u4F60").first, 3);
+    EXPECT_EQ(lemma(u"\u597D").first, 3);
+    EXPECT_EQ(lemma(u"\u6211\u5011").first, -1);
 }
 
 TEST_F(NcdModuleTest, CloudIsAskedUnlessAWordCoversTheKeys) {

@@ -239,6 +239,42 @@ ChineseImageSpec luna_pinyin_spec(const std::string& dir) {
     return plan;
 }
 
+StrokeImagePlan rime_stroke_plan(const std::string& dir) {
+    std::vector<std::pair<double, char16_t>> characters;
+    std::unordered_map<std::u16string, double> weights;
+    {
+        std::ifstream in(dir + "/essay.txt");
+        std::string line;
+        while (std::getline(in, line)) {
+            size_t tab = line.find('\t');
+            if (tab == std::string::npos) continue;
+            std::u16string text = utf16(line.substr(0, tab));
+            const double weight = std::atof(line.c_str() + tab + 1);
+            weights[text] = weight;
+            if (text.size() != 1 || !bmp_only(text) || text[0] < 0x4E00) continue;
+            characters.push_back({weight, text[0]});
+        }
+    }
+    std::stable_sort(characters.begin(), characters.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    StrokeImagePlan plan;
+    for (const auto& c : characters) plan.list.push_back(stroke_list_entry(c.second));
+    // Words by essay frequency; those the essay lacks last.
+    std::vector<std::pair<double, std::u16string>> words;
+    std::set<std::u16string> seen;
+    for (const auto& fields : dict_entries(dir + "/luna_pinyin.dict.yaml")) {
+        std::u16string text = utf16(fields[0]);
+        if (text.size() < 2 || text.size() > 10 || !bmp_only(text)) continue;
+        if (!seen.insert(text).second) continue;
+        auto it = weights.find(text);
+        words.push_back({it == weights.end() ? -1.0 : it->second, text});
+    }
+    std::stable_sort(words.begin(), words.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& w : words) plan.phrases.push_back(w.second);
+    return plan;
+}
+
 namespace {
 
 // One step of the schema's spelling algebra.

@@ -1,11 +1,13 @@
 // Pinyin and zhuyin images from the system's rime data (rime-data-luna-pinyin weighted by
 // rime-essay, rime-data-terra-pinyin spelled in bopomofo by rime-data-bopomofo's rules,
-// rime-data-stroke), built at test time. Tests skip when the data is not installed.
+// rime-data-stroke), and stroke images over
+// them, built at test time. Tests skip when the data is not installed.
 #pragma once
 
 #include <string>
 
 #include "support/chinese/chinese_image_builder.h"
+#include "support/chinese/stroke_image_builder.h"
 
 namespace kvtest {
 
@@ -16,6 +18,10 @@ std::string rime_zhuyin_data_dir();
 // Luna pinyin with essay weights: top three readings per character (591 characters beyond
 // U+4E00..U+9FA5), readings that cut into no tokens as stored texts, strokes for S3 and S1.
 ChineseImageSpec luna_pinyin_spec(const std::string& dir);
+
+// A stroke image: the characters from U+4E00 on and the luna pinyin words of 2 to 10
+// characters, both in essay frequency order.
+StrokeImagePlan rime_stroke_plan(const std::string& dir);
 
 // Terra pinyin spelled in bopomofo by the rules of the bopomofo schema: toned readings as
 // initial and final tokens, the toned syllables as syllable records.
