@@ -16,7 +16,7 @@ static const dictionary_module kModules[] = {
      ncd_set_subdictionary_priority},                                 // ncd_
     {VQ_DICTIONARY_TYPE_STROKE, nbd_build_ops, nullptr, nullptr},    // nbd_
     {VQ_DICTIONARY_TYPE_KOREAN, nkod_build_ops, nullptr, nullptr},   // nkod_
-    {VQ_DICTIONARY_TYPE_ZHUYIN, nullptr, nullptr, nullptr},          // ncps_
+    {VQ_DICTIONARY_TYPE_ZHUYIN, ncps_build_ops, nullptr, ncd_set_subdictionary_priority},  // ncps_
     {VQ_DICTIONARY_TYPE_CODE_TABLE, ncad_build_ops, nullptr, nullptr},  // ncad_
     {VQ_DICTIONARY_TYPE_HINDI, nhindi_build_ops, nullptr, nullptr},  // nhindi_
     {VQ_DICTIONARY_TYPE_HINDI_TRANSLIT, nht_build_ops, nullptr, nullptr},  // nht_

@@ -263,3 +263,9 @@ fuzz_target stroke_image_fuzz --seeds tests/fuzz/stroke_image_seeds.cpp \
   tests/support/chinese/stroke_image_builder.cpp tests/support/chinese/user_dictionary_fixture.cpp \
   "${chinese_support[@]}" tests/support/dictionary/ram_image_fixture.cpp "${support[@]}" \
   "${dictionary[@]}"
+
+# Zhuyin module: bopomofo keys with tone marks, filters, options, histories and page sizes
+# through search, paging, association, learning and word changes by the returned items.
+fuzz_target zhuyin_module_fuzz tests/support/chinese/user_dictionary_fixture.cpp \
+  "${chinese_support[@]}" tests/support/dictionary/ram_image_fixture.cpp "${support[@]}" \
+  "${dictionary[@]}"

@@ -27,19 +27,38 @@ struct finder {
     const vqunicode_t* text;
     int length;
     int count;
+    int zhuyin;
 };
+
+// The node readers of the image's layout.
+uint32_t read_header(const finder* f, uint32_t node) {
+    return f->zhuyin ? ncps_img_read_header(f->state->store, node)
+                     : ncd_img_read_header(f->state->store, node);
+}
+
+int32_t find_child(const finder* f, uint32_t node, uint32_t label) {
+    int index = 0;
+    const uint32_t h = read_header(f, node);
+    return f->zhuyin ? ncps_find_child_edge(f->state->store, node, label, h, &index)
+                     : ncd_find_child_edge(f->state->store, node, label, h, &index);
+}
 
 // Records the phrase ranges of the node and of every node below it reached by a non-zero token.
 void collect(finder* f, uint32_t node, int depth) {
     if (f->count >= NCD_RESULT_CAPACITY || depth > MAX_WALK_DEPTH) return;
     image_store* store = f->state->store;
-    const uint32_t h = ncd_img_read_header(store, node);
-    if (ncd_node_type(h, 0) == static_cast<int>(NCD_NODE_PHRASES)) {
+    const int z = f->zhuyin;
+    const uint32_t h = read_header(f, node);
+    if (ncd_node_type(h, z) == static_cast<int>(NCD_NODE_PHRASES)) {
         result_set probe = {};
         probe.node_position = node;
         probe.node_header = static_cast<uint16_t>(h);
         int first = -1, end = -1;
-        ncd_find_phrase_range(store, f->text, f->length, 0, &probe, &first, &end);
+        if (z) {
+            ncps_find_phrase_range(store, f->text, f->length, 0, &probe, &first, &end);
+        } else {
+            ncd_find_phrase_range(store, f->text, f->length, 0, &probe, &first, &end);
+        }
         if (first >= 0 && end > first) {
             result_set* record = &f->state->results[f->count++];
             memset(record, 0, sizeof(*record));
@@ -51,10 +70,13 @@ void collect(finder* f, uint32_t node, int depth) {
             record->range_end = static_cast<uint16_t>(end);
         }
     }
-    const int children = ncd_node_child_count(h, 0);
+    const int children = ncd_node_child_count(h, z);
     for (int i = 0; i < children && f->count < NCD_RESULT_CAPACITY; ++i) {
-        if (ncd_img_read_label(store, node, h, i) == 0) continue;
-        const uint32_t child = ncd_img_read_edge(store, node, h, i);
+        const uint32_t label =
+            z ? ncps_img_read_label(store, node, h, i) : ncd_img_read_label(store, node, h, i);
+        if (label == 0) continue;
+        const uint32_t child =
+            z ? ncps_img_read_edge(store, node, h, i) : ncd_img_read_edge(store, node, h, i);
         if (!ncd_child_in_graph(&f->state->image, node, child)) continue;
         collect(f, child, depth + 1);
     }
@@ -73,15 +95,11 @@ void match(finder* f, uint32_t node, int place) {
     for (int r = 0; r < 3; ++r) {
         const uint32_t first = get_u2p(&state->image, state->store, c, r, 0);
         if (first == 0 || first == 255) break;
-        int index = 0;
-        int32_t next = ncd_find_child_edge(state->store, node, first,
-                                           ncd_img_read_header(state->store, node), &index);
+        int32_t next = find_child(f, node, first);
         if (next < 0) continue;
         const uint32_t second = get_u2p(&state->image, state->store, c, r, 1);
         if (second >= 1 && second <= 254) {
-            const uint32_t at = static_cast<uint32_t>(next);
-            next = ncd_find_child_edge(state->store, at, second,
-                                       ncd_img_read_header(state->store, at), &index);
+            next = find_child(f, static_cast<uint32_t>(next), second);
             if (next < 0) continue;
         }
         match(f, static_cast<uint32_t>(next), place + 1);
@@ -117,7 +135,7 @@ void free_learned(ncd_module_state* state) {
 int ncd_dict_find_association(ncd_module_state* state, const vqunicode_t* text, int length,
                               int count) {
     if (text == nullptr || length < 1 || length > MAX_CONTEXT) return count;
-    finder f = {state, text, length, count};
+    finder f = {state, text, length, count, ncd_is_zhuyin(state) ? 1 : 0};
     match(&f, 0, 0);
     return f.count;
 }
@@ -176,8 +194,14 @@ int ncd_search_association_with_bihua(ncd_module_state* state, const word_histor
                                        user_results, 0, sizeof(ncud_unit), 0, 0);
     if (state->merge != nullptr) {
         const ncd_score_context context = {nullptr, nullptr, 0, 0};
-        ncd_merge_iter_add(&state->search, &context, state->merge, state->store, state->results,
-                           state->result_count, NCD_MERGE_ASSOCIATION, stroke_module);
+        if (ncd_is_zhuyin(state)) {
+            ncps_merge_iter_add(state->merge, state->store, state->results, state->result_count,
+                                NCD_MERGE_ASSOCIATION, stroke_module);
+        } else {
+            ncd_merge_iter_add(&state->search, &context, state->merge, state->store,
+                               state->results, state->result_count, NCD_MERGE_ASSOCIATION,
+                               stroke_module);
+        }
         if (state->user != nullptr) {
             ncd_merge_iter_add_ncud_result_nodes(&state->search, state->user, state->merge,
                                                  state->user->results,
@@ -283,7 +307,7 @@ int ncd_next_phrase(dictionary_handle* handle, const word_history* history, uint
     }
     NCUD_check_reload(state->user);
     ncd_reset_search_state(state);
-    return ncd_dict_next_phrase(state, history, request_size, page, 0);
+    return ncd_dict_next_phrase(state, history, request_size, page, ncd_is_zhuyin(state) ? 1 : 0);
 }
 
 void ncd_free_learned_units(ncd_module_state* state) {

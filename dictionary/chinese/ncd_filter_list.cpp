@@ -72,6 +72,19 @@ bool spell_pair(const ncd_module_state* state, int first, int second, vqunicode_
     return true;
 }
 
+// The filter as the list's single entry, exact when the typed letters agree with it.
+const filter_spelling* put_filter_entry(const ncd_module_state* state, filter_spelling_list* list,
+                                        bool typed) {
+    filter_spelling* entry = &list->entries[0];
+    memset(entry, 0, sizeof(*entry));
+    for (int i = 0; i < state->filter_length && i < VQ_SPELLING_SIZE - 1; ++i) {
+        entry->spelling[i] = static_cast<vqunicode_t>(state->letters[i]);
+    }
+    entry->exact = !typed || typed_begin_with(state, entry->spelling, 0) ? 1 : 0;
+    list->count = 1;
+    return entry;
+}
+
 // The keys of a syllable in the scheme: its initial's (the zero-initial key without one), then
 // its final's when it has one. False when it does not split or a token has no key.
 bool scheme_keys(const ncd_module_state* state, const vqunicode_t* spelling, int length,
@@ -118,13 +131,7 @@ void ncd_fill_filter_list(ncd_module_state* state, filter_spelling_list* list) {
     list->count = 0;
     const bool typed = any_typed(state);
     if (state->filter_length > 0) {
-        filter_spelling* entry = &list->entries[0];
-        memset(entry, 0, sizeof(*entry));
-        for (int i = 0; i < state->filter_length && i < VQ_SPELLING_SIZE - 1; ++i) {
-            entry->spelling[i] = static_cast<vqunicode_t>(state->letters[i]);
-        }
-        entry->exact = !typed || typed_begin_with(state, entry->spelling, 0) ? 1 : 0;
-        list->count = 1;
+        const filter_spelling* entry = put_filter_entry(state, list, typed);
         if (!entry->exact && !filter_is_syllable(state, entry->spelling)) list->count = 0;
         return;
     }
@@ -180,4 +187,79 @@ void ncd_fill_filter_list(ncd_module_state* state, filter_spelling_list* list) {
         list->entries[list->count++] = entry;
     }
     if (state->western_search && state->key_positions == 1) add_key_letters(state, list);
+}
+
+namespace {
+
+// A syllable record the zhuyin list may offer: it fits the keys, its mask suits the options,
+// each letter is offered by the key at its place and no lone tone mark follows it.
+bool zhuyin_record_fits(const ncd_module_state* state, const ncd_syllable_record& record) {
+    int length = 0;
+    while (length < NCD_SYLLABLE_SPELLING_UNITS && record.spelling[length] != 0) ++length;
+    if (length == 0 || length > state->key_positions || length > VQ_SPELLING_SIZE - 1) {
+        return false;
+    }
+    const uint32_t masks = (state->py_options & 0xbffu) | 0x400u;
+    if (record.option_mask != 0 && (record.option_mask & masks) == 0) return false;
+    if (!cells_offer(state, record.spelling)) return false;
+    if (length < state->key_positions) {
+        const key_context_cell& next = state->key_cells[length];
+        const uint16_t c = next.letters[0];
+        const bool tone = c == 0x02C9 || c == 0x02CA || c == 0x02C7 || c == 0x02CB || c == 0x02D9;
+        if (next.count == 1 && tone) return false;
+    }
+    return true;
+}
+
+bool begins_with(const vqunicode_t* text, const vqunicode_t* prefix) {
+    for (int i = 0; prefix[i] != 0; ++i) {
+        if (i >= VQ_SPELLING_SIZE || text[i] != prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ncps_fill_filter_list(ncd_module_state* state, filter_spelling_list* list) {
+    list->count = 0;
+    const bool typed = any_typed(state);
+    if (state->filter_length > 0) {
+        // No syllable-record fallback: a filter the typed letters contradict offers nothing.
+        list->count = put_filter_entry(state, list, typed)->exact;
+        return;
+    }
+    // The first one or two tokens of each record, spelled.
+    filter_spelling spelled[VQ_SPELLING_LIST_SIZE];
+    int pairs[VQ_SPELLING_LIST_SIZE][2];
+    int count = 0;
+    for (int r = 0; r < state->result_count && count < VQ_SPELLING_LIST_SIZE; ++r) {
+        const result_set& record = state->results[r];
+        if (record.token_path == nullptr || record.path_length == 0) continue;
+        const int first = record.token_path[0];
+        const int second = record.path_length > 1 ? record.token_path[1] : -1;
+        bool seen = false;
+        for (int i = 0; i < count; ++i) seen |= pairs[i][0] == first && pairs[i][1] == second;
+        if (seen) continue;
+        memset(&spelled[count], 0, sizeof(filter_spelling));
+        if (!spell_pair(state, first, second, spelled[count].spelling)) continue;
+        pairs[count][0] = first;
+        pairs[count][1] = second;
+        ++count;
+    }
+    for (uint32_t i = 0; i < state->image.syllable_count && list->count < VQ_SPELLING_LIST_SIZE;
+         ++i) {
+        ncd_syllable_record record;
+        if (ncd_read_syllable_record(&state->image, i, &record) != 0) break;
+        if (!zhuyin_record_fits(state, record)) continue;
+        bool collected = false;
+        for (int k = 0; k < count && !collected; ++k) {
+            collected = begins_with(spelled[k].spelling, record.spelling);
+        }
+        if (!collected) continue;
+        filter_spelling* entry = &list->entries[list->count++];
+        memset(entry, 0, sizeof(*entry));
+        memcpy(entry->spelling, record.spelling,
+               static_cast<size_t>(VQ_SPELLING_SIZE - 1) * sizeof(vqunicode_t));
+        entry->exact = !typed || typed_begin_with(state, entry->spelling, 0) ? 1 : 0;
+    }
 }

@@ -150,7 +150,7 @@ static int32_t combine(const ncd_search_handle* handle, ncd_guess_matrix* matrix
 
 struct FirstWord {
     int found;
-    uint32_t length, source;
+    uint32_t length, source, marks;
     int32_t cell_index;
 };
 
@@ -176,6 +176,7 @@ static int assemble(ncd_search_handle* handle, int row, int column, vqunicode_t*
         first->found = 1;
         first->length = cell.length;
         first->source = cell.source & ~NCD_GUESS_SOURCE_MARKS;
+        first->marks = cell.source & NCD_GUESS_SOURCE_MARKS;
         first->cell_index = cell.cell_flag ? static_cast<int32_t>(cell.cell_index) : -1;
     }
     if ((cell.source & NCD_GUESS_SOURCE_MARKS) == NCD_GUESS_IMAGE_SOURCE) {
@@ -237,6 +238,7 @@ static int unit_take_text(ncd_search_handle* handle, ncd_guess_unit* unit,
     }
     unit->first_length = first.length;
     unit->first_source = first.source;
+    unit->first_marks = first.marks;
     unit->first_cell_index = first.cell_index;
     return 0;
 }

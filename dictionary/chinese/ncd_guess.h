@@ -49,7 +49,8 @@ struct ncd_guess_unit {
     uint32_t path_length;
     uint8_t* path;  // owned
     uint32_t first_length;
-    uint32_t first_source;
+    uint32_t first_source;  // node or lemma offset
+    uint32_t first_marks;   // NCD_GUESS_IMAGE_SOURCE or NCD_GUESS_USER_SOURCE; 0 unknown
     uint32_t first_index;
     int32_t first_cell_index;  // -1: no cell word
     int32_t largest_cost;

@@ -35,33 +35,51 @@ int grow_cells(ncd_module_state* state) {
     return 0;
 }
 
-void refresh_user_context(ncd_module_state* state) {
-    ncd_user_context(state, 0);
+int zhuyin_of(const ncd_module_state* state) {
+    return ncd_is_zhuyin(state) ? 1 : 0;
 }
 
-int open_file(ncd_module_state* state, dictionary_file* file, dictionary_file** main_file,
-              dictionary_file** bigram_file, dictionary_file** scheme_file, int* gestures) {
+void refresh_user_context(ncd_module_state* state) {
+    ncd_user_context(state, zhuyin_of(state));
+}
+
+// The files a module takes; zhuyin ignores every image the pinyin module alone reads.
+struct opened_files {
+    dictionary_file* main;
+    dictionary_file* bigram;
+    dictionary_file* scheme;
+    int gestures;
+};
+
+int open_file(ncd_module_state* state, dictionary_file* file, opened_files* out) {
+    const bool zhuyin = ncd_is_zhuyin(state);
+    const char* main_name = zhuyin ? "zy.rom" : "py.rom";
+    const char* user_name = zhuyin ? "cht" : "chs";
     if (file->role == VQ_SchemeTextFile) {
-        *scheme_file = file;
+        if (!zhuyin) out->scheme = file;
         return 0;
     }
     image_version version = {};
     nerith_read_image_version(&version, file);
+    if (zhuyin && file->role != VQ_RomFile && file->role != VQ_UsrFile &&
+        file->role != VQ_CellFile) {
+        return 0;
+    }
     switch (file->role) {
     case VQ_RomFile:
         if (check_image_shortname(&version, "st.rom")) {
             if (state->conversion == nullptr) state->conversion = nst_init(file);
-        } else if (check_image_shortname(&version, "bh.rom")) {
+        } else if (!zhuyin && check_image_shortname(&version, "bh.rom")) {
             state->stroke_image = 1;
-        } else if (check_image_shortname(&version, "py.rom") && state->store == nullptr) {
+        } else if (check_image_shortname(&version, main_name) && state->store == nullptr) {
             state->base.rom_version = version;
             state->store = store_open(file, vq_img_init_offset(file), 1);
             if (state->store == nullptr) return -1;
-            *main_file = file;
+            out->main = file;
         }
         return 0;
     case VQ_UsrFile:
-        if (check_image_shortname(&version, "chs") && state->user == nullptr) {
+        if (check_image_shortname(&version, user_name) && state->user == nullptr) {
             state->base.usr_version = version;
             state->user = NCUD_load(file, 0, 0);
             if (state->user != nullptr &&
@@ -72,7 +90,7 @@ int open_file(ncd_module_state* state, dictionary_file* file, dictionary_file** 
         }
         return 0;
     case VQ_CellFile:
-        if (check_image_shortname(&version, "chs")) {
+        if (check_image_shortname(&version, user_name)) {
             if (grow_cells(state) != 0) return -1;
             const int index = read_cell_idx(file);
             if (index < 0) return -1;
@@ -88,13 +106,13 @@ int open_file(ncd_module_state* state, dictionary_file* file, dictionary_file** 
         if (check_image_shortname(&version, "py") && state->bigram_store == nullptr) {
             state->bigram_store = store_open(file, vq_img_init_offset(file), 1);
             if (state->bigram_store == nullptr) return -1;
-            *bigram_file = file;
+            out->bigram = file;
         }
         return 0;
     case VQ_GestureIndexFile:
     case VQ_GestureConfigFile:
         state->gesture_files[file->role - VQ_GestureIndexFile] = file;
-        *gestures |= 1 << (file->role - VQ_GestureIndexFile);
+        out->gestures |= 1 << (file->role - VQ_GestureIndexFile);
         return 0;
     default:
         return 0;
@@ -129,7 +147,7 @@ int ncd_is_user_word(dictionary_handle* handle, candidate_item* item) {
     if (state->user == nullptr || item == nullptr) return 0;
     NCUD_check_reload(state->user);
     refresh_user_context(state);
-    return NCUD_contains(&state->user_context, state->user, item, 0, 0, 0) >= 0 ? 1 : 0;
+    return NCUD_contains(&state->user_context, state->user, item, 0, 0, zhuyin_of(state)) >= 0 ? 1 : 0;
 }
 
 int ncd_is_word_exists(dictionary_handle* handle, candidate_item* item) {
@@ -138,17 +156,17 @@ int ncd_is_word_exists(dictionary_handle* handle, candidate_item* item) {
     NCUD_check_reload(state->user);
     uint32_t node = 0;
     int phrase = 0;
-    if (ncd_dict_lookup(&state->image, state->store, item, 0, 0, &node, &phrase, nullptr, 0, 0,
-                        nullptr, nullptr) == 1) {
+    if (ncd_dict_lookup(&state->image, state->store, item, 0, 0, &node, &phrase, nullptr,
+                        zhuyin_of(state), 0, nullptr, nullptr) == 1) {
         return 1;
     }
     refresh_user_context(state);
     if (state->user != nullptr &&
-        NCUD_contains(&state->user_context, state->user, item, 0, 0, 0) >= 0) {
+        NCUD_contains(&state->user_context, state->user, item, 0, 0, zhuyin_of(state)) >= 0) {
         return 1;
     }
     for (int32_t i = 0; i < state->cell_count; ++i) {
-        if (NCUD_contains(&state->user_context, state->cells[i], item, 0, 0, 0) >= 0) return 1;
+        if (NCUD_contains(&state->user_context, state->cells[i], item, 0, 0, zhuyin_of(state)) >= 0) return 1;
     }
     return 0;
 }
@@ -158,7 +176,8 @@ int ncd_query_pronunciation(dictionary_handle* handle, const vqunicode_t* word,
     ncd_module_state* state = ncd_state(handle);
     if (word == nullptr || page == nullptr) return -1;
     NCUD_check_reload(state->user);
-    return ncd_dict_query_pronunciation(&state->image, state->store, word, query_size, page, 0);
+    return ncd_dict_query_pronunciation(&state->image, state->store, word, query_size, page,
+                                        zhuyin_of(state));
 }
 
 int convert(dictionary_handle* handle, const vqunicode_t* text, int32_t length, int32_t max,
@@ -184,7 +203,7 @@ int add_one(ncd_module_state* state, candidate_item* item, const vqunicode_t* ev
     const uint32_t tag = item->tag;
     if (tag != 3 && tag != 6 && tag != 7 && tag < NCUD_CELL_TAG_BASE) item->tag = 3;
     const int32_t result = NCUD_add_word(&state->user_context, &state->user, item, evidence, 0, 0,
-                                         0, nullptr, 0, 0);
+                                         0, nullptr, 0, zhuyin_of(state));
     item->tag = tag;
     if (result == -2) return 1;
     return result < 0 ? -1 : 0;
@@ -195,7 +214,7 @@ int ncd_adjust_priority(dictionary_handle* handle, candidate_item* item, int8_t 
     ncd_module_state* state = ncd_state(handle);
     if (state->user == nullptr) return -1;
     NCUD_check_reload(state->user);
-    return ncd_dict_adjust_priority(state, item, flag, value, 0);
+    return ncd_dict_adjust_priority(state, item, flag, value, zhuyin_of(state));
 }
 
 int ncd_after_word_selected(dictionary_handle* handle, const word_history* history) {
@@ -204,9 +223,9 @@ int ncd_after_word_selected(dictionary_handle* handle, const word_history* histo
     NCUD_check_reload(state->user);
     if (history->history_size > 0) {
         candidate_item first = history->history_items[0];
-        ncd_learn_selected_word(state, &first, 0);
+        ncd_learn_selected_word(state, &first, zhuyin_of(state));
     }
-    ncd_dict_adaptive_learning_learn(state, history, 0);
+    ncd_dict_adaptive_learning_learn(state, history, zhuyin_of(state));
     return 0;
 }
 
@@ -214,21 +233,23 @@ int ncd_learn_text(dictionary_handle* handle, const vqunicode_t* text, int32_t l
     ncd_module_state* state = ncd_state(handle);
     if (state->user == nullptr) return -1;
     NCUD_check_reload(state->user);
-    return ncd_dict_learn_text(state, text, length, 0);
+    return ncd_dict_learn_text(state, text, length, zhuyin_of(state));
 }
 
 int ncd_import(dictionary_handle* handle, dictionary_file* file) {
     ncd_module_state* state = ncd_state(handle);
     if (state->user == nullptr || file == nullptr) return -1;
     NCUD_check_reload(state->user);
-    return ncud_import(ncd_user_context(state, 0), &state->user, file, 0);
+    const int zhuyin = zhuyin_of(state);
+    return ncud_import(ncd_user_context(state, zhuyin), &state->user, file, zhuyin);
 }
 
 int ncd_export(dictionary_handle* handle, dictionary_file* file) {
     ncd_module_state* state = ncd_state(handle);
     if (state->user == nullptr || file == nullptr) return -1;
     NCUD_check_reload(state->user);
-    return ncud_export(ncd_user_context(state, 0), state->user, file, 0);
+    const int zhuyin = zhuyin_of(state);
+    return ncud_export(ncd_user_context(state, zhuyin), state->user, file, zhuyin);
 }
 
 int ncd_dump(dictionary_handle* handle, int32_t max, result_page* page) {
@@ -283,30 +304,55 @@ int ncd_check_image_match(uint32_t, dictionary_file* file) {
     return struct_version_is(file, "5.008") || struct_version_is(file, "5.009") ? 1 : 0;
 }
 
-dictionary_handle* ncd_initialize(dictionary_file** files, uint32_t count) {
+namespace {
+
+// Every file must pass the image check (the pinyin module reads its scheme text unchecked);
+// a zeroed state of the type then takes the files in order. Null on any failure.
+ncd_module_state* open_state(dictionary_file** files, uint32_t count, uint32_t type,
+                             opened_files* out) {
     if (files == nullptr && count > 0) return nullptr;
     for (uint32_t i = 0; i < count; ++i) {
         if (files[i] == nullptr) return nullptr;
-        if (files[i]->role != VQ_SchemeTextFile && !ncd_check_image_match(1, files[i])) {
-            return nullptr;
-        }
+        const bool unchecked =
+            type == VQ_DICTIONARY_TYPE_PINYIN && files[i]->role == VQ_SchemeTextFile;
+        if (!unchecked && !ncd_check_image_match(type, files[i])) return nullptr;
     }
     auto* state = static_cast<ncd_module_state*>(calloc(1, sizeof(ncd_module_state)));
     if (state == nullptr) return nullptr;
-    state->base.dictionary_type = VQ_DICTIONARY_TYPE_PINYIN;
-    dictionary_file* main_file = nullptr;
-    dictionary_file* bigram_file = nullptr;
-    dictionary_file* scheme_file = nullptr;
-    int gestures = 0;
+    state->base.dictionary_type = type;
+    *out = {};
     bool ok = true;
-    for (uint32_t i = 0; ok && i < count; ++i) {
-        ok = open_file(state, files[i], &main_file, &bigram_file, &scheme_file, &gestures) == 0;
-    }
-    ok = ok && main_file != nullptr;
-    ok = ok && (bigram_file == nullptr || data_versions_equal(bigram_file, main_file));
-    if (ok) {
+    for (uint32_t i = 0; ok && i < count; ++i) ok = open_file(state, files[i], out) == 0;
+    if (ok && out->main != nullptr) {
         state->search.result_limit = 0x7fffffff;
         state->search.node_limit = 0x7fffffff;
+        return state;
+    }
+    ncd_deinitialize(&state->base);
+    return nullptr;
+}
+
+// The search handle over the state's own records, once the image is loaded.
+dictionary_handle* finish_open(ncd_module_state* state) {
+    state->search.context = &state->image;
+    state->search.store = state->store;
+    state->search.bigram = state->bigram_store != nullptr ? &state->bigram : nullptr;
+    state->search.zhuyin = static_cast<uint32_t>(zhuyin_of(state));
+    state->search.results = state->results;
+    state->search.lattice = &state->lattice;
+    refresh_user_context(state);
+    return &state->base;
+}
+
+}  // namespace
+
+dictionary_handle* ncd_initialize(dictionary_file** files, uint32_t count) {
+    opened_files opened = {};
+    ncd_module_state* state = open_state(files, count, VQ_DICTIONARY_TYPE_PINYIN, &opened);
+    if (state == nullptr) return nullptr;
+    dictionary_file* main_file = opened.main;
+    bool ok = opened.bigram == nullptr || data_versions_equal(opened.bigram, main_file);
+    if (ok) {
         state->western_words = nwd_candidate_buffer_get_instance();
         ok = state->western_words != nullptr;
         if (state->bigram_store != nullptr) {
@@ -325,16 +371,16 @@ dictionary_handle* ncd_initialize(dictionary_file** files, uint32_t count) {
                                        static_cast<int>(state->stroke_image)) == 0;
     ok = ok && ncd_enum_key_word_init(&state->key_words) == 0;
     if (ok) {
-        if (scheme_file != nullptr) {
-            ok = ncd_set_shuangpin_table_from_file(&state->scheme, &state->image, scheme_file) ==
-                 0;
+        if (opened.scheme != nullptr) {
+            ok = ncd_set_shuangpin_table_from_file(&state->scheme, &state->image,
+                                                   opened.scheme) == 0;
         } else {
             ok = ncd_set_shuangpin_table(&state->scheme, &state->image,
                                          ncd_default_shuangpin_table, 'o', ';') == 0;
         }
     }
     // Both gesture images or none; the gesture search itself is attached by its own layer.
-    if (ok && gestures == 3) {
+    if (ok && opened.gestures == 3) {
         ok = data_versions_equal(state->gesture_files[0], main_file) &&
              data_versions_equal(state->gesture_files[1], main_file);
     }
@@ -342,13 +388,19 @@ dictionary_handle* ncd_initialize(dictionary_file** files, uint32_t count) {
         ncd_deinitialize(&state->base);
         return nullptr;
     }
-    state->search.context = &state->image;
-    state->search.store = state->store;
-    state->search.bigram = state->bigram_store != nullptr ? &state->bigram : nullptr;
-    state->search.results = state->results;
-    state->search.lattice = &state->lattice;
-    refresh_user_context(state);
-    return &state->base;
+    return finish_open(state);
+}
+
+dictionary_handle* ncps_initialize(dictionary_file** files, uint32_t count) {
+    opened_files opened = {};
+    ncd_module_state* state = open_state(files, count, VQ_DICTIONARY_TYPE_ZHUYIN, &opened);
+    if (state == nullptr) return nullptr;
+    if (ncd_load_image_sections(&state->image, state->store, NCD_IMAGE_ZHUYIN,
+                                state->base.rom_version.struct_version, 0) != 0) {
+        ncd_deinitialize(&state->base);
+        return nullptr;
+    }
+    return finish_open(state);
 }
 
 int ncd_deinitialize(dictionary_handle* handle) {
@@ -364,6 +416,7 @@ int ncd_deinitialize(dictionary_handle* handle) {
     }
     free(state->work);
     free(state->guess_matrix);
+    free(state->tone_lattice);
     ncd_ngram_state_free(state->ngram);
     if (state->western_words != nullptr) nwd_candidate_buffer_deinit(state->western_words);
     nst_deinit(state->conversion);
@@ -413,7 +466,7 @@ int ncd_add_word(dictionary_handle* handle, candidate_item* item, const vqunicod
     ncd_module_state* state = ncd_state(handle);
     if (state->user == nullptr || item == nullptr) return -1;
     NCUD_check_reload(state->user);
-    if (item->tag == 4) return ncd_add_multi_sound_phrase(state, item, 6, 0) < 1 ? -1 : 0;
+    if (item->tag == 4) return ncd_add_multi_sound_phrase(state, item, 6, zhuyin_of(state)) < 1 ? -1 : 0;
     return add_one(state, item, evidence);
 }
 
@@ -431,18 +484,15 @@ int ncd_batch_add_word(dictionary_handle* handle, candidate_item* items,
     return added;
 }
 
-void ncd_build_ops(dictionary_ops* ops) {
-    ops->initialize = ncd_initialize;
+namespace {
+
+// The operations both types share: each reads the zhuyin flag from the handle's type.
+void build_shared_ops(dictionary_ops* ops) {
     ops->deinitialize = ncd_deinitialize;
-    ops->search = ncd_search;
-    ops->retrieve_next_word_candidates = ncd_search_association;
     ops->next_phrase = ncd_next_phrase;
     ops->is_word_exists = ncd_is_word_exists;
     ops->add_word = ncd_add_word;
     ops->remove_word = ncd_remove_word;
-    ops->attach_secondary_dictionary = ncd_attach_secondary_dictionary;
-    ops->detach_secondary_dictionary = ncd_detach_secondary_dictionary;
-    ops->retrieve_next_page = ncd_retrieve_next_page;
     ops->is_user_word = ncd_is_user_word;
     ops->adjust_priority = ncd_adjust_priority;
     ops->after_word_selected = ncd_after_word_selected;
@@ -458,4 +508,25 @@ void ncd_build_ops(dictionary_ops* ops) {
     ops->simp_to_trad = ncd_simp_to_trad;
     ops->trad_to_simp = ncd_trad_to_simp;
     ops->batch_add_word = ncd_batch_add_word;
+}
+
+}  // namespace
+
+void ncd_build_ops(dictionary_ops* ops) {
+    build_shared_ops(ops);
+    ops->initialize = ncd_initialize;
+    ops->search = ncd_search;
+    ops->retrieve_next_word_candidates = ncd_search_association;
+    ops->attach_secondary_dictionary = ncd_attach_secondary_dictionary;
+    ops->detach_secondary_dictionary = ncd_detach_secondary_dictionary;
+    ops->retrieve_next_page = ncd_retrieve_next_page;
+}
+
+// No secondary dictionary and no gesture search: those slots stay empty.
+void ncps_build_ops(dictionary_ops* ops) {
+    build_shared_ops(ops);
+    ops->initialize = ncps_initialize;
+    ops->search = ncps_search;
+    ops->retrieve_next_word_candidates = ncd_search_association;
+    ops->retrieve_next_page = ncps_retrieve_next_page;
 }

@@ -10,6 +10,7 @@
 #include "dictionary/chinese/ncd_bigram.h"
 #include "dictionary/chinese/ncd_bihua.h"
 #include "dictionary/chinese/ncd_image.h"
+#include "dictionary/chinese/ncd_result_search.h"
 #include "dictionary/chinese/ncd_result_set.h"
 #include "dictionary/chinese/ncd_search_handle.h"
 #include "dictionary/chinese/ncd_shuangpin.h"
@@ -137,6 +138,7 @@ struct ncd_module_state {
     int32_t emitted;
     uint32_t main_search;
     token_lattice lattice;
+    token_lattice* tone_lattice;  // zhuyin: scratch of the tone-mark trials, made at first use
     result_set results[NCD_RESULT_CAPACITY];
     int32_t result_count;
     ncd_search_handle search;  // what the graph searches and scorers read
@@ -161,16 +163,24 @@ inline ncd_module_state* ncd_state(dictionary_handle* handle) {
     return reinterpret_cast<ncd_module_state*>(handle);
 }
 
+// The zhuyin module shares the state and most operations; they read its type.
+inline bool ncd_is_zhuyin(const ncd_module_state* state) {
+    return state->base.dictionary_type == VQ_DICTIONARY_TYPE_ZHUYIN;
+}
+
 // The user store's view of the module (image, cells), refreshed for the lookup option.
 ncud_context* ncd_user_context(ncd_module_state* state, int zhuyin);
 // Units of the item's word before its terminator (at most VQ_WORD_SIZE - 1).
 uint32_t ncd_word_length(const candidate_item* item);
 
-// The module's operations table (the pinyin row of the module table).
+// The modules' operations tables (the pinyin and zhuyin rows of the module table).
 void ncd_build_ops(dictionary_ops* ops);
+void ncps_build_ops(dictionary_ops* ops);
 int ncd_set_subdictionary_priority(dictionary_handle* handle, int32_t index, uint32_t priority);
 
 dictionary_handle* ncd_initialize(dictionary_file** files, uint32_t count);
+// The zhuyin dictionary over "zy.rom" with "cht" user and cell images.
+dictionary_handle* ncps_initialize(dictionary_file** files, uint32_t count);
 int ncd_deinitialize(dictionary_handle* handle);
 // 1 when the image suits the pinyin, zhuyin and stroke modules; a "5.007" user image is
 // upgraded first.
@@ -188,13 +198,50 @@ int ncd_batch_add_word(dictionary_handle* handle, candidate_item* items,
 // Search (ncd_search.cpp) and paging (ncd_paging.cpp).
 int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_page* page);
 int ncd_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, result_page* page);
+// The zhuyin search (ncps_search.cpp) and its paging.
+int ncps_search(dictionary_handle* handle, const dictionary_input* input, result_page* page);
+int ncps_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, result_page* page);
 void ncd_reset_search_state(ncd_module_state* state);
 // Reads the keys into the key cells and picks the automaton; 0, or -1 when the main search is
 // off for this input (full pinyin) or the page is to be empty (double pinyin).
 int ncd_read_keys(ncd_module_state* state, const dictionary_input* input);
+// Steps the pinyin and zhuyin searches share.
+enum : uint32_t {
+    NCD_KEY_CELLS_PINYIN = 0,     // 'a'..'z' and U+0060; corrections and symbols; letters first
+    NCD_KEY_CELLS_SHUANGPIN = 1,  // also the scheme's extra key; no symbols; sorted plainly
+    NCD_KEY_CELLS_ZHUYIN = 2,     // bopomofo, tone marks and U+0060; symbols; sorted plainly
+};
+enum {
+    // Units far down cannot share the top score byte with the best: the first-place pass looks
+    // at a bounded number of them, in a buffer on the stack.
+    NCD_FIRST_PLACE_UNITS = 256,
+};
+// Reads the keys from `from` on into the key cells; 0, or -1 when a key fails, overflows or is
+// empty.
+int ncd_read_key_cells(ncd_module_state* state, const dictionary_input* input, int from,
+                       uint32_t keys_kind);
+// Orders each position's entries by (span, token) with neighbour exchanges (sp: a double-pinyin
+// zero-initial entry keeps its place).
+void ncd_order_entries(token_lattice* lattice, int sp);
+// Within the top score byte a complete exact match of `need` positions goes first; with
+// lower_best, else the best word unit leads.
+void ncd_first_place_pass(merge_iter* iter, int need, int lower_best);
+int ncd_count_token_errors(ncd_module_state* state, int stored_filter_length);
+// The search's result sets, user and cell results into the merge; the page's cloud flag.
+void ncd_add_sources(ncd_module_state* state, result_page* page);
+// The image, user and cell searches over the lattice (the cells before `asking_cells` may ask
+// for cloud candidates); fills the summary.
+void ncd_find_results(ncd_module_state* state, bool typed, int asking_cells,
+                      ncd_guess_summary* summary);
 // The syllables offered for fixing the reading of the first keys (after the main search).
 void ncd_fill_filter_list(ncd_module_state* state, filter_spelling_list* list);
 // The evidence of a token path: NUL-ended syllables closed by a second NUL, cut to the input
 // positions covered and to VQ_EVIDENCE_SIZE units. Its unit count.
 int ncd_build_evidence(const ncd_image_context* context, const uint8_t* path, int path_length,
                        int covered, vqunicode_t* out);
+// The zhuyin evidence: finals numbered 15..53 start a syllable of their own; at most
+// VQ_EVIDENCE_SIZE units. Its unit count.
+int ncps_build_evidence(const ncd_image_context* context, const uint8_t* path, int path_length,
+                        vqunicode_t* out);
+// The syllables offered for the first keys of a zhuyin search, from the image's syllable records.
+void ncps_fill_filter_list(ncd_module_state* state, filter_spelling_list* list);

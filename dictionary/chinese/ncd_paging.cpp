@@ -28,6 +28,9 @@ enum : uint32_t {
     TAG_LEARNED_TWO_WORDS = 0x1409,
     OPTION_SECOND_BLOCK = 1u << 25,
     IDX_CELL = 0x10000000u,
+    IDX_ZHUYIN_USER = 0x10000000u,  // with the length in bits 24-27; cells are told by their tag
+    ZHUYIN_OWN_FINALS_FIRST = 15,   // finals 15..53 are syllables of their own
+    ZHUYIN_OWN_FINALS_LAST = 53,
 };
 
 bool dropped_by_length(uint32_t options, uint32_t length) {
@@ -58,7 +61,11 @@ bool final_type(const ncd_image_context* context, uint32_t token) {
 // A one-character phrase agrees with the typed letters at the places its path spells.
 bool agrees_with_typed(const ncd_module_state* state, const uint8_t* path, int length) {
     vqunicode_t evidence[VQ_EVIDENCE_SIZE];
-    ncd_build_evidence(&state->image, path, length, VQ_EVIDENCE_SIZE, evidence);
+    if (ncd_is_zhuyin(state)) {
+        ncps_build_evidence(&state->image, path, length, evidence);
+    } else {
+        ncd_build_evidence(&state->image, path, length, VQ_EVIDENCE_SIZE, evidence);
+    }
     int at = state->filter_length;
     for (int i = 0; i < VQ_EVIDENCE_SIZE && !(evidence[i] == 0 && (i == 0 || evidence[i - 1] == 0));
          ++i) {
@@ -70,9 +77,12 @@ bool agrees_with_typed(const ncd_module_state* state, const uint8_t* path, int l
     return true;
 }
 
+// Cell words keep the pinyin spelling rules in the zhuyin module too.
 void spell_evidence(const ncd_module_state* state, const uint8_t* path, int path_length,
-                    int covered, result_item* out) {
-    if (state->shuangpin) {
+                    int covered, result_item* out, bool cell = false) {
+    if (ncd_is_zhuyin(state) && !cell) {
+        ncps_build_evidence(&state->image, path, path_length, out->evidence);
+    } else if (state->shuangpin) {
         int keys = 0, units = 0;
         ncd_sp_build_evidence(&state->scheme, &state->image, out->evidence, VQ_EVIDENCE_SIZE,
                               path, path_length, &keys, &units);
@@ -168,17 +178,20 @@ bool fill_item(ncd_module_state* state, unit_iter* unit, bool normal, result_ite
             record != nullptr ? ncud_lemma_offset(store, record->position, record->index_kind) : -1;
         const uint32_t lemma = offset >= 0 ? static_cast<uint32_t>(offset) & 0xffffffu : 0;
         const uint32_t match = record != nullptr ? record->match_flags : 0;
+        const bool zhuyin = ncd_is_zhuyin(state);
         if (unit->kind == NCD_UNIT_USER) {
-            item->idx = lemma | NCUD_LEMMA_HANDLE;
+            item->idx = zhuyin ? IDX_ZHUYIN_USER | (length & 15u) << 24 | lemma
+                               : lemma | NCUD_LEMMA_HANDLE;
             item->tag = user->tag;
         } else {
-            item->idx = lemma | IDX_CELL;
+            item->idx = zhuyin ? 0 : lemma | IDX_CELL;
             item->tag = NCUD_CELL_TAG_BASE + static_cast<uint32_t>(state->cell_indexes[user->cell_index]);
         }
         item->tag |= source_flags(match);
         *complete = (match & 5) == 5;
         if (normal && record != nullptr) {
-            spell_evidence(state, record->path, record->path_length, record->end, out);
+            spell_evidence(state, record->path, record->path_length, record->end, out,
+                           unit->kind == NCD_UNIT_CELL);
         }
         return true;
     }
@@ -256,8 +269,24 @@ bool passes_strokes(ncd_module_state* state, const unit_iter* unit, const candid
 
 }  // namespace
 
-int ncd_build_evidence(const ncd_image_context* context, const uint8_t* path, int path_length,
-                       int covered, vqunicode_t* out) {
+namespace {
+
+// Whether the token joins the syllable an initial opened: a final does, in zhuyin unless it is
+// one of the finals that are syllables of their own.
+bool joins_initial(const ncd_image_context* context, uint32_t token, bool zhuyin) {
+    if (!zhuyin) return final_type(context, token);
+    const bool own = token >= ZHUYIN_OWN_FINALS_FIRST && token <= ZHUYIN_OWN_FINALS_LAST;
+    return ncps_token_is_final(context, token) != 0 && !own;
+}
+
+bool is_final_token(const ncd_image_context* context, uint32_t token, bool zhuyin) {
+    return zhuyin ? ncps_token_is_final(context, token) != 0 : final_type(context, token);
+}
+
+// The evidence of a token path: syllables closed by NULs, then the letters the keys did not
+// reach (beyond `covered`) cut off, then the closing NULs. Its unit count.
+int build_evidence(const ncd_image_context* context, const uint8_t* path, int path_length,
+                   int covered, bool zhuyin, vqunicode_t* out) {
     int n = 0;            // units written
     int letters = 0;      // letters counted
     bool open = false;    // a syllable is being written
@@ -286,13 +315,12 @@ int ncd_build_evidence(const ncd_image_context* context, const uint8_t* path, in
         }
         vqunicode_t spelling[NCD_TOKEN_UNITS + 1] = {};
         const int length = ncd_token_spelling(context, token, spelling);
-        const bool is_final = final_type(context, token);
-        if (!(is_final && after_initial)) close();
+        if (!(after_initial && joins_initial(context, token, zhuyin))) close();
         if (n + length + 1 > room) break;
         for (int j = 0; j < length; ++j) out[n++] = spelling[j];
         letters += length;
         open = true;
-        after_initial = !is_final;
+        after_initial = !is_final_token(context, token, zhuyin);
     }
     close();
     // Cut the letters the keys did not reach.
@@ -310,11 +338,24 @@ int ncd_build_evidence(const ncd_image_context* context, const uint8_t* path, in
     return n;
 }
 
+}  // namespace
+
+int ncd_build_evidence(const ncd_image_context* context, const uint8_t* path, int path_length,
+                       int covered, vqunicode_t* out) {
+    return build_evidence(context, path, path_length, covered, false, out);
+}
+
+int ncps_build_evidence(const ncd_image_context* context, const uint8_t* path, int path_length,
+                        vqunicode_t* out) {
+    return build_evidence(context, path, path_length, VQ_EVIDENCE_SIZE, true, out);
+}
+
 int ncd_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, result_page* page) {
     if (handle == nullptr || page == nullptr) return 0;
     ncd_module_state* state = ncd_state(handle);
     NCUD_check_reload(state->user);
     const bool normal = state->search_mode == NCD_SEARCH_NORMAL;
+    const bool zhuyin = ncd_is_zhuyin(state);
     const ncd_score_context context = ncd_search_score_context(state);
     uint32_t filled = 0;
     ncd_key_word_source* bound = &state->key_word_bound;
@@ -328,7 +369,9 @@ int ncd_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, res
         const bool bound_due =
             bound->row_index < bound->row_count &&
             static_cast<int32_t>(bound->rows[bound->row_index]->kind) <= state->emitted + 1;
-        if (bound_due || !ncd_merge_iter_next(&state->search, state->merge, &context)) {
+        const int more = zhuyin ? ncps_merge_iter_next(state->merge)
+                                : ncd_merge_iter_next(&state->search, state->merge, &context);
+        if (bound_due || !more) {
             // The merge ran dry: the position-bound rows still come, else the page ends.
             if (bound->row_index >= bound->row_count) break;
             unit = reinterpret_cast<unit_iter*>(bound);
@@ -342,7 +385,7 @@ int ncd_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, res
         if (state->shuangpin && unit->kind != NCD_UNIT_KEYWORD) {
             out->evidence_count = static_cast<uint32_t>(state->key_positions);
         }
-        if (complete) look_up_complete_word(state, out);
+        if (complete && !zhuyin) look_up_complete_word(state, out);
         ++filled;
         ++state->emitted;
     }
@@ -353,4 +396,8 @@ int ncd_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, res
         }
     }
     return 0;
+}
+
+int ncps_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, result_page* page) {
+    return ncd_retrieve_next_page(handle, request_size, page);
 }

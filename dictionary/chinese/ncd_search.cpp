@@ -77,10 +77,25 @@ void order_cell(key_context_cell* cell, bool plain) {
     std::sort(first, mid);
 }
 
-// Reads the keys from `from` on into cells; 0, or -1 when a key fails, overflows or is empty.
-int read_key_cells(ncd_module_state* state, const dictionary_input* input, int from, bool sp) {
+bool is_tone_mark(uint32_t c) {
+    return c == 0x02C9 || c == 0x02CA || c == 0x02C7 || c == 0x02CB || c == 0x02D9;
+}
+
+bool is_zhuyin_key(uint32_t c) {
+    return (c >= 0x3105 && c <= 0x3129) || is_tone_mark(c) || c == 0x60;
+}
+
+}  // namespace
+
+int ncd_read_key_cells(ncd_module_state* state, const dictionary_input* input, int from,
+                       uint32_t keys_kind) {
+    const bool sp = keys_kind == NCD_KEY_CELLS_SHUANGPIN;
+    const bool zhuyin = keys_kind == NCD_KEY_CELLS_ZHUYIN;
     const uint16_t extra = sp ? state->scheme.extra_char : 0;
-    auto accepted = [&](uint32_t c) { return is_key_letter(c) || (sp && c == extra && c != 0); };
+    auto accepted = [&](uint32_t c) {
+        if (zhuyin) return is_zhuyin_key(c);
+        return is_key_letter(c) || (sp && c == extra && c != 0);
+    };
     const int size = static_cast<int>(input->input_codes_size);
     int keys = size - from;
     if (keys > NCD_KEY_POSITIONS - from) keys = NCD_KEY_POSITIONS - from;
@@ -113,10 +128,12 @@ int read_key_cells(ncd_module_state* state, const dictionary_input* input, int f
             }
         }
         if (full != 0 || cell->count == 0) return -1;
-        order_cell(cell, sp);
+        order_cell(cell, sp || zhuyin);
     }
     return 0;
 }
+
+namespace {
 
 // Keeps one path through the filter's lattice: the first entry at each position reached, with
 // the others no shorter than it.
@@ -139,10 +156,6 @@ void force_filter_path(token_lattice* lattice, int filter_end) {
         for (int q = p + 1; q < end && q < NCD_LATTICE_POSITIONS; ++q) lattice->entry_count[q] = 0;
         p = end;
     }
-}
-
-bool is_tone_mark(uint32_t c) {
-    return c == 0x02C9 || c == 0x02CA || c == 0x02C7 || c == 0x02CB || c == 0x02D9;
 }
 
 }  // namespace
@@ -237,7 +250,10 @@ int ncd_read_keys(ncd_module_state* state, const dictionary_input* input) {
         force_filter_path(&state->lattice, filter + 1);
     }
     const int from = state->filter_length;
-    if (read_key_cells(state, input, from, sp) != 0) failed = 1;
+    if (ncd_read_key_cells(state, input, from,
+                           sp ? NCD_KEY_CELLS_SHUANGPIN : NCD_KEY_CELLS_PINYIN) != 0) {
+        failed = 1;
+    }
     int keys = std::min(state->non_filter_length, NCD_KEY_POSITIONS - from);
     state->key_positions = std::max(keys, 0);
     state->total_length = state->filter_length > 0 ? size + 1 : size;
@@ -293,8 +309,57 @@ bool has_typed_letters(const ncd_module_state* state) {
     return false;
 }
 
-// Orders each position's entries by (span, token) with neighbour exchanges.
-void order_entries(token_lattice* lattice, bool sp) {
+}  // namespace
+
+void ncd_find_results(ncd_module_state* state, bool typed, int asking_cells,
+                      ncd_guess_summary* summary) {
+    ncd_search_handle* h = &state->search;
+    h->shuangpin = state->shuangpin;
+    h->py_options = state->py_options;
+    h->filter_length = state->stored_filter_length;
+    h->total_length = state->total_length;
+    h->typed_letter_count = typed ? state->total_length : 0;
+    h->lattice = &state->lattice;
+    h->results = state->results;
+    h->strokes_present = state->strokes.count > 0 ? 1 : 0;
+    state->result_count = ncd_is_zhuyin(state)
+                              ? ncps_dict_find_result_dfs_entry(h, &state->lattice, summary)
+                              : ncd_dict_find_result_dfs_entry(h, &state->lattice, summary);
+    if (state->user != nullptr) {
+        ncud_dict_find_result(h, state->user, &state->lattice, summary,
+                              state->stored_filter_length, !(state->py_options & (1u << 21)));
+    }
+    for (int32_t i = 0; i < state->cell_count; ++i) {
+        ncud_dict_find_result(h, state->cells[i], &state->lattice, summary,
+                              state->stored_filter_length, i < asking_cells ? 1 : 0);
+    }
+}
+
+void ncd_add_sources(ncd_module_state* state, result_page* page) {
+    const ncd_score_context context = ncd_search_score_context(state);
+    if (ncd_is_zhuyin(state)) {
+        ncps_merge_iter_add(state->merge, state->store, state->results, state->result_count,
+                            NCD_MERGE_NORMAL, 0);
+    } else {
+        ncd_merge_iter_add(&state->search, &context, state->merge, state->store, state->results,
+                           state->result_count, NCD_MERGE_NORMAL, 0);
+    }
+    if (state->user != nullptr) {
+        ncd_merge_iter_add_ncud_result_nodes(
+            &state->search, state->user, state->merge, state->user->results,
+            static_cast<int>(state->user->result_count), state->priorities[1],
+            state->priorities[2], 0, state->scoring_options, &context);
+    }
+    for (int32_t i = 0; i < state->cell_count; ++i) {
+        ncd_merge_iter_add_ncud_result_nodes(
+            &state->search, state->cells[i], state->merge, state->cells[i]->results,
+            static_cast<int>(state->cells[i]->result_count), state->cell_priorities[i],
+            state->cell_priorities[i], 0, state->scoring_options, &context);
+    }
+    page->cloud_flag = state->search.cloud_flag;
+}
+
+void ncd_order_entries(token_lattice* lattice, int sp) {
     for (int p = 0; p < NCD_LATTICE_POSITIONS; ++p) {
         token_entry* cell = lattice->cells[p];
         const int n = lattice->entry_count[p];
@@ -308,6 +373,8 @@ void order_entries(token_lattice* lattice, bool sp) {
         }
     }
 }
+
+namespace {
 
 void search_candidates(ncd_module_state* state, const dictionary_input* input,
                        ncd_guess_summary* summary) {
@@ -336,7 +403,7 @@ void search_candidates(ncd_module_state* state, const dictionary_input* input,
     }
     const bool typed = has_typed_letters(state);
     if (typed && !sp) ncd_count_token_errors(state, state->stored_filter_length);
-    order_entries(&state->lattice, sp);
+    ncd_order_entries(&state->lattice, sp ? 1 : 0);
     if (!typed) {
         for (int p = 0; p < NCD_LATTICE_POSITIONS; ++p) {
             for (int i = 1; i <= state->lattice.entry_count[p]; ++i) {
@@ -345,23 +412,7 @@ void search_candidates(ncd_module_state* state, const dictionary_input* input,
             }
         }
     }
-    h->shuangpin = state->shuangpin;
-    h->py_options = state->py_options;
-    h->filter_length = state->stored_filter_length;
-    h->total_length = state->total_length;
-    h->typed_letter_count = typed ? state->total_length : 0;
-    h->lattice = &state->lattice;
-    h->results = state->results;
-    h->strokes_present = state->strokes.count > 0 ? 1 : 0;
-    state->result_count = ncd_dict_find_result_dfs_entry(h, &state->lattice, summary);
-    if (state->user != nullptr) {
-        ncud_dict_find_result(h, state->user, &state->lattice, summary,
-                              state->stored_filter_length, !(state->py_options & (1u << 21)));
-    }
-    for (int32_t i = 0; i < state->cell_count; ++i) {
-        ncud_dict_find_result(h, state->cells[i], &state->lattice, summary,
-                              state->stored_filter_length, i < 2 ? 1 : 0);
-    }
+    ncd_find_results(state, typed, 2, summary);
     (void)input;
 }
 
@@ -381,19 +432,18 @@ bool covers_exactly(const unit_iter* unit, int need) {
     return false;
 }
 
-constexpr int kFirstPlaceUnits = 256;
+}  // namespace
 
-// Within the top score byte, a complete exact match goes first; else the best word unit leads.
-void first_place_pass(merge_iter* iter, int need) {
+void ncd_first_place_pass(merge_iter* iter, int need, int lower_best) {
     ncd_binary_heap* heap = iter->heap;
     const int n = heap->count;
     if (n <= 0) return;
     // Units far down cannot share the top score byte with the best: the pass looks at a bounded
     // number of them, in a buffer on the stack.
-    ncd_binary_heap_entry kept[kFirstPlaceUnits];
+    ncd_binary_heap_entry kept[NCD_FIRST_PLACE_UNITS];
     int kept_count = 0;
     bool marked = false;
-    for (int i = 0; i < n && kept_count < kFirstPlaceUnits; ++i) {
+    for (int i = 0; i < n && kept_count < NCD_FIRST_PLACE_UNITS; ++i) {
         int32_t key = 0;
         auto* unit = static_cast<unit_iter*>(ncd_binary_heap_remove_first(heap, &key));
         if (unit == nullptr) break;
@@ -404,7 +454,7 @@ void first_place_pass(merge_iter* iter, int need) {
                                    unit);
             break;
         }
-        if (words && !marked) {
+        if (words && !marked && lower_best) {
             key = static_cast<int32_t>(static_cast<uint32_t>(key) | 0xFFFFFFu) - 3;
             marked = true;
         }
@@ -412,8 +462,6 @@ void first_place_pass(merge_iter* iter, int need) {
     }
     for (int i = 0; i < kept_count; ++i) ncd_binary_heap_insert(heap, kept[i].key, kept[i].value);
 }
-
-}  // namespace
 
 int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_page* page) {
     if (handle == nullptr || input == nullptr || page == nullptr) return 0;
@@ -488,24 +536,7 @@ int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_
     if (state->main_search && state->result_count > 0 && page->spelling_list != nullptr) {
         ncd_fill_filter_list(state, page->spelling_list);
     }
-    if (state->merge != nullptr && state->main_search) {
-        const ncd_score_context context = ncd_search_score_context(state);
-        ncd_merge_iter_add(&state->search, &context, state->merge, state->store, state->results,
-                           state->result_count, NCD_MERGE_NORMAL, 0);
-        if (state->user != nullptr) {
-            ncd_merge_iter_add_ncud_result_nodes(
-                &state->search, state->user, state->merge, state->user->results,
-                static_cast<int>(state->user->result_count), state->priorities[1],
-                state->priorities[2], 0, state->scoring_options, &context);
-        }
-        for (int32_t i = 0; i < state->cell_count; ++i) {
-            ncd_merge_iter_add_ncud_result_nodes(
-                &state->search, state->cells[i], state->merge, state->cells[i]->results,
-                static_cast<int>(state->cells[i]->result_count), state->cell_priorities[i],
-                state->cell_priorities[i], 0, state->scoring_options, &context);
-        }
-        page->cloud_flag = state->search.cloud_flag;
-    }
+    if (state->merge != nullptr && state->main_search) ncd_add_sources(state, page);
     if (western_words) ncd_merge_iter_add_western(state, state->merge);
     if (state->guess != nullptr) {
         unit_iter* unit = reinterpret_cast<unit_iter*>(state->guess);
@@ -519,7 +550,7 @@ int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_
     const bool guess_first = state->guess != nullptr && state->guess->state == 0;
     const bool guess_skips = state->guess != nullptr && state->guess->state > 1;
     if (state->merge != nullptr && state->main_search && !guess_first && !guess_skips) {
-        first_place_pass(state->merge, state->filter_length + state->key_positions);
+        ncd_first_place_pass(state->merge, state->filter_length + state->key_positions, 1);
     }
     if (keys == 0 && !state->shuangpin && state->key_positions > 0) {
         vqunicode_t buffer[VQ_WORD_SIZE] = {};

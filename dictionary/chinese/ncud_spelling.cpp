@@ -151,9 +151,9 @@ int ncud_codes_from_chars(const ncud_context* handle, const ncud_dictionary* sto
                           uint8_t* out_codes, uint32_t idx, const vqunicode_t* word, uint32_t tag) {
     int length = 0;
     while (length < VQ_WORD_SIZE - 1 && word[length] != 0) ++length;
-    if (idx >> 28 == 1) {
+    if (ncud_idx_names_lemma(idx)) {
         const ncud_dictionary* owner = store;
-        if (idx >> NCUD_HANDLE_KIND_SHIFT == NCUD_HANDLE_KIND_CELL) {
+        if (ncud_idx_names_cell_lemma(idx, tag)) {
             owner = nullptr;
             if (handle != nullptr && handle->cells != nullptr && tag >= NCUD_CELL_TAG_BASE) {
                 for (uint32_t i = 0; i < handle->cell_count; ++i) {

@@ -365,14 +365,6 @@ static uint32_t lower_bound_b(const ncud_dictionary* store, const vqunicode_t* w
     return lo;
 }
 
-static bool is_cell_handle(uint32_t idx) {
-    return idx >> NCUD_HANDLE_KIND_SHIFT == NCUD_HANDLE_KIND_CELL;
-}
-
-static bool is_user_handle(uint32_t idx) {
-    return idx >> NCUD_HANDLE_KIND_SHIFT == NCUD_HANDLE_KIND_USER;
-}
-
 static bool is_image_candidate(uint32_t idx) {
     return idx != 0 && idx >> 28 == 0;
 }
@@ -424,7 +416,7 @@ static int32_t find_lemma(const ncud_context* handle, ncud_dictionary* store,
     const uint8_t* codes = nullptr;
     if (is_image_candidate(item->idx)) {
         if (image_codes(handle, item, lookup_option, code_bytes)) codes = code_bytes;
-    } else if (is_cell_handle(item->idx)) {
+    } else if (ncud_idx_names_cell_lemma(item->idx, item->tag)) {
         if (lemma_codes(cell_of(handle, item->tag), item->idx, item->word, length, code_bytes)) {
             codes = code_bytes;
         }
@@ -437,7 +429,7 @@ static int32_t find_lemma(const ncud_context* handle, ncud_dictionary* store,
     }
     if (first == last) return -1;
     // A user lemma is tried first under the same tests, its codes not compared.
-    if (is_user_handle(item->idx)) {
+    if (ncud_idx_names_user_lemma(item->idx, item->tag)) {
         uint32_t offset = item->idx & NCUD_HANDLE_OFFSET_MASK;
         const uint8_t* lemma = ncud_lemma_at(store, offset);
         if (lemma != nullptr && ncud_lemma_chars(lemma) == length &&

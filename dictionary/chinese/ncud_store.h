@@ -37,6 +37,20 @@ enum : uint32_t {
     NCUD_CELL_TAG_BASE = 8192,  // a cell lemma's tag: 8192 + the cell id
 };
 
+// A candidate names a lemma by idx bits 28-31 = 1 and its offset in the low 24 bits. The zhuyin
+// module's user idx carries the word length in bits 24-27, so bits 27-31 cannot tell user from
+// cell lemmas: the tag does (a cell lemma's is 8192 + its cell id). The offset is outside
+// input: readers check it (ncud_lemma_at).
+inline bool ncud_idx_names_lemma(uint32_t idx) {
+    return idx >> 28 == 1;
+}
+inline bool ncud_idx_names_cell_lemma(uint32_t idx, uint32_t tag) {
+    return ncud_idx_names_lemma(idx) && tag >= NCUD_CELL_TAG_BASE;
+}
+inline bool ncud_idx_names_user_lemma(uint32_t idx, uint32_t tag) {
+    return ncud_idx_names_lemma(idx) && tag < NCUD_CELL_TAG_BASE;
+}
+
 // Index modes of the functions that take a lemma position.
 enum {
     NCUD_INDEX_A = 0,

@@ -381,7 +381,8 @@ int32_t user_position(ncad_handle* h, const candidate_item* item) {
     ncud_dictionary* user = user_dictionary(h);
     if (user == nullptr) return -1;
     ncd_module_state* state = ncd_state(h->store);
-    return NCUD_contains(ncd_user_context(state, 0), user, item, 0, NCUD_INDEX_A, 0);
+    const int zhuyin = ncd_is_zhuyin(state) ? 1 : 0;
+    return NCUD_contains(ncd_user_context(state, zhuyin), user, item, 0, NCUD_INDEX_A, zhuyin);
 }
 
 int get_dictionary_version(dictionary_handle*) { return NWD_DICTIONARY_VERSION; }
@@ -526,10 +527,14 @@ dictionary_handle* ncad_initialize(dictionary_file** files, uint32_t count) {
         ncad_deinitialize(&h->common);
         return nullptr;
     }
-    // Wubi sits on the pinyin module; it may open nothing on these files, which is allowed.
+    // Wubi sits on the pinyin module, Cangjie on the zhuyin one; either may open nothing on
+    // these files, which is allowed.
     if (is_wubi(h)) {
         h->store = ncd_initialize(files, count);
         if (h->store != nullptr) ncd_build_ops(&h->store->ops);
+    } else {
+        h->store = ncps_initialize(files, count);
+        if (h->store != nullptr) ncps_build_ops(&h->store->ops);
     }
     if (h->store != nullptr) {
         ncd_module_state* state = ncd_state(h->store);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -271,6 +272,46 @@ TEST_F(WubiOverPinyin, UserMatchesAreTakenAgainAfterAnotherInstanceChangedTheFil
         }
     }
     EXPECT_EQ(rest, std::vector<U16>{});
+}
+
+// A Cangjie dictionary over a zhuyin store: a zhuyin image and an empty "cht" user dictionary.
+TEST(CodeTableDictionary, CangjieForwardsToTheZhuyinStore) {
+    kvtest::ChineseImageSpec plan = kvtest::zhuyin_spec({"ㄖˋ", "ㄩㄝˋ"});
+    plan.phrases = {{u"\u65E5", kvtest::zhuyin_path(plan.tokens, "ㄖˋ"), 200},
+                    {u"\u65E5\u6708", kvtest::zhuyin_path(plan.tokens, "ㄖˋ ㄩㄝˋ"), 150}};
+    const std::map<U16, int> numbers = kvtest::zhuyin_token_numbers(plan.tokens);
+    for (const auto& [c, syllable] : {std::pair<char16_t, const char*>{u'\u65E5', "ㄖˋ"},
+                                      std::pair<char16_t, const char*>{u'\u6708', "ㄩㄝˋ"}}) {
+        kvtest::Reading r{0, 0};
+        ASSERT_TRUE(kvtest::cut_zhuyin_syllable(numbers, kvtest::utf16(syllable), &r));
+        plan.readings[c] = {r};
+    }
+    std::vector<uint8_t> rom = kvtest::build_chinese_image(plan).bytes;
+    dictionary_file rom_file = kvtest::memory_record(rom.data(), static_cast<uint32_t>(rom.size()),
+                                                     VQ_MEMORY_HOST, VQ_RomFile);
+    std::vector<uint8_t> bytes = kvtest::user_image(kvtest::store_part({}), 4096);
+    const std::vector<uint8_t> header = kvtest::image_header("cht.usr", "5.008", "1.0");
+    std::copy(header.begin(), header.end(), bytes.begin());
+    kvtest::RamFile user(kvtest::RamStorage::kHeap, bytes);
+    user.record()->role = VQ_UsrFile;
+    CodeTableDictionary dict("cj", cangjie_entries());
+    dictionary_handle* h = dict.open({&rom_file, user.record()});
+    ASSERT_NE(h, nullptr);
+
+    candidate_item item = kvtest::make_item(u"\u6708\u65E5");
+    EXPECT_EQ(VQ_IsUserDefinedWord(h, &item), 0);
+    EXPECT_EQ(VQ_AddWordToDictionary(h, &item, nullptr), 0);
+    EXPECT_EQ(VQ_IsUserDefinedWord(h, &item), 1);
+    // Association after 日 comes from the zhuyin image.
+    word_history history = {};
+    history.history_size = 1;
+    history.history_items[0] = kvtest::make_item(u"\u65E5");
+    kvtest::WidePage page;
+    EXPECT_EQ(VQ_RetrieveNextWordCandidates(h, &history, 10, &page.page), 0);
+    const std::vector<U16> words = page.words();
+    EXPECT_NE(std::find(words.begin(), words.end(), U16(u"\u6708")), words.end());
+    // The shape codes still page the table.
+    EXPECT_EQ(search(h, u"b"), (std::vector<U16>{u"\u6708"}));
 }
 
 TEST(CodeTableDictionary, WithoutAStoreItsOperationsFail) {

@@ -519,6 +519,89 @@ ChineseImageSpec zhuyin_spec() {
     return plan;
 }
 
+std::map<std::u16string, int> zhuyin_token_numbers(const std::vector<std::u16string>& tokens) {
+    std::map<std::u16string, int> numbers;
+    for (size_t i = tokens.size(); i-- > 0;) numbers[tokens[i]] = static_cast<int>(i);
+    return numbers;
+}
+
+namespace {
+
+bool is_zhuyin_initial(char16_t c) {
+    return c >= 0x3105 && c <= 0x3119;
+}
+
+}  // namespace
+
+bool cut_zhuyin_syllable(const std::map<std::u16string, int>& numbers,
+                         const std::u16string& spelling, Reading* out) {
+    auto number = [&](const std::u16string& s) {
+        auto it = numbers.find(s);
+        return it == numbers.end() ? -1 : it->second;
+    };
+    if (spelling.empty()) return false;
+    const char16_t first = spelling[0];
+    if (spelling.size() == 1) {
+        // A letter alone: the syllabic forms follow the initial or medial form.
+        int t = number(spelling);
+        bool syllabic = (first >= 0x3113 && first <= 0x3119) || first >= 0x3127;
+        if (t < 0 || (is_zhuyin_initial(first) && !syllabic)) return false;
+        *out = {static_cast<uint8_t>(syllabic ? t + 1 : t), 0};
+        return true;
+    }
+    if (is_zhuyin_initial(first) && spelling.size() == 2 && spelling[1] < 0x3105) {
+        int whole = number(spelling);  // a toned syllabic initial
+        if (whole >= 0) {
+            *out = {static_cast<uint8_t>(whole), 0};
+            return true;
+        }
+    }
+    if (is_zhuyin_initial(first)) {
+        int initial = number(spelling.substr(0, 1));
+        std::u16string rest = spelling.substr(1);
+        int final_token = rest.size() == 1 && rest[0] >= 0x3127 ? number(rest) + 1 : number(rest);
+        if (initial < 0 || final_token <= 0) return false;
+        *out = {static_cast<uint8_t>(initial), static_cast<uint8_t>(final_token)};
+        return true;
+    }
+    int whole = number(spelling);
+    if (whole < 0) return false;
+    *out = {static_cast<uint8_t>(whole), 0};
+    return true;
+}
+
+std::vector<uint8_t> zhuyin_path(const std::vector<std::u16string>& tokens,
+                                 const std::string& syllables) {
+    const std::map<std::u16string, int> numbers = zhuyin_token_numbers(tokens);
+    std::vector<uint8_t> path;
+    size_t start = 0;
+    while (start < syllables.size()) {
+        size_t end = syllables.find(' ', start);
+        if (end == std::string::npos) end = syllables.size();
+        Reading r{0, 0};
+        if (!cut_zhuyin_syllable(numbers, utf16(syllables.substr(start, end - start)), &r)) {
+            return {};
+        }
+        path.push_back(r.first);
+        if (r.second != 0) path.push_back(r.second);
+        start = end + 1;
+    }
+    return path;
+}
+
+ChineseImageSpec zhuyin_spec(const std::vector<std::string>& syllables) {
+    ChineseImageSpec plan = zhuyin_spec();
+    for (const std::string& s : syllables) {
+        const std::u16string spelling = utf16(s);
+        plan.syllables.push_back({spelling, static_cast<uint8_t>(spelling.size()), 0});
+    }
+    std::sort(plan.syllables.begin() + 1, plan.syllables.end(),
+              [](const SyllableRecordSpec& a, const SyllableRecordSpec& b) {
+                  return a.spelling < b.spelling;
+              });
+    return plan;
+}
+
 std::u16string utf16(const std::string& s) {
     std::u16string out;
     for (size_t i = 0; i < s.size();) {

@@ -102,6 +102,19 @@ ChineseImageSpec pinyin_spec(const std::vector<std::string>& syllables);
 // The zhuyin token table (246 tokens) numbered as the zhuyin tokenizer expects.
 std::vector<std::u16string> zhuyin_tokens();
 ChineseImageSpec zhuyin_spec();
+// Token numbers by spelling (the first of equal spellings).
+std::map<std::u16string, int> zhuyin_token_numbers(const std::vector<std::u16string>& tokens);
+// Initial and final tokens of a bopomofo syllable as the zhuyin reading table holds them
+// ({whole, 0} for a syllable of one token); false when it does not cut into the table's tokens.
+bool cut_zhuyin_syllable(const std::map<std::u16string, int>& numbers,
+                         const std::u16string& spelling, Reading* out);
+// The labels of a phrase spelled as space-separated bopomofo syllables (UTF-8); empty when one
+// does not cut.
+std::vector<uint8_t> zhuyin_path(const std::vector<std::u16string>& tokens,
+                                 const std::string& syllables);
+// A zhuyin plan with the given bopomofo syllables (UTF-8) as its syllable records, sorted behind
+// the separator record, and no phrases.
+ChineseImageSpec zhuyin_spec(const std::vector<std::string>& syllables);
 
 std::u16string utf16(const std::string& utf8);
 std::string utf8(const std::u16string& text);

@@ -15,6 +15,7 @@ namespace {
 
 const char* const kSystemDir = "/usr/share/rime-data";
 const size_t kExtraCharacters = 591;
+const double kMinPresetWeight = 100;  // the schema's min_phrase_weight
 const int kMaxStrokes = 16;
 
 bool readable(const std::string& path) {
@@ -349,48 +350,6 @@ std::u16string apply_rules(const std::vector<SpellingRule>& rules, const std::st
     return utf16(text);
 }
 
-bool is_zhuyin_initial(char16_t c) {
-    return c >= 0x3105 && c <= 0x3119;
-}
-
-// Initial and final tokens of a bopomofo syllable, as the zhuyin reading table holds them.
-bool cut_zhuyin(const std::map<std::u16string, int>& numbers, const std::u16string& spelling,
-                Reading* out) {
-    auto number = [&](const std::u16string& s) {
-        auto it = numbers.find(s);
-        return it == numbers.end() ? -1 : it->second;
-    };
-    if (spelling.empty()) return false;
-    const char16_t first = spelling[0];
-    if (spelling.size() == 1) {
-        // A letter alone: the syllabic forms follow the initial or medial form.
-        int t = number(spelling);
-        bool syllabic = (first >= 0x3113 && first <= 0x3119) || first >= 0x3127;
-        if (t < 0 || (is_zhuyin_initial(first) && !syllabic)) return false;
-        *out = {static_cast<uint8_t>(syllabic ? t + 1 : t), 0};
-        return true;
-    }
-    if (is_zhuyin_initial(first) && spelling.size() == 2 && spelling[1] < 0x3105) {
-        int whole = number(spelling);  // a toned syllabic initial
-        if (whole >= 0) {
-            *out = {static_cast<uint8_t>(whole), 0};
-            return true;
-        }
-    }
-    if (is_zhuyin_initial(first)) {
-        int initial = number(spelling.substr(0, 1));
-        std::u16string rest = spelling.substr(1);
-        int final_token = rest.size() == 1 && rest[0] >= 0x3127 ? number(rest) + 1 : number(rest);
-        if (initial < 0 || final_token <= 0) return false;
-        *out = {static_cast<uint8_t>(initial), static_cast<uint8_t>(final_token)};
-        return true;
-    }
-    int whole = number(spelling);
-    if (whole < 0) return false;
-    *out = {static_cast<uint8_t>(whole), 0};
-    return true;
-}
-
 }  // namespace
 
 std::string rime_zhuyin_data_dir() {
@@ -406,11 +365,25 @@ std::u16string bopomofo_of(const std::string& dir, const std::string& syllable) 
     return apply_rules(bopomofo_rules(dir), syllable);
 }
 
-ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
+namespace {
+
+bool is_tone_mark(char16_t c) {
+    return c == 0x02C9 || c == 0x02CA || c == 0x02C7 || c == 0x02CB || c == 0x02D9;
+}
+
+std::u16string marked(std::u16string spelling, bool first_tone_marked) {
+    if (first_tone_marked && !spelling.empty() && !is_tone_mark(spelling.back())) {
+        spelling += u'\u02C9';
+    }
+    return spelling;
+}
+
+}  // namespace
+
+ChineseImageSpec terra_zhuyin_spec(const std::string& dir, bool first_tone_marked) {
     ChineseImageSpec plan = zhuyin_spec();
     const std::vector<SpellingRule> rules = bopomofo_rules(dir);
-    std::map<std::u16string, int> numbers;
-    for (size_t i = plan.tokens.size(); i-- > 0;) numbers[plan.tokens[i]] = static_cast<int>(i);
+    const std::map<std::u16string, int> numbers = zhuyin_token_numbers(plan.tokens);
     std::unordered_map<std::u16string, double> essay;
     {
         std::ifstream in(dir + "/essay.txt");
@@ -425,7 +398,10 @@ ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
     std::map<std::string, std::u16string> spelled;
     auto spell = [&](const std::string& syllable) -> const std::u16string& {
         auto it = spelled.find(syllable);
-        if (it == spelled.end()) it = spelled.emplace(syllable, apply_rules(rules, syllable)).first;
+        if (it == spelled.end()) {
+            it = spelled.emplace(syllable, marked(apply_rules(rules, syllable), first_tone_marked))
+                     .first;
+        }
         return it->second;
     };
     std::map<char16_t, std::vector<std::pair<double, std::u16string>>> readings;
@@ -455,7 +431,7 @@ ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
     auto path_of = [&](const std::vector<std::u16string>& code, std::vector<uint8_t>* path) {
         for (const auto& c : code) {
             Reading r;
-            if (!cut_zhuyin(numbers, c, &r)) return false;
+            if (!cut_zhuyin_syllable(numbers, c, &r)) return false;
             path->push_back(r.first);
             if (r.second != 0) path->push_back(r.second);
         }
@@ -470,7 +446,7 @@ ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
         std::vector<Reading> kept;
         for (const auto& candidate : r.second) {
             Reading cut;
-            if (!cut_zhuyin(numbers, candidate.second, &cut)) {
+            if (!cut_zhuyin_syllable(numbers, candidate.second, &cut)) {
                 if (kept.empty()) {
                     uint16_t index = static_cast<uint16_t>(plan.pronunciations.size());
                     plan.pronunciations.push_back(candidate.second);
@@ -494,13 +470,68 @@ ChineseImageSpec terra_zhuyin_spec(const std::string& dir) {
         if (!cjk) ++extra;
         plan.readings[r.first] = kept;
     }
+    std::set<std::u16string> listed;
     for (const auto& w : words) {
         std::vector<uint8_t> path;
         if (!path_of(w.second, &path)) continue;
         auto e = essay.find(w.first);
         plan.phrases.push_back({w.first, path, priority_of(e == essay.end() ? 0.0 : e->second)});
+        listed.insert(w.first);
+    }
+    // The schema takes the essay's words as its preset vocabulary (the dictionary lists only
+    // the words whose readings differ from their characters'): each character's first reading.
+    for (const auto& [text, weight] : essay) {
+        if (text.size() < 2 || weight < kMinPresetWeight || !bmp_only(text) ||
+            listed.count(text) != 0) {
+            continue;
+        }
+        std::vector<uint8_t> path;
+        for (char16_t c : text) {
+            auto r = plan.readings.find(c);
+            if (r == plan.readings.end() || r->second.empty() || r->second[0].first == 255) {
+                path.clear();
+                break;
+            }
+            path.push_back(r->second[0].first);
+            if (r->second[0].second != 0) path.push_back(r->second[0].second);
+        }
+        if (!path.empty()) plan.phrases.push_back({text, path, priority_of(weight)});
     }
     return plan;
+}
+
+TerraReadings::TerraReadings(const std::string& dir, bool first_tone_marked) {
+    const std::vector<SpellingRule> rules = bopomofo_rules(dir);
+    for (const auto& fields : dict_entries(dir + "/terra_pinyin.dict.yaml")) {
+        const std::u16string text = utf16(fields[0]);
+        if (text.size() != 1) continue;
+        std::string toneless;
+        for (char c : fields[1]) {
+            if (c >= 'a' && c <= 'z') toneless += c;
+        }
+        readings_[text[0]].push_back(
+            {toneless, marked(apply_rules(rules, fields[1]), first_tone_marked)});
+    }
+}
+
+std::u16string TerraReadings::keys(const std::u16string& word, const std::string& pinyin) const {
+    std::u16string out;
+    size_t at = 0;
+    for (char16_t c : word) {
+        auto it = readings_.find(c);
+        if (it == readings_.end()) return u"";
+        const std::u16string* found = nullptr;
+        for (const auto& [toneless, bopomofo] : it->second) {
+            if (!toneless.empty() && pinyin.compare(at, toneless.size(), toneless) == 0) {
+                found = &bopomofo;
+                at += toneless.size();
+                break;
+            }
+        }
+        if (found == nullptr) return u"";
+        out += *found;
+    }
+    return at == pinyin.size() ? out : u"";
 }
 
 }  // namespace kvtest

@@ -4,6 +4,7 @@
 // them, built at test time. Tests skip when the data is not installed.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "support/chinese/chinese_image_builder.h"
@@ -25,7 +26,20 @@ StrokeImagePlan rime_stroke_plan(const std::string& dir);
 
 // Terra pinyin spelled in bopomofo by the rules of the bopomofo schema: toned readings as
 // initial and final tokens, the toned syllables as syllable records.
-ChineseImageSpec terra_zhuyin_spec(const std::string& dir);
+// With first_tone_marked, a first-tone syllable carries U+02C9 (the schema writes none), as
+// keys typed with all five marks spell it.
+ChineseImageSpec terra_zhuyin_spec(const std::string& dir, bool first_tone_marked = false);
+// The terra pinyin readings of single characters, to type words in bopomofo.
+class TerraReadings {
+public:
+    TerraReadings(const std::string& dir, bool first_tone_marked);
+    // The bopomofo keys (tone marks included) of a word given in toneless pinyin ("nihao"):
+    // each character takes its first reading that spells the next letters; empty when none does.
+    std::u16string keys(const std::u16string& word, const std::string& pinyin) const;
+
+private:
+    std::map<char16_t, std::vector<std::pair<std::string, std::u16string>>> readings_;
+};
 // A terra pinyin syllable ("zhong1") spelled by those rules; empty when the rules are missing.
 std::u16string bopomofo_of(const std::string& dir, const std::string& syllable);
 
