@@ -1,7 +1,6 @@
 #include "support/jvm/java_objects.h"
 
 #include <gtest/gtest.h>
-#include <stdarg.h>
 
 #include "support/jvm/jvm_harness.h"
 
@@ -15,7 +14,9 @@ static bool failed(JNIEnv* env, const std::string& what) {
     return true;
 }
 
-static jmethodID method_of(jobject object, const char* name, const char* signature) {
+namespace detail {
+
+jmethodID method_of(jobject object, const char* name, const char* signature) {
     JNIEnv* env = jni_env();
     jclass cls = env->GetObjectClass(object);
     jmethodID id = env->GetMethodID(cls, name, signature);
@@ -23,6 +24,12 @@ static jmethodID method_of(jobject object, const char* name, const char* signatu
     if (failed(env, std::string("lookup of ") + name + signature)) return nullptr;
     return id;
 }
+
+bool call_threw(const char* name) {
+    return failed(jni_env(), name);
+}
+
+}  // namespace detail
 
 jclass find_class(const char* name) {
     JNIEnv* env = jni_env();
@@ -82,56 +89,6 @@ jobjectArray java_strings(const std::vector<std::string>& texts) {
     return array;
 }
 
-void call_void(jobject object, const char* name, const char* signature, ...) {
-    jmethodID id = method_of(object, name, signature);
-    if (id == nullptr) return;
-    va_list args;
-    va_start(args, signature);
-    jni_env()->CallVoidMethodV(object, id, args);
-    va_end(args);
-    failed(jni_env(), name);
-}
-
-jint call_int(jobject object, const char* name, const char* signature, ...) {
-    jmethodID id = method_of(object, name, signature);
-    if (id == nullptr) return 0;
-    va_list args;
-    va_start(args, signature);
-    jint result = jni_env()->CallIntMethodV(object, id, args);
-    va_end(args);
-    return failed(jni_env(), name) ? 0 : result;
-}
-
-jboolean call_bool(jobject object, const char* name, const char* signature, ...) {
-    jmethodID id = method_of(object, name, signature);
-    if (id == nullptr) return JNI_FALSE;
-    va_list args;
-    va_start(args, signature);
-    jboolean result = jni_env()->CallBooleanMethodV(object, id, args);
-    va_end(args);
-    return failed(jni_env(), name) ? JNI_FALSE : result;
-}
-
-jlong call_long(jobject object, const char* name, const char* signature, ...) {
-    jmethodID id = method_of(object, name, signature);
-    if (id == nullptr) return 0;
-    va_list args;
-    va_start(args, signature);
-    jlong result = jni_env()->CallLongMethodV(object, id, args);
-    va_end(args);
-    return failed(jni_env(), name) ? 0 : result;
-}
-
-jobject call_object(jobject object, const char* name, const char* signature, ...) {
-    jmethodID id = method_of(object, name, signature);
-    if (id == nullptr) return nullptr;
-    va_list args;
-    va_start(args, signature);
-    jobject result = jni_env()->CallObjectMethodV(object, id, args);
-    va_end(args);
-    return failed(jni_env(), name) ? nullptr : result;
-}
-
 std::vector<std::string> recorded_calls(jobject host) {
     JNIEnv* env = jni_env();
     std::vector<std::string> calls;
@@ -156,16 +113,19 @@ int call_count(jobject host, const char* method) {
 
 void clear_calls(jobject host) { call_void(host, "clearCalls", "()V"); }
 
-void throw_on(jobject host, const char* method) {
+// Tells the host how to answer calls of `method` from now on.
+static void set_answer(jobject host, const char* setter, const char* method) {
     jstring name = java_string(method);
-    call_void(host, "throwOn", "(Ljava/lang/String;)V", name);
+    call_void(host, setter, "(Ljava/lang/String;)V", name);
     jni_env()->DeleteLocalRef(name);
 }
 
+void throw_on(jobject host, const char* method) {
+    set_answer(host, "throwOn", method);
+}
+
 void answer_null(jobject host, const char* method) {
-    jstring name = java_string(method);
-    call_void(host, "answerNull", "(Ljava/lang/String;)V", name);
-    jni_env()->DeleteLocalRef(name);
+    set_answer(host, "answerNull", method);
 }
 
 }  // namespace kvtest
