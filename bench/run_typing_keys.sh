@@ -35,14 +35,14 @@ echo "== timing ($word_count words)"
 
 # Under callgrind twice, collecting only inside the natives: "word" counts each word's keys (zeroed
 # at its first key, dumped before the selection that clears it), "loop" the whole typing loop
-# with the selections. The server compiler's code crashed under valgrind: the client compiler
-# only (the natives' own instructions are the same).
+# with the selections. The JVM's compiled code crashed under valgrind now and then: the client
+# compiler only, and valgrind watches all code for changes (the natives' own counts are the same).
 if [[ -n ${KV_CALLGRIND_WORDS:-} ]]; then
   prefix=Java_com_quenlo_inkwarden5_engine_Marovia_
   for marks in word loop; do
     echo "== callgrind ($KV_CALLGRIND_WORDS words, $marks)"
     rm -rf "$out/callgrind-$marks"; mkdir -p "$out/callgrind-$marks"
-    valgrind --tool=callgrind --callgrind-out-file="$out/callgrind-$marks/out" \
+    valgrind --tool=callgrind --smc-check=all --callgrind-out-file="$out/callgrind-$marks/out" \
       --toggle-collect="${prefix}*" --zero-before="${prefix}getEnabledLanguageCount" \
       --dump-before="${prefix}getEnabledLanguageId" \
       "$java_home/bin/java" -XX:TieredStopAtLevel=1 -Dkv.bench.marks=$marks \
