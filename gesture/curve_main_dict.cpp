@@ -347,6 +347,7 @@ int curve_deinit_main_dict(curve_main_dict* source) {
     nerith_free(source->row_table);
     nerith_free(source->bucket);
     nerith_free(source->texts);
+    nerith_free(source->first_letters);
     nerith_free(source);
     return 0;
 }

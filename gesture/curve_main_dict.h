@@ -47,6 +47,9 @@ struct curve_main_dict {
     uint32_t stroke_low;
     uint32_t stroke_high;
     int32_t stroke_count;
+    // Pinyin: each data entry's first letter once read from the image (0 not yet read), so
+    // that the graph is walked once per entry, not once per search. Null: read every time.
+    uint16_t* first_letters;
     // Working room of the searches, kept from one search to the next.
     uint32_t* bucket;  // one bucket's data entries
     int32_t bucket_capacity;

@@ -1,5 +1,7 @@
 #include "gesture/curve_pinyin.h"
 
+#include "dictionary/wchar_utils.h"
+
 namespace {
 
 constexpr vqunicode_t kSeparator = '`';
@@ -68,4 +70,11 @@ int generate_jianpin(const vqunicode_t* reading, int syllables, vqunicode_t* out
     out[n++] = 0;
     out[n] = 0;
     return 2;
+}
+
+int curve_first_syllable_passes(const chinese_info* chinese, const vqunicode_t* reading) {
+    if (chinese == nullptr || chinese->filter[0] == 0) return 1;
+    vqunicode_t first[VQ_SPELLING_SIZE + 2];
+    get_first_yin(reading, first, VQ_SPELLING_SIZE + 2);
+    return curve_syllable_count(reading) >= 2 && wchar_cmp(first, chinese->filter) == 0 ? 1 : 0;
 }

@@ -20,3 +20,6 @@ int curve_syllable_count(const vqunicode_t* reading);
 // by one more terminator, into `out` (room units): their number, 0 for other syllable counts or
 // when they do not fit.
 int generate_jianpin(const vqunicode_t* reading, int syllables, vqunicode_t* out, int room);
+// The first-syllable filter of a pinyin query: 1 when the filter is empty or the reading has
+// two syllables or more, the first being the filter.
+int curve_first_syllable_passes(const chinese_info* chinese, const vqunicode_t* reading);

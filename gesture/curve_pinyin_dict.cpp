@@ -39,12 +39,20 @@ struct pinyin_entry {
 
 using pinyin_list = curve_io::found_list<pinyin_entry>;
 
-// The filter test: a reading of two syllables or more whose first one is the filter.
-bool passes_filter(const curve_query* query, const vqunicode_t* reading) {
-    if (query->chinese == nullptr || query->chinese->filter[0] == 0) return true;
-    vqunicode_t first[VQ_SPELLING_SIZE + 2];
-    get_first_yin(reading, first, VQ_SPELLING_SIZE + 2);
-    return curve_syllable_count(reading) >= 2 && wchar_cmp(first, query->chinese->filter) == 0;
+constexpr uint16_t kNoLetter = 0xFFFF;
+
+// The first letter of entry's node reading (0 for none), from the image once per entry.
+vqunicode_t first_letter(curve_main_dict* source, const curve_owner* owner, uint32_t entry,
+                         uint32_t node) {
+    if (source->first_letters == nullptr || entry >= static_cast<uint32_t>(source->data_count))
+        return ncd_getfy_by_pos(owner->pinyin_context, owner->pinyin_store, node);
+    uint16_t& known = source->first_letters[entry];
+    if (known == 0) {
+        const vqunicode_t letter =
+            ncd_getfy_by_pos(owner->pinyin_context, owner->pinyin_store, node);
+        known = letter == 0 ? kNoLetter : letter;
+    }
+    return known == kNoLetter ? 0 : known;
 }
 
 bool scan_buckets(curve_main_dict* source, curve_owner* owner, const curve_layout* layout,
@@ -71,8 +79,8 @@ bool scan_buckets(curve_main_dict* source, curve_owner* owner, const curve_layou
             const uint32_t node = entries[i] >> 1;
             const uint8_t abbreviation = entries[i] & 1;
             if (abbreviation && (query->options & CURVE_OPTION_NO_ABBREVIATIONS)) continue;
-            const vqunicode_t first = curve_alpha_to_key(
-                layout, ncd_getfy_by_pos(owner->pinyin_context, owner->pinyin_store, node));
+            const vqunicode_t first =
+                curve_alpha_to_key(layout, first_letter(source, owner, start + i, node));
             if (first == 0 || !curve_key_listed(query->start_keys, CURVE_START_KEYS, first))
                 continue;
             if (!list->add({node, lengths[i], 0, abbreviation})) return false;
@@ -102,9 +110,11 @@ bool add_predictions(const curve_main_dict* source, const curve_layout* layout,
 
 // Judges one key string on a copy; the metric, or -1 when the judge drops it.
 float judge_copy(const curve_query* query, curve_candidate* candidate, const vqunicode_t* keys) {
+    // Up to the terminator: an abbreviation sits in a list shorter than the copy.
     vqunicode_t copy[kReadingRoom];
-    wchar_ncpy(copy, keys, kReadingRoom - 1);
-    copy[kReadingRoom - 1] = 0;
+    int n = 0;
+    for (; n < kReadingRoom - 1 && keys[n] != 0; ++n) copy[n] = keys[n];
+    copy[n] = 0;
     curve_candidate trial = *candidate;
     trial.key_string = copy;
     if (query->judge != nullptr && query->judge(query->judge_data, &trial) == 0) return -1.0f;
@@ -128,7 +138,9 @@ void offer(curve_main_dict* source, curve_owner* owner, const curve_query* query
     c.ideal_length = e.length;
     c.word = word;
     if (!e.abbreviation) {
-        if (wchar_len(reading) < query->minimum_keys || !passes_filter(query, reading)) return;
+        if (wchar_len(reading) < query->minimum_keys ||
+            !curve_first_syllable_passes(query->chinese, reading))
+            return;
         wchar_cpy(keys, reading);
         c.key_string = keys;
         if (query->judge != nullptr && query->judge(query->judge_data, &c) == 0) return;
@@ -139,7 +151,9 @@ void offer(curve_main_dict* source, curve_owner* owner, const curve_query* query
         float best = CURVE_ENVELOPE_FAR;
         const vqunicode_t* a = list;
         for (int i = 0; i < n; ++i, a += wchar_len(a) + 1) {
-            if (wchar_len(a) < query->minimum_keys || !passes_filter(query, a)) continue;
+            if (wchar_len(a) < query->minimum_keys ||
+                !curve_first_syllable_passes(query->chinese, a))
+                continue;
             const float metric = judge_copy(query, &c, a);
             if (metric >= 0.0f && metric < best) {
                 best = metric;
@@ -189,6 +203,9 @@ curve_main_dict* curve_open_pinyin_index(dictionary_file* file) {
     if (ok) {
         source->lengths_position = source->data_position;
         source->data_position += 2u * static_cast<uint32_t>(source->data_count);
+        const size_t bytes = sizeof(uint16_t) * static_cast<size_t>(source->data_count);
+        source->first_letters = static_cast<uint16_t*>(nerith_malloc(bytes));
+        if (source->first_letters != nullptr) memset(source->first_letters, 0, bytes);
     }
     if (!ok) {
         curve_deinit_main_dict(source);

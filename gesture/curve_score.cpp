@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "dictionary/chinese/ncd_reading.h"
+#include "dictionary/chinese/ncud_spelling.h"
+#include "dictionary/chinese/ncud_store.h"
 #include "dictionary/item_utils.h"
 #include "dictionary/trie/bitset.h"
 #include "dictionary/wchar_utils.h"
@@ -91,7 +93,11 @@ float add(float s, double term) {
 void fill_item(curve_owner* owner, const curve_candidate& c, result_item* item) {
     memset(item, 0, sizeof(*item));
     const bool western = owner->handle->dictionary_type == VQ_DICTIONARY_TYPE_WESTERN;
-    item->item.idx = c.dn + (western && c.user_word ? CURVE_USER_DN_BASE : 0);
+    // A user word carries the dn its module knows it by.
+    if (western)
+        item->item.idx = c.dn + (c.user_word ? CURVE_USER_DN_BASE : 0);
+    else
+        item->item.idx = c.user_word ? (c.dn & NCUD_HANDLE_OFFSET_MASK) | NCUD_LEMMA_HANDLE : c.dn;
     item->item.tag = c.tag;
     item->item.priority = western ? c.priority : convert_pri255_to_pri7(c.priority);
     if (c.word != nullptr) {
@@ -100,13 +106,20 @@ void fill_item(curve_owner* owner, const curve_candidate& c, result_item* item) 
     }
     item->source = owner->handle;
     if (!western) {
-        // An image phrase is spelled from its position; a user word keeps its key string.
+        // Spelled from the image phrase's position or the user lemma's codes; the key string
+        // when neither spells.
         vqunicode_t reading[VQ_EVIDENCE_SIZE];
         const vqunicode_t* spelled = c.key_string;
-        if (!c.user_word && owner->pinyin_store != nullptr &&
-            ncd_getpy_by_pos(owner->pinyin_context, owner->pinyin_store, c.dn, reading,
-                             VQ_EVIDENCE_SIZE, 1) > 0)
+        if (c.user_word) {
+            if (owner->pinyin_user != nullptr &&
+                ncud_get_evidence(owner->pinyin_user_context, owner->pinyin_user, c.dn,
+                                  NCUD_INDEX_OFFSET, reading, VQ_EVIDENCE_SIZE) > 0)
+                spelled = reading;
+        } else if (owner->pinyin_store != nullptr &&
+                   ncd_getpy_by_pos(owner->pinyin_context, owner->pinyin_store, c.dn, reading,
+                                    VQ_EVIDENCE_SIZE, 1) > 0) {
             spelled = reading;
+        }
         if (spelled != nullptr)
             curve_evidence_from_reading(spelled, item->evidence, VQ_EVIDENCE_SIZE);
     }

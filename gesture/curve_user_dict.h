@@ -51,6 +51,9 @@ int curve_user_index_pinyin(curve_user_dict* source, const curve_layout* layout,
                             const vqunicode_t* text, uint32_t id);
 int curve_search_user_dict(curve_user_dict* source, curve_owner* owner, const curve_layout* layout,
                            const curve_query* query, curve_result* heap);
+// 1 when a pinyin candidate passes the query's first-syllable filter and stroke filter.
+int check_py_bihua(const curve_owner* owner, const curve_query* query, const vqunicode_t* reading,
+                   const vqunicode_t* word);
 // The index of the last character of `string` that belongs to a key (its key character into
 // *key), or -1.
 int curve_last_key_of_word(const curve_layout* layout, const vqunicode_t* string, vqunicode_t* key);

@@ -1,16 +1,11 @@
 // Gesture typing in the western dictionary: the module lends the gesture search its image, dn
 // marks and user dictionary, and routes slot 31, the gesture pages and new user words to it.
 // It sits with the gesture search so that the dictionary layer includes nothing of it.
-#include <cstring>
-
-#include "dictionary/nerith_memory.h"
 #include "dictionary/trie/nwd_handle.h"
 #include "dictionary/trie/nwud_text.h"
 #include "gesture/nerith_curve.h"
 
 namespace {
-
-constexpr uint32_t kMaxGestureFiles = 4;  // a configuration and a word index
 
 // A gesture search replaces whatever the next page continued.
 void begin_curve_search(void* module) {
@@ -32,40 +27,22 @@ void import_word_added(void* context, const vqunicode_t* word, int32_t index) {
     nwd_curve_add_user_word(static_cast<nwd_handle*>(context), word, index);
 }
 
-bool is_gesture_file(const dictionary_file* file) {
-    return file != nullptr &&
-           (file->role == VQ_GestureConfigFile || file->role == VQ_GestureIndexFile);
-}
-
 }  // namespace
 
 int nwd_curve_open(nwd_handle* h, dictionary_file** files, uint32_t count) {
-    dictionary_file* gesture_files[kMaxGestureFiles];
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < count && n < kMaxGestureFiles; ++i) {
-        if (is_gesture_file(files[i])) gesture_files[n++] = files[i];
-    }
-    if (n == 0) return 0;
-    h->curve = static_cast<curve_owner*>(nerith_malloc(sizeof(curve_owner)));
-    if (h->curve == nullptr) return -1;
-    memset(h->curve, 0, sizeof(curve_owner));
-    curve_owner& owner = *h->curve;
-    owner.handle = &h->common;
-    owner.image = h->image;
-    owner.dn_marks = h->dn_bit_map;
-    owner.user_dict = h->user_dict;
-    owner.module = h;
-    owner.begin_search = begin_curve_search;
-    owner.mark_history = mark_curve_history;
-    owner.context = nerith_curve_init(&owner, gesture_files, n);
-    return owner.context != nullptr ? 0 : -1;
+    curve_owner lent{};
+    lent.handle = &h->common;
+    lent.image = h->image;
+    lent.dn_marks = h->dn_bit_map;
+    lent.user_dict = h->user_dict;
+    lent.module = h;
+    lent.begin_search = begin_curve_search;
+    lent.mark_history = mark_curve_history;
+    return curve_owner_open(lent, files, count, &h->curve);
 }
 
 void nwd_curve_close(nwd_handle* h) {
-    if (h->curve == nullptr) return;
-    nerith_curve_deinit(h->curve->context);
-    nerith_free(h->curve);
-    h->curve = nullptr;
+    curve_owner_close(&h->curve);
 }
 
 int nwd_curve_search(dictionary_handle* handle, const curve_input* input, result_page* page) {
@@ -76,8 +53,7 @@ int nwd_curve_search(dictionary_handle* handle, const curve_input* input, result
 }
 
 int nwd_curve_next_page(nwd_handle* h, uint32_t request_size, result_page* page) {
-    if (h->curve == nullptr) return 0;
-    return nerith_curve_retrieve_next_page(h->curve, request_size, page) < 0 ? -1 : 0;
+    return curve_owner_next_page(h->curve, request_size, page);
 }
 
 int nwd_curve_suggestions(nwd_handle* h, const word_history* history, const vqunicode_t* word,
@@ -87,10 +63,7 @@ int nwd_curve_suggestions(nwd_handle* h, const word_history* history, const vqun
 }
 
 void nwd_curve_add_user_word(nwd_handle* h, const vqunicode_t* word, int32_t index) {
-    if (h->curve == nullptr || h->curve->context == nullptr || index < 0) return;
-    curve_context* context = h->curve->context;
-    curve_add_user_word(context->user_source, context->current_layout, word,
-                        static_cast<uint32_t>(index));
+    if (index >= 0) curve_owner_add_user_word(h->curve, word, static_cast<uint32_t>(index));
 }
 
 nwud_import_listener nwd_curve_import_listener(nwd_handle* h) {

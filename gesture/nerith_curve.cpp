@@ -20,6 +20,7 @@ namespace {
 
 constexpr float kSuggestionStep = 20.0f;
 constexpr uint32_t kSuggestionSlack = 10;
+constexpr uint32_t kMaxGestureFiles = 4;  // a configuration and a word index, kept apart
 
 bool known_type(const curve_owner* owner) {
     return owner != nullptr && owner->handle != nullptr &&
@@ -171,4 +172,47 @@ int nerith_curve_get_suggestions(curve_owner* owner, const word_history* history
     nerith_free(resampled);
     nerith_free(points);
     return result;
+}
+
+int curve_owner_open(const curve_owner& lent, dictionary_file** files, uint32_t count,
+                     curve_owner** out) {
+    *out = nullptr;
+    dictionary_file* gesture_files[kMaxGestureFiles];
+    uint32_t n = 0;
+    for (uint32_t i = 0; files != nullptr && i < count && n < kMaxGestureFiles; ++i) {
+        if (files[i] != nullptr &&
+            (files[i]->role == VQ_GestureConfigFile || files[i]->role == VQ_GestureIndexFile))
+            gesture_files[n++] = files[i];
+    }
+    if (n == 0) return 0;
+    auto* owner = static_cast<curve_owner*>(nerith_malloc(sizeof(curve_owner)));
+    if (owner == nullptr) return -1;
+    *owner = lent;
+    owner->context = nerith_curve_init(owner, gesture_files, n);
+    if (owner->context == nullptr) {
+        nerith_free(owner);
+        return -1;
+    }
+    *out = owner;
+    return 0;
+}
+
+void curve_owner_close(curve_owner** owner) {
+    if (*owner == nullptr) return;
+    nerith_curve_deinit((*owner)->context);
+    nerith_free(*owner);
+    *owner = nullptr;
+}
+
+int curve_owner_next_page(curve_owner* owner, uint32_t size, result_page* page) {
+    if (owner == nullptr) {
+        if (page != nullptr) page->count = 0;
+        return 0;
+    }
+    return nerith_curve_retrieve_next_page(owner, size, page) < 0 ? -1 : 0;
+}
+
+void curve_owner_add_user_word(curve_owner* owner, const vqunicode_t* word, uint32_t id) {
+    if (owner == nullptr || owner->context == nullptr) return;
+    curve_add_user_word(owner->context->user_source, owner->context->current_layout, word, id);
 }

@@ -17,6 +17,8 @@ struct curve_result;
 struct curve_user_dict;
 struct image_store;
 struct ncd_image_context;
+struct ncud_context;
+struct ncud_dictionary;
 struct nwud_store;
 struct wd_image;
 
@@ -45,9 +47,11 @@ struct curve_owner {
     wd_image* image;        // the words of the main index; null: only the word buffer's
     bitset* dn_marks;       // the module's dn marks, which the search may clear and fill
     nwud_store* user_dict;  // may be null
-    // Pinyin: the pinyin image the word index points into.
+    // Pinyin: the pinyin image the word index points into, and the user dictionary.
     const ncd_image_context* pinyin_context;
     image_store* pinyin_store;
+    ncud_dictionary* pinyin_user;  // may be null
+    const ncud_context* pinyin_user_context;
     void* module;  // handed to the hooks below
     // Called as a search starts: the module turns its next page to the gesture pages and
     // empties its candidate list. May be null.
@@ -79,3 +83,15 @@ int nerith_curve_get_suggestions(curve_owner* owner, const word_history* history
 // Indexes a new user word: 0, or -1 when there is no user source.
 int curve_add_user_word(curve_user_dict* user_source, const curve_layout* layout,
                         const vqunicode_t* word, uint32_t dn);
+
+// How a module lends itself, the same for every module: an owner copied from `lent` with a
+// context over the gesture files among `files`. 0 with *out null when there are none, 0 with
+// *out the owner, or -1 (nothing kept) when they are given but cannot be used.
+int curve_owner_open(const curve_owner& lent, dictionary_file** files, uint32_t count,
+                     curve_owner** out);
+// Frees the owner and its context; *owner becomes null.
+void curve_owner_close(curve_owner** owner);
+// The module's next page after a gesture search: 0 (an empty page without an owner), or -1.
+int curve_owner_next_page(curve_owner* owner, uint32_t size, result_page* page);
+// Indexes a new user word of the module, if it has a gesture context.
+void curve_owner_add_user_word(curve_owner* owner, const vqunicode_t* word, uint32_t id);

@@ -224,11 +224,13 @@ fuzz_target nwd_fuzz --seeds tests/fuzz/nwd_seeds.cpp -DKV_NWUD_STEP_BUDGET=4096
   tests/support/trie/trie_ram_values.cpp tests/support/trie/user_image_builder.cpp \
   "${dictionary_support[@]}" "${dictionary[@]}"
 
-# Gesture search: arbitrary bytes as a western word index and its word buffer after a good
-# configuration, searched and paged; seeds from the index builder.
+# Gesture search: arbitrary bytes as a western or pinyin word index and its word buffer after a
+# good configuration, searched and paged (the pinyin form through the pinyin module); seeds from
+# the index builder.
 fuzz_target curve_search_fuzz --seeds tests/fuzz/curve_search_seeds.cpp -ffp-contract=off \
   -fno-fast-math tests/support/gesture/curve_config_builder.cpp \
-  tests/support/gesture/curve_index_builder.cpp "${dictionary_support[@]}" "${dictionary[@]}"
+  tests/support/gesture/curve_index_builder.cpp "${chinese_support[@]}" "${support[@]}" \
+  "${dictionary[@]}"
 
 # Chinese user dictionary: stores, old user images and import texts; seeds from the test
 # fixtures, then the fuzzer over them.

@@ -5,7 +5,6 @@
 // ("small" or "large", the second argument) for instruction counts under callgrind
 // (--toggle-collect=fixed_search); the stages show as the callees of curve_search_result.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "curve_bench_support.h"
 #include "gesture/nerith_curve.h"
 #include "support/gesture/curve_trace_builder.h"
 #include "support/gesture/gesture_dictionary.h"
@@ -24,9 +24,6 @@ namespace {
 
 const char* kWordList = "/usr/share/dict/american-english-large";
 const char* kEnglishWords = "../shared/bench/english-words.txt";
-constexpr int kTracePoints = 100;
-constexpr int kTraceNoise = 6;
-constexpr size_t kTraces = 1000;
 constexpr size_t kSmall = 10000;
 
 struct Words {
@@ -67,59 +64,23 @@ std::vector<kvtest::WordEntry> entries(const Words& w, size_t limit) {
     return out;
 }
 
-std::vector<std::vector<curve_trace_point>> traces(const curve_layout* layout, const Words& w) {
-    std::mt19937 random(31);
-    std::vector<std::vector<curve_trace_point>> out;
-    for (size_t i = 0; out.size() < kTraces; ++i) {
-        const std::string& word = w.english[i % w.english.size()];
-        const std::vector<vqunicode_t> units = kvtest::curve_units(word);
-        std::vector<curve_point> t = kvtest::curve_noisy_word_trace(
-            layout, units.data(), kTracePoints, kTraceNoise, &random);
-        std::vector<curve_trace_point> points;
-        for (const curve_point& p : t) points.push_back({p.x, p.y});
-        out.push_back(points);
-    }
-    return out;
-}
-
-result_item g_items[30];
-
-int search(curve_owner* owner, const std::vector<curve_trace_point>& trace) {
-    curve_input input{};
-    input.points = trace.data();
-    input.point_count = static_cast<uint32_t>(trace.size());
-    input.request_size = 30;
-    input.need_predict = 1;
-    result_page page{};
-    page.items = g_items;
-    nerith_curve_search(owner, &input, &page);
-    return page.count;
-}
-
 void measure(const char* name, kvtest::GestureDictionary& dict, const Words& w) {
-    const auto all = traces(dict.layout(), w);
-    std::vector<double> ms;
-    int first = 0;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const int n = search(dict.owner(), all[i]);
-        const auto end = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        std::string top;
-        for (int k = 0; n > 0 && g_items[0].item.word[k] != 0; ++k)
-            top.push_back(static_cast<char>(g_items[0].item.word[k]));
-        if (top == w.english[i % w.english.size()]) ++first;
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%s: %zu traces, median %.3f ms, p99 %.3f ms, max %.3f ms, traced word first %d\n",
-                name, ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back(), first);
+    kvbench::curve_bench_measure(name, dict.owner(),
+                                 kvbench::curve_noisy_traces(dict.layout(), w.english), 1,
+                                 [&](size_t i, const result_item* items, int n) {
+                                     std::string top;
+                                     for (int k = 0; n > 0 && items[0].item.word[k] != 0; ++k)
+                                         top.push_back(static_cast<char>(items[0].item.word[k]));
+                                     return top == w.english[i % w.english.size()];
+                                 });
 }
 
 }  // namespace
 
-extern "C" __attribute__((noinline)) int64_t fixed_search(
-    curve_owner* owner, const std::vector<curve_trace_point>* trace) {
-    return search(owner, *trace);
+extern "C" __attribute__((noinline)) int64_t fixed_search(curve_owner* owner,
+                                                          const kvbench::CurveTrace* trace) {
+    result_item items[kvbench::kCurvePageSize];
+    return kvbench::curve_bench_search(owner, *trace, 1, items);
 }
 
 int main(int argc, char** argv) {
@@ -137,7 +98,7 @@ int main(int argc, char** argv) {
         kvtest::GestureDictionary dict(
             entries(w, large ? w.all.size() + w.english.size() : kSmall));
         if (!dict.ok()) return 1;
-        const auto all = traces(dict.layout(), w);
+        const auto all = kvbench::curve_noisy_traces(dict.layout(), w.english);
         int64_t total = 0;
         for (size_t i = 0; i < n && i < all.size(); ++i)
             total += fixed_search(dict.owner(), &all[i]);

@@ -379,8 +379,9 @@ dictionary_handle* ncd_initialize(dictionary_file** files, uint32_t count) {
                                          ncd_default_shuangpin_table, 'o', ';') == 0;
         }
     }
-    // Both gesture images or none; the gesture search itself is attached by its own layer.
-    if (ok && opened.gestures == 3) {
+    // Both gesture images or none: a single one gives no gesture search.
+    const bool gesture = opened.gestures == 3;
+    if (ok && gesture) {
         ok = data_versions_equal(state->gesture_files[0], main_file) &&
              data_versions_equal(state->gesture_files[1], main_file);
     }
@@ -388,7 +389,13 @@ dictionary_handle* ncd_initialize(dictionary_file** files, uint32_t count) {
         ncd_deinitialize(&state->base);
         return nullptr;
     }
-    return finish_open(state);
+    dictionary_handle* handle = finish_open(state);
+    // Last: the gesture user source reads the user dictionary through the user context.
+    if (gesture && ncd_curve_open(state) != 0) {
+        ncd_deinitialize(handle);
+        return nullptr;
+    }
+    return handle;
 }
 
 dictionary_handle* ncps_initialize(dictionary_file** files, uint32_t count) {
@@ -406,6 +413,7 @@ dictionary_handle* ncps_initialize(dictionary_file** files, uint32_t count) {
 int ncd_deinitialize(dictionary_handle* handle) {
     if (handle == nullptr) return 0;
     ncd_module_state* state = ncd_state(handle);
+    ncd_curve_close(state);
     ncd_reset_search_state(state);
     for (int32_t i = 0; i < state->cell_count; ++i) NCUD_close(state->cells[i]);
     NCUD_close(state->user);
@@ -520,6 +528,7 @@ void ncd_build_ops(dictionary_ops* ops) {
     ops->attach_secondary_dictionary = ncd_attach_secondary_dictionary;
     ops->detach_secondary_dictionary = ncd_detach_secondary_dictionary;
     ops->retrieve_next_page = ncd_retrieve_next_page;
+    ops->curve_search = ncd_curve_search;
 }
 
 // No secondary dictionary and no gesture search: those slots stay empty.

@@ -19,6 +19,7 @@
 #include "dictionary/dictionary_records.h"
 #include "dictionary/key_word_table.h"
 
+struct curve_owner;
 struct merge_iter;
 struct nst_table;
 struct ncd_guess_unit;
@@ -157,6 +158,7 @@ struct ncd_module_state {
     uint32_t stroke_image;
     ncd_bihua_mask strokes;
     dictionary_file* gesture_files[2];
+    curve_owner* curve;  // null: no gesture images, no gesture search
 };
 
 inline ncd_module_state* ncd_state(dictionary_handle* handle) {
@@ -245,3 +247,13 @@ int ncps_build_evidence(const ncd_image_context* context, const uint8_t* path, i
                         vqunicode_t* out);
 // The syllables offered for the first keys of a zhuyin search, from the image's syllable records.
 void ncps_fill_filter_list(ncd_module_state* state, filter_spelling_list* list);
+
+// Gesture typing: defined with the gesture search (gesture/curve_pinyin_module.cpp), which the
+// module's library links.
+// Sets up the gesture search over the two gesture images: 0, or -1 when they cannot be used.
+int ncd_curve_open(ncd_module_state* state);
+void ncd_curve_close(ncd_module_state* state);
+// Slot 31: the first page of a gesture search, or -1 without gesture images.
+int ncd_curve_search(dictionary_handle* handle, const curve_input* input, result_page* page);
+// Search mode 2: the next page of the last gesture search.
+int ncd_curve_next_page(ncd_module_state* state, uint32_t request_size, result_page* page);

@@ -353,6 +353,10 @@ int ncps_build_evidence(const ncd_image_context* context, const uint8_t* path, i
 int ncd_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, result_page* page) {
     if (handle == nullptr || page == nullptr) return 0;
     ncd_module_state* state = ncd_state(handle);
+    if (state->search_mode == NCD_SEARCH_GESTURE) {
+        ncd_curve_next_page(state, request_size, page);
+        return 0;
+    }
     NCUD_check_reload(state->user);
     const bool normal = state->search_mode == NCD_SEARCH_NORMAL;
     const bool zhuyin = ncd_is_zhuyin(state);

@@ -2,6 +2,7 @@
 // homophones paged one by one, and the evidence of a page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "support/gesture/curve_config_builder.h"
 #include "support/gesture/curve_index_builder.h"
 #include "support/gesture/curve_trace_builder.h"
+#include "support/gesture/pinyin_gesture_image.h"
 
 namespace {
 
@@ -29,50 +31,38 @@ public:
         for (int i = 0; i < kManyPhrases; ++i)
             plan.phrases.push_back({std::u16string(1, static_cast<char16_t>(0x4E00 + i)),
                                     path("yi"), static_cast<uint8_t>(i)});
-        image_ = kvtest::build_chinese_image(plan);
-        opened_ = std::make_unique<kvtest::OpenedChineseImage>(image_.bytes, 1, "5.008");
-        kvtest::LoadedCurveConfig loaded(config_);
-        const uint32_t zhongguo = image_.nodes.at(path("zhong guo"));
-        index_ =
-            kvtest::pinyin_index_bytes(loaded.layout(), {{image_.nodes.at(path("zhong")), "zhong`"},
-                                                         {zhongguo, "zhong`guo`"},
-                                                         {zhongguo, "z`g`", true},
-                                                         {image_.nodes.at(path("yi")), "yi`"}});
-        config_file_ = kvtest::memory_record(config_.data(), static_cast<uint32_t>(config_.size()),
-                                             VQ_MEMORY_HOST, VQ_GestureConfigFile);
-        index_file_ = kvtest::memory_record(index_.data(), static_cast<uint32_t>(index_.size()),
-                                            VQ_MEMORY_HOST, VQ_GestureIndexFile);
-        handle_.dictionary_type = VQ_DICTIONARY_TYPE_PINYIN;
-        owner_.handle = &handle_;
-        owner_.pinyin_context = opened_->context();
-        owner_.pinyin_store = opened_->store();
-        dictionary_file* files[2] = {&config_file_, &index_file_};
-        owner_.context = nerith_curve_init(&owner_, files, 2);
+        const kvtest::BuiltChineseImage image = kvtest::build_chinese_image(plan);
+        gesture_ = std::make_unique<kvtest::PinyinGestureImage>(image.bytes);
+        const uint32_t zhongguo = image.nodes.at(path("zhong guo"));
+        gesture_->index({{image.nodes.at(path("zhong")), "zhong`"},
+                         {zhongguo, "zhong`guo`"},
+                         {zhongguo, "z`g`", true},
+                         {image.nodes.at(path("yi")), "yi`"}});
     }
-    ~PinyinGesture() { nerith_curve_deinit(owner_.context); }
 
-    bool ok() const { return opened_->load_result() == 0 && owner_.context != nullptr; }
-    const curve_layout* layout() const { return owner_.context->current_layout; }
-    curve_owner* owner() { return &owner_; }
+    bool ok() const { return gesture_->ok(); }
+    const curve_layout* layout() { return owner()->context->current_layout; }
+    curve_owner* owner() { return gesture_->owner(); }
 
     std::vector<result_item> search(const char* traced, uint16_t size,
                                     const chinese_info* chinese = nullptr,
-                                    filter_spelling_list* hints = nullptr) {
+                                    filter_spelling_list* hints = nullptr, uint32_t options = 0) {
         const std::vector<curve_trace_point> trace = kvtest::curve_word_trace(layout(), traced);
         curve_input input{};
         input.points = trace.data();
         input.point_count = static_cast<uint32_t>(trace.size());
         input.request_size = size;
         input.chinese = chinese;
+        input.options = options;
         hints_ = hints;
         return run(
-            [&](result_page* page) { return nerith_curve_search(&owner_, &input, page) == 0; },
+            [&](result_page* page) { return nerith_curve_search(owner(), &input, page) == 0; },
             size);
     }
     std::vector<result_item> next(uint16_t size) {
         return run(
             [&](result_page* page) {
-                return nerith_curve_retrieve_next_page(&owner_, size, page) == 1;
+                return nerith_curve_retrieve_next_page(owner(), size, page) == 1;
             },
             size);
     }
@@ -89,14 +79,7 @@ private:
         return items;
     }
 
-    kvtest::BuiltChineseImage image_;
-    std::unique_ptr<kvtest::OpenedChineseImage> opened_;
-    std::vector<uint8_t> config_ = kvtest::qwerty_config_image();
-    std::vector<uint8_t> index_;
-    dictionary_file config_file_{};
-    dictionary_file index_file_{};
-    dictionary_handle handle_{};
-    curve_owner owner_{};
+    std::unique_ptr<kvtest::PinyinGestureImage> gesture_;
     filter_spelling_list* hints_ = nullptr;
 };
 
@@ -116,6 +99,40 @@ TEST(GesturePinyinSource, ZhongguoTraceFindsItsPhrase) {
               std::u16string(u"zhong\0guo\0\0", 11));
     EXPECT_EQ(page[0].item.priority, convert_pri255_to_pri7(180));
     EXPECT_EQ(page[0].source, g.owner()->handle);
+}
+
+// The source keeps what it read of the image from one search to the next: a run of searches
+// on one context pages as each search on a fresh one.
+TEST(GesturePinyinSource, SearchesInARowPageAsOnAFreshContext) {
+    PinyinGesture shared;
+    ASSERT_TRUE(shared.ok());
+    for (const char* traced : {"zhongguo", "yi", "zg", "zhong", "yi", "zhongguo"}) {
+        SCOPED_TRACE(traced);
+        PinyinGesture fresh;
+        const std::vector<result_item> expected = fresh.search(traced, 30);
+        const std::vector<result_item> got = shared.search(traced, 30);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(word_of(got[i]), word_of(expected[i]));
+    }
+}
+
+TEST(GesturePinyinSource, InitialsTraceFindsThePhraseUnlessAbbreviationsAreOff) {
+    PinyinGesture g;
+    ASSERT_TRUE(g.ok());
+    auto has_zhongguo = [](const std::vector<result_item>& page) {
+        return std::any_of(page.begin(), page.end(), [](const result_item& item) {
+            return word_of(item) == u"\u4E2D\u56FD";
+        });
+    };
+    const std::vector<result_item> page = g.search("zg", 10);
+    ASSERT_TRUE(has_zhongguo(page));
+    // The evidence is the phrase's reading, not the abbreviation traced.
+    for (const result_item& item : page) {
+        if (word_of(item) != u"\u4E2D\u56FD") continue;
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(item.evidence), 11),
+                  std::u16string(u"zhong\0guo\0\0", 11));
+    }
+    EXPECT_FALSE(has_zhongguo(g.search("zg", 10, nullptr, nullptr, CURVE_OPTION_NO_ABBREVIATIONS)));
 }
 
 TEST(GesturePinyinSource, ANodeOffersAtMostAHundredPhrases) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "gesture/nerith_curve.h"
+#include "support/chinese/chinese_image_builder.h"
 #include "support/gesture/curve_config_builder.h"
 #include "support/gesture/gesture_dictionary.h"
 
@@ -91,6 +92,56 @@ TEST(GestureUserSource, GrowsByAHundredAndStopsWhereTheNextFieldEnds) {
          i = static_cast<int32_t>(s.source->entries[i].packed >> 15))
         ++steps;
     EXPECT_EQ(steps, CURVE_USER_MAX_ENTRIES);
+}
+
+TEST(GestureUserSource, PinyinWordsGrowTheRoomLikeWesternOnes) {
+    Source s(VQ_DICTIONARY_TYPE_PINYIN);
+    const std::u16string one = u"zhong#\u4e2d";
+    std::vector<vqunicode_t> units(one.begin(), one.end());
+    units.push_back(0);
+    for (uint32_t i = 0; i < 4000; ++i)
+        curve_add_user_word(s.source, s.config.layout(), units.data(), i);
+    EXPECT_EQ(s.source->capacity, 4000);
+    curve_add_user_word(s.source, s.config.layout(), units.data(), 4000);
+    EXPECT_EQ(s.source->count, 4001);
+    EXPECT_EQ(s.source->capacity, 4100);
+}
+
+TEST(GestureUserSource, FirstSyllableAndStrokeFilterOfPinyinCandidates) {
+    dictionary_handle handle{};
+    handle.dictionary_type = VQ_DICTIONARY_TYPE_PINYIN;
+    curve_owner owner{};
+    owner.handle = &handle;
+    struct Row {
+        const char16_t* reading;
+        const char16_t* filter;
+        int strokes;
+        int passes;
+    };
+    const Row rows[] = {
+        {u"bei`jing", u"", 0, 1},
+        {u"bei`jing", u"bei", 0, 1},
+        {u"bei`jing", u"jing", 0, 0},
+        {u"bei", u"bei", 0, 0},  // one syllable: nothing to fix the first of
+        {u"b`j`", u"b", 0, 1},
+        {u"bei`jing", u"be", 0, 0},
+        {u"bei`jing", u"", 1, 0},  // a stroke filter without a stroke image passes nothing
+    };
+    const std::u16string word = u"\u5317\u4eac";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(kvtest::utf8(row.reading) + " / " + kvtest::utf8(row.filter));
+        curve_query query{};
+        chinese_info chinese{};
+        for (int i = 0; row.filter[i] != 0; ++i) chinese.filter[i] = row.filter[i];
+        query.chinese = &chinese;
+        query.stroke_count = row.strokes;
+        const std::u16string reading = row.reading;
+        std::vector<vqunicode_t> r(reading.begin(), reading.end());
+        r.push_back(0);
+        std::vector<vqunicode_t> w(word.begin(), word.end());
+        w.push_back(0);
+        EXPECT_EQ(check_py_bihua(&owner, &query, r.data(), w.data()), row.passes);
+    }
 }
 
 TEST(GestureUserSource, LongWordsAreAlsoPredictions) {
