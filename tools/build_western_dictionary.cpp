@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/trie/western_dictionary_builder.h"
+#include "tools/image_file.h"
 
 namespace {
 
@@ -73,13 +74,6 @@ std::string key_of(const std::string& word) {
     return key;
 }
 
-bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) std::cerr << "cannot write " << path << "\n";
-    return static_cast<bool>(out);
-}
-
 int usage() {
     std::cerr << "usage: build_western_dictionary --words FILE [--counts DB] [--language en] "
                  "--out DIR\n";
@@ -132,9 +126,9 @@ int main(int argc, char** argv) {
     std::error_code made;
     std::filesystem::create_directories(out_dir, made);
     const std::string base = out_dir + "/";
-    if (!write_file(base + "w_" + language + ".rom", files.rom) ||
-        !write_file(base + "w_" + language + ".ram", files.ram) ||
-        !write_file(base + "western_" + language + ".usr", kvtest::western_user_file(language))) {
+    if (!write_image_file(base + "w_" + language + ".rom", files.rom) ||
+        !write_image_file(base + "w_" + language + ".ram", files.ram) ||
+        !write_image_file(base + "western_" + language + ".usr", kvtest::western_user_file(language))) {
         return 1;
     }
     std::cout << words.size() << " words (" << skipped << " passed over), rom "

@@ -156,14 +156,41 @@ int walk(Walk& w, Step s) {
             result |= walk(w, next);
         }
     }
+    // Which children can lead anywhere: those an entry's token names, and every child when
+    // partial syllables continue here. Without either the children are not read at all.
+    const bool match_entries = (!s.after_separator || s.partial || previous_final) && entries > 0;
+    const bool partial_here = w.allow_partial && !s.partial && !previous_final;
+    const bool at_end = position == w.end;
+    const bool inner_possible = s.continue_partial && s.node != 0;
+    if (!match_entries && !(partial_here && (at_end || inner_possible))) return result;
+    // The tokens the entries offer, so that a child no entry names is passed at once.
+    uint64_t offered[4] = {0, 0, 0, 0};
+    if (match_entries) {
+        for (int e = 1; e <= entries; ++e) {
+            const uint8_t token = w.lattice->cells[position][e].token;
+            offered[token >> 6] |= uint64_t{1} << (token & 63);
+        }
+    }
+    // A pinyin node's labels in place when they lie inside a memory image.
+    const uint8_t* labels = w.zhuyin ? nullptr : ncd_img_bytes_at(store, s.node + 1, n);
     for (int i = 0; i < n; ++i) {
-        uint32_t label = w.zhuyin ? ncps_img_read_label(store, s.node, h, i)
-                                  : ncd_img_read_label(store, s.node, h, i);
+        uint32_t label = labels != nullptr ? labels[i]
+                         : w.zhuyin        ? ncps_img_read_label(store, s.node, h, i)
+                                           : ncd_img_read_label(store, s.node, h, i);
         if (label == 0) continue;
-        uint32_t child = w.zhuyin ? ncps_img_read_edge(store, s.node, h, i)
-                                  : ncd_img_read_edge(store, s.node, h, i);
+        // The child's position is read only once it is followed.
+        uint32_t child = 0;
+        bool child_read = false;
+        auto child_at = [&]() {
+            if (!child_read) {
+                child = w.zhuyin ? ncps_img_read_edge(store, s.node, h, i)
+                                 : ncd_img_read_edge(store, s.node, h, i);
+                child_read = true;
+            }
+            return child;
+        };
         int matched = 0;
-        if ((!s.after_separator || s.partial || previous_final) && entries > 0) {
+        if (match_entries && label <= 0xFF && ((offered[label >> 6] >> (label & 63)) & 1) != 0) {
             for (int e = 1; e <= entries; ++e) {
                 const token_entry& entry = w.lattice->cells[position][e];
                 if (entry.token != label) continue;
@@ -172,13 +199,12 @@ int walk(Walk& w, Step s) {
                     continue;  // never a final right after a final
                 }
                 matched = 1;
-                result |= follow(w, s, child, entry.typed_token, entry.span, 0);
+                result |= follow(w, s, child_at(), entry.typed_token, entry.span, 0);
             }
         }
-        if (!w.allow_partial || s.partial || previous_final) continue;
-        bool at_end = position == w.end;
-        bool inner = s.continue_partial && s.node != 0 && (s.after_separator || !matched);
-        if (at_end || inner) result |= follow(w, s, child, static_cast<uint8_t>(label), 0, 1);
+        if (!partial_here) continue;
+        bool inner = inner_possible && (s.after_separator || !matched);
+        if (at_end || inner) result |= follow(w, s, child_at(), static_cast<uint8_t>(label), 0, 1);
     }
     return result;
 }

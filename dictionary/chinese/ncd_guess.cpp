@@ -82,12 +82,26 @@ void ncd_guess_fresh_state(const ncd_search_handle* handle, ncd_guess_cell* cell
     cell->cell_index = c->cell_index;
 }
 
+// A matrix cleared before holds zeros outside the cells its last guess used: only those are
+// cleared again (the whole matrix is 64 x 64 cells, and clearing it on every key cost more than
+// the search). Any other matrix is cleared whole.
+static const uint32_t kClearedMark = 0x6d617478;
+
 void ncd_guess_clear_matrix(ncd_guess_matrix* matrix, int n) {
-    std::memset(matrix, 0, sizeof(*matrix));
     if (n > NCD_GUESS_SIZE) n = NCD_GUESS_SIZE;
+    if (n < 0) n = 0;
+    if (matrix->mark != kClearedMark || matrix->used < 0 || matrix->used > NCD_GUESS_SIZE) {
+        std::memset(matrix, 0, sizeof(*matrix));
+        matrix->mark = kClearedMark;
+    } else {
+        for (int i = 0; i < matrix->used; ++i) {
+            std::memset(matrix->cells[i], 0, sizeof(ncd_guess_cell) * static_cast<size_t>(matrix->used));
+        }
+    }
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) matrix->cells[i][j].cost = NCD_GUESS_EMPTY;
     }
+    matrix->used = n;
 }
 
 void ncd_guess_free_matrix(ncd_guess_matrix* matrix, int n) {

@@ -38,6 +38,9 @@ struct ncd_guess_cell {
 
 struct ncd_guess_matrix {
     ncd_guess_cell cells[NCD_GUESS_SIZE][NCD_GUESS_SIZE];
+    // Once cleared (mark set), every cell outside the first `used` rows and columns is zero.
+    uint32_t mark;
+    int32_t used;
 };
 
 struct ncd_guess_unit {

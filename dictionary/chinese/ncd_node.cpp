@@ -12,7 +12,7 @@ static const int kMaxPhraseLength = 63;
 // exhaust the stack.
 static const int kMaxWalkDepth = 2 * kMaxPhraseLength + 2;
 
-uint32_t ncd_img_read_bytes(image_store* store, uint32_t offset, int n) {
+uint32_t ncd_img_read_bytes_through(image_store* store, uint32_t offset, int n) {
     uint8_t bytes[4] = {0, 0, 0, 0};
     if (n < 1 || n > 4) return 0;
     if (store->read(bytes, static_cast<uint32_t>(n), store->base + offset, store) != n) return 0;
@@ -23,10 +23,6 @@ uint32_t ncd_img_read_bytes(image_store* store, uint32_t offset, int n) {
 
 static int header_size(int zhuyin) {
     return zhuyin ? 2 : 1;
-}
-
-int ncd_node_child_count(uint32_t h, int zhuyin) {
-    return zhuyin ? static_cast<int>((h >> 8) & 0xFF) : static_cast<int>(h & 0x3F);
 }
 
 int ncd_node_type(uint32_t h, int zhuyin) {
@@ -126,8 +122,15 @@ static int phrase_length(image_store* store, uint32_t node, uint32_t h, int zhuy
 }
 
 static uint32_t row_at(image_store* store, int r, uint32_t node, uint32_t h, int zhuyin) {
-    uint32_t n = static_cast<uint32_t>(num_phrase(store, node, h, zhuyin));
-    uint32_t l = static_cast<uint32_t>(phrase_length(store, node, h, zhuyin));
+    uint32_t n, l;
+    // The two count bytes in place when the image is in memory (every row read comes here).
+    if (const uint8_t* counts = ncd_img_bytes_at(store, count_bytes_at(node, h, zhuyin), 2)) {
+        n = counts[0] | static_cast<uint32_t>(counts[1] >> 6) << 8;
+        l = counts[1] & 0x3Fu;
+    } else {
+        n = static_cast<uint32_t>(num_phrase(store, node, h, zhuyin));
+        l = static_cast<uint32_t>(phrase_length(store, node, h, zhuyin));
+    }
     return ncd_node_text_area(node, h, zhuyin) + 2 * l * n +
            NCD_ROW_SIZE * static_cast<uint32_t>(r);
 }
@@ -163,9 +166,14 @@ static int32_t find_child_edge(image_store* store, uint32_t node, uint32_t label
                                int* out_index, int zhuyin) {
     int n = ncd_node_child_count(h, zhuyin);
     if (n == 0 || label > 0xFF) return -1;
-    uint8_t labels[255];
+    uint8_t copied[255];
     uint32_t at = node + header_size(zhuyin);
-    if (store->read(labels, static_cast<uint32_t>(n), store->base + at, store) != n) return -1;
+    // The labels in place when the image is in memory, else a copy.
+    const uint8_t* labels = ncd_img_bytes_at(store, at, n);
+    if (labels == nullptr) {
+        if (store->read(copied, static_cast<uint32_t>(n), store->base + at, store) != n) return -1;
+        labels = copied;
+    }
     const uint8_t* hit = ncd_find_label(labels, n, static_cast<uint8_t>(label));
     if (hit == nullptr) return -1;
     int i = static_cast<int>(hit - labels);
@@ -211,13 +219,6 @@ static void find_phrase_range(image_store* store, const vqunicode_t* text, int k
 
 uint32_t ncd_img_read_header(image_store* store, uint32_t node) {
     return node_header(store, node, 0);
-}
-uint32_t ncd_img_read_label(image_store* store, uint32_t node, uint32_t, int i) {
-    return ncd_img_read_bytes(store, node + 1 + static_cast<uint32_t>(i), 1);
-}
-uint32_t ncd_img_read_edge(image_store* store, uint32_t node, uint32_t h, int i) {
-    return ncd_img_read_bytes(
-        store, node + 1 + static_cast<uint32_t>(ncd_node_child_count(h, 0) + 3 * i), 3);
 }
 uint32_t ncd_img_read_meta_edge(image_store* store, uint32_t node, uint32_t, int i) {
     return ncd_img_read_bytes(store, node + 1 + 3 * static_cast<uint32_t>(i), 3);

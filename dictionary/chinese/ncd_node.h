@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "dictionary/dictionary_records.h"
+#include "dictionary/image_store.h"
 
 struct image_store;
 struct ncd_image_context;
@@ -19,8 +20,32 @@ enum : uint32_t {
     NCD_ROW_SIZE = 5,
 };
 
-// Raw reads.
-uint32_t ncd_img_read_bytes(image_store* store, uint32_t offset, int n);
+// Raw reads. n (1 to 4) little-endian bytes; inline, as every node read of a search comes here:
+// a memory store's bytes are read in place, with the same bounds as its reader.
+uint32_t ncd_img_read_bytes_through(image_store* store, uint32_t offset, int n);
+// The n bytes at the offset in place, or null unless the store is in memory and holds them all.
+inline const uint8_t* ncd_img_bytes_at(const image_store* store, uint32_t offset, int n) {
+    if (store->read != store_memory_read || n < 0) return nullptr;
+    const dictionary_file* file = store->file;
+    const uint32_t at = store->base + offset;
+    const uint32_t length = static_cast<uint32_t>(n);
+    if (file->data.bytes == nullptr || at > file->size || length > file->size - at) return nullptr;
+    return file->data.bytes + at;
+}
+inline uint32_t ncd_img_read_bytes(image_store* store, uint32_t offset, int n) {
+    if (store->read != store_memory_read) return ncd_img_read_bytes_through(store, offset, n);
+    const dictionary_file* file = store->file;
+    const uint32_t at = store->base + offset;
+    const uint32_t length = static_cast<uint32_t>(n);
+    if (n < 1 || n > 4 || file->data.bytes == nullptr || at > file->size ||
+        length > file->size - at) {
+        return 0;
+    }
+    const uint8_t* p = file->data.bytes + at;
+    uint32_t value = 0;
+    for (int i = 0; i < n; ++i) value |= static_cast<uint32_t>(p[i]) << (8 * i);
+    return value;
+}
 void ncd_img_read_labels(image_store* store, uint32_t node, int n, uint8_t* out);
 void ncd_img_read_edges(image_store* store, uint32_t node, int n, uint32_t* out);
 void ncd_img_read_meta_edges(image_store* store, uint32_t position, int n, uint32_t* out);
@@ -30,7 +55,9 @@ void ncd_img_read_phrase(image_store* store, vqunicode_t* out, uint32_t offset, 
 int ncd_cmp_phrase_unicode(const vqunicode_t* a, int length_a, const vqunicode_t* b, int length_b);
 
 // Node header fields; h is the header as read.
-int ncd_node_child_count(uint32_t h, int zhuyin);
+inline int ncd_node_child_count(uint32_t h, int zhuyin) {
+    return zhuyin ? static_cast<int>((h >> 8) & 0xFF) : static_cast<int>(h & 0x3F);
+}
 int ncd_node_type(uint32_t h, int zhuyin);
 // The position of the text area.
 uint32_t ncd_node_text_area(uint32_t node, uint32_t h, int zhuyin);
@@ -40,8 +67,13 @@ int ncd_child_in_graph(const ncd_image_context* context, uint32_t parent, uint32
 
 // Pinyin nodes (one header byte).
 uint32_t ncd_img_read_header(image_store* store, uint32_t node);
-uint32_t ncd_img_read_label(image_store* store, uint32_t node, uint32_t h, int i);
-uint32_t ncd_img_read_edge(image_store* store, uint32_t node, uint32_t h, int i);
+inline uint32_t ncd_img_read_label(image_store* store, uint32_t node, uint32_t, int i) {
+    return ncd_img_read_bytes(store, node + 1 + static_cast<uint32_t>(i), 1);
+}
+inline uint32_t ncd_img_read_edge(image_store* store, uint32_t node, uint32_t h, int i) {
+    return ncd_img_read_bytes(
+        store, node + 1 + static_cast<uint32_t>(ncd_node_child_count(h, 0) + 3 * i), 3);
+}
 uint32_t ncd_img_read_meta_edge(image_store* store, uint32_t node, uint32_t h, int i);
 int ncd_img_read_num_phrase(image_store* store, uint32_t node, uint32_t h);
 int ncd_img_read_phrase_length(image_store* store, uint32_t node, uint32_t h);

@@ -362,9 +362,10 @@ int run(ncd_search_handle* handle, const token_lattice* lattice, ncd_guess_summa
 int ncd_move_nonfull_records(result_set* records, int results, int nonfull) {
     int moved = nonfull < NCD_RESULT_CAPACITY - results ? nonfull : NCD_RESULT_CAPACITY - results;
     if (moved <= 0) return results;
-    // Reversing [results, 3071] in place brings 3071, 3070, ... right behind the results; no
-    // record is copied, so none is lost, doubled or freed twice.
-    for (int i = results, j = NCD_RESULT_CAPACITY - 1; i < j; ++i, --j) {
+    // Swapping the ends of [results, 3071] pairwise brings 3071, 3070, ... right behind the
+    // results, as reversing the whole range would; no record is copied, so none is lost, doubled
+    // or freed twice. The records beyond the moved ones are spare, in any order.
+    for (int i = results, j = NCD_RESULT_CAPACITY - 1; i < j && i < results + moved; ++i, --j) {
         result_set t = records[i];
         records[i] = records[j];
         records[j] = t;

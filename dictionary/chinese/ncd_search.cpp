@@ -192,7 +192,7 @@ void ncd_reset_search_state(ncd_module_state* state) {
     state->search_mode = NCD_SEARCH_NORMAL;
     for (int32_t i = 0; i < state->result_count; ++i) ncd_free_result_path(&state->results[i]);
     state->result_count = 0;
-    ncd_lattice_clear(&state->lattice);
+    ncd_lattice_reset(&state->lattice);
     memset(state->key_cells, 0, sizeof(state->key_cells));
     state->key_positions = 0;
     memset(state->typed_letters, 0, sizeof(state->typed_letters));

@@ -12,6 +12,17 @@ void ncd_lattice_clear(token_lattice* lattice) {
     std::memset(lattice, 0, sizeof(*lattice));
 }
 
+void ncd_lattice_reset(token_lattice* lattice) {
+    const int written = lattice->written < 0 ? 0
+                        : lattice->written > NCD_LATTICE_POSITIONS ? NCD_LATTICE_POSITIONS
+                                                                    : lattice->written;
+    std::memset(lattice->cells, 0, sizeof(lattice->cells[0]) * static_cast<size_t>(written));
+    std::memset(lattice->entry_count, 0, sizeof(lattice->entry_count));
+    std::memset(lattice->removal, 0, sizeof(lattice->removal));
+    lattice->count = 0;
+    lattice->written = 0;
+}
+
 int ncd_lattice_append(token_lattice* lattice, int position, uint8_t token, uint8_t typed,
                        uint8_t span, uint8_t corrections, uint8_t flags) {
     if (position < 0 || position >= NCD_LATTICE_POSITIONS) return -1;
@@ -25,6 +36,7 @@ int ncd_lattice_append(token_lattice* lattice, int position, uint8_t token, uint
     e->flags = flags;
     lattice->entry_count[position] = static_cast<int8_t>(n + 1);
     if (lattice->count < position + 1) lattice->count = static_cast<int8_t>(position + 1);
+    if (lattice->written < position + 1) lattice->written = static_cast<int8_t>(position + 1);
     return 0;
 }
 

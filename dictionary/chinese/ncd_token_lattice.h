@@ -36,6 +36,7 @@ struct token_lattice {
     token_entry cells[NCD_LATTICE_POSITIONS][NCD_LATTICE_SLOTS];
     int8_t entry_count[NCD_LATTICE_POSITIONS];
     uint8_t removal[NCD_LATTICE_POSITIONS];
+    int8_t written;  // 1 + the highest position appended to since the last clear
 };
 
 // The letters one key offers.
@@ -45,6 +46,9 @@ struct key_context_cell {
 };
 
 void ncd_lattice_clear(token_lattice* lattice);
+// The same for a lattice cleared before and only appended to since: only the positions written
+// are cleared (the search's reset, on every key).
+void ncd_lattice_reset(token_lattice* lattice);
 // Appends an entry; 0, or -1 when the position is outside the lattice or its cell is full.
 int ncd_lattice_append(token_lattice* lattice, int position, uint8_t token, uint8_t typed,
                        uint8_t span, uint8_t corrections, uint8_t flags);

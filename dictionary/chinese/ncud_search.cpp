@@ -130,6 +130,7 @@ int ncud_add_result(ncd_search_handle* handle, ncud_dictionary* store, const ncu
     out->next = store->chain_heads[match->position];
     store->chain_heads[match->position] = static_cast<uint16_t>(store->result_count);
     ++store->result_count;
+    if (store->result_count > store->results_used) store->results_used = store->result_count;
     return 1;
 }
 
@@ -319,11 +320,14 @@ int ncud_dict_find_result(ncd_search_handle* handle, ncud_dictionary* store,
                           const token_lattice* lattice, ncd_guess_summary* summary,
                           int filter_length, int per_lemma) {
     if (store == nullptr || lattice == nullptr) return 0;
-    for (uint32_t i = 0; i < NCUD_RESULT_RECORDS; ++i) {
+    const uint32_t used = store->results_used < NCUD_RESULT_RECORDS ? store->results_used
+                                                                     : NCUD_RESULT_RECORDS;
+    for (uint32_t i = 0; i < used; ++i) {
         nerith_free(store->results[i].path);
         store->results[i].path = nullptr;
         store->results[i].next = kNoRecord;
     }
+    store->results_used = 0;
     store->result_count = 0;
     // Allocation failure leaves the table empty (the trace writes nothing).
     if (ncud_begin_results(store) != 0) return 0;
@@ -399,6 +403,7 @@ int ncud_search_association(ncud_dictionary* store, const vqunicode_t* text) {
         out->next = store->chain_heads[i];
         store->chain_heads[i] = static_cast<uint16_t>(store->result_count);
         ++store->result_count;
+        if (store->result_count > store->results_used) store->results_used = store->result_count;
     }
     return 0;
 }

@@ -186,6 +186,7 @@ ncud_dictionary* NCUD_load(dictionary_file* file, int is_cell, uint32_t cell_ind
         static_cast<ncud_result*>(nerith_malloc(sizeof(ncud_result) * NCUD_RESULT_RECORDS));
     if (store->results != nullptr) {
         std::memset(store->results, 0, sizeof(ncud_result) * NCUD_RESULT_RECORDS);
+        store->results_used = NCUD_RESULT_RECORDS;
     }
     store->ram = vq_ram_init_by_img(file);
     store->is_cell = is_cell ? 1 : 0;

@@ -91,6 +91,8 @@ struct ncud_dictionary {
     uint32_t spare_bytes;
     ncud_result* results;  // NCUD_RESULT_RECORDS
     uint32_t result_count;
+    // Records at and past this one hold no path: a search clears only those below.
+    uint32_t results_used;
     uint16_t* chain_heads;  // one per lemma during a search
 };
 

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "core/candidate_item.h"
@@ -21,20 +19,12 @@
 #include "core/word_holder.h"
 #include "support/core_fakes/char_traits_fake.h"
 #include "script/bindings/binding_fixture.h"
+#include "demo_files.h"
 
 namespace {
 
-std::string demo_script(const std::string& name) {
-    std::ifstream in(std::string(KV_DEMO_ENGLISH_DIR) + "/" + name + ".lua");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void add_scripts(BindingFixture* f) {
-    for (const char* name : {"en", "en_qwerty", "en_traits"}) {
-        const std::string text = demo_script(name);
-        ASSERT_FALSE(text.empty()) << name;
-        f->storage.add_file(name, text);
-    }
+    kvtest::add_demo_scripts(f, KV_DEMO_ENGLISH_DIR, {"en", "en_qwerty", "en_traits"});
 }
 
 TEST(EnglishScriptsTest, LanguageNamesTheWesternDictionaryFiles) {
@@ -91,11 +81,6 @@ TEST(EnglishScriptsTest, LetterKeysTypeTheirLetters) {
 
 namespace {
 
-std::string binary_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string narrow(const u16string& text) {
     std::string out;
     for (char16_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
@@ -107,11 +92,8 @@ std::string narrow(const u16string& text) {
 TEST(EnglishScriptsTest, CoreDictionaryOffersTheMeantWordOnTheFirstPage) {
     BindingFixture f;
     add_scripts(&f);
-    for (const char* name : {"w_en.rom", "w_en.ram", "western_en.usr"}) {
-        const std::string bytes = binary_file(std::string(KV_ENGLISH_DIR) + "/" + name);
-        ASSERT_FALSE(bytes.empty()) << name << ": the image tool did not run";
-        f.storage.add_file(name, bytes);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        kvtest::add_demo_images(&f, KV_ENGLISH_DIR, {"w_en.rom", "w_en.ram", "western_en.usr"}));
     ILanguageLoader* loader = f.host->get_language_loader();
     std::unique_ptr<ILanguageConfig> language(loader->create_language("en"));
     ASSERT_EQ(loader->load_language(loader->get_file_cache(), language.get()), 1);

@@ -20,7 +20,9 @@ import com.quenlo.inkwarden5.engine.Storage;
  * Types a word list letter by letter through the engine as the host would, with the demo's
  * settings, and times every key: the key, the event loop and reading the first candidate page
  * back. After each word the best candidate is selected (untimed), which commits it and clears
- * the composition. Prints keys, median and p99 time per key and the resident memory.
+ * the composition. Prints keys, median and p99 time per key, the resident memory and a hash of
+ * every page read (which a change that keeps the results keeps). The demo's English by default;
+ * -Dkv.bench.language=zh types the pinyin of a list whose second column is the word meant.
  */
 public final class EnglishBench {
     private static final int PAGE_SIZE = 10;
@@ -31,6 +33,11 @@ public final class EnglishBench {
     // Under callgrind, cheap getters mark where counting starts and ends: "word" brackets each
     // word's keys (not the selection that clears it), "loop" the whole typing loop.
     private final String marks = System.getProperty("kv.bench.marks", "");
+    private final String language = System.getProperty("kv.bench.language", "en");
+    // FNV-1a over the texts of every page read.
+    private long pagesHash = 0xcbf29ce484222325L;
+    // Words whose meant text (the list's second column) is the first candidate after the last key.
+    private int meantFirst;
     // Each key's place in its word (0 the first letter), for the breakdown of the times.
     private int[] places;
 
@@ -41,7 +48,7 @@ public final class EnglishBench {
             System.err.println("usage: EnglishBench <words file> <word count> <folder>...");
             System.exit(2);
         }
-        List<String> words = readWords(Path.of(args[0]), Integer.parseInt(args[1]));
+        List<String[]> words = readWords(Path.of(args[0]), Integer.parseInt(args[1]));
         long rssStart = rssKb();
         System.loadLibrary("marovia");
         Path work = Files.createTempDirectory("marovia-bench");
@@ -55,12 +62,14 @@ public final class EnglishBench {
         System.exit(status);
     }
 
-    private int run(File folder, List<String> words, long rssStart) throws IOException {
-        Storage storage = new Storage(folder, "en");
+    private int run(File folder, List<String[]> words, long rssStart) throws IOException {
+        Storage storage = new Storage(folder, language);
         long rssBeforeLoad = rssKb();
-        marovia.initialImeCore(EnglishDemo.englishSettings(), storage, new Config(), new OS());
+        marovia.initialImeCore(language.equals("zh") ? PinyinDemo.pinyinSettings()
+                                                     : EnglishDemo.englishSettings(),
+                               storage, new Config(), new OS());
         try {
-            if (!EnglishDemo.startEnglishInput(marovia)) return 1;
+            if (!EnglishDemo.startInput(marovia, language)) return 1;
             long rssLoaded = rssKb();
             long[] times = type(words);
             long rssAfter = rssKb();
@@ -74,12 +83,18 @@ public final class EnglishBench {
             String text = editor.text();
             System.out.printf("committed text begins: \"%s\"%n",
                               text.substring(0, Math.min(text.length(), 72)));
-            List<String> committed = Arrays.asList(text.trim().split(" +"));
-            int same = 0;
-            for (int i = 0; i < Math.min(committed.size(), words.size()); i++) {
-                if (committed.get(i).equals(words.get(i))) same++;
+            if (language.equals("zh")) {
+                System.out.printf("words whose first candidate is the word: %d of %d%n",
+                                  meantFirst, words.size());
+            } else {
+                List<String> committed = Arrays.asList(text.trim().split(" +"));
+                int same = 0;
+                for (int i = 0; i < Math.min(committed.size(), words.size()); i++) {
+                    if (committed.get(i).equals(words.get(i)[0])) same++;
+                }
+                System.out.printf("words committed as typed: %d of %d%n", same, words.size());
             }
-            System.out.printf("words committed as typed: %d of %d%n", same, words.size());
+            System.out.printf("pages hash %016x%n", pagesHash);
             return 0;
         } finally {
             marovia.unInitialImeCore();
@@ -87,14 +102,15 @@ public final class EnglishBench {
         }
     }
 
-    private long[] type(List<String> words) {
+    private long[] type(List<String[]> words) {
         int keys = 0;
-        for (String w : words) keys += w.length();
+        for (String[] w : words) keys += w[0].length();
         long[] times = new long[keys];
         places = new int[keys];
         int k = 0;
         if (marks.equals("loop")) marovia.getEnabledLanguageCount();
-        for (String word : words) {
+        for (String[] line : words) {
+            String word = line[0];
             int[] keyIds = new int[word.length()];
             for (int i = 0; i < keyIds.length; i++) {
                 keyIds[i] = marovia.getKeyId(word.substring(i, i + 1));
@@ -110,6 +126,11 @@ public final class EnglishBench {
                 times[k++] = System.nanoTime() - start;
             }
             if (marks.equals("word")) marovia.getEnabledLanguageId(0);
+            if (line.length > 1 && marovia.hasCandidate()
+                && marovia.getCandidateItem(marovia.getCandidateFirstIndex(), item) != null
+                && line[1].equals(item.text)) {
+                meantFirst++;
+            }
             if (readFirstPage() > 0) {
                 marovia.fireSelectCandidateOperation(marovia.getCandidateFirstIndex());
             } else {
@@ -128,9 +149,17 @@ public final class EnglishBench {
         int n = 0;
         for (int i = first; i < first + PAGE_SIZE; i++) {
             if (marovia.getCandidateItem(i, item) == null || item.text == null) break;
+            hash(item.text);
             n++;
         }
         return n;
+    }
+
+    private void hash(String text) {
+        for (byte b : text.getBytes(StandardCharsets.UTF_8)) {
+            pagesHash = (pagesHash ^ (b & 0xFF)) * 0x100000001b3L;
+        }
+        pagesHash = (pagesHash ^ 0xFF) * 0x100000001b3L;
     }
 
     private static final int PLACES_SHOWN = 6;
@@ -162,13 +191,14 @@ public final class EnglishBench {
                              sorted[n - 1] / 1e3, total / 1e3 / n);
     }
 
-    private static List<String> readWords(Path file, int limit) throws IOException {
-        List<String> words = new ArrayList<>();
+    /** The list's lines as their tab-separated columns: the keys typed first. */
+    private static List<String[]> readWords(Path file, int limit) throws IOException {
+        List<String[]> words = new ArrayList<>();
         for (String line : Files.readAllLines(file, StandardCharsets.UTF_8)) {
-            String word = line.split("\t", 2)[0].trim();
-            if (word.isEmpty()) continue;
+            String[] columns = line.trim().split("\t");
+            if (columns[0].isEmpty()) continue;
             if (words.size() == limit) break;
-            words.add(word);
+            words.add(columns);
         }
         return words;
     }

@@ -47,14 +47,27 @@ public final class EnglishDemo {
     private EnglishDemo() {}
 
     public static void main(String[] args) throws IOException {
+        runOnCopies(args, "usage: EnglishDemo <folder>... (the startup scripts, the English scripts"
+                          + " and the English images)",
+                    folder -> new EnglishDemo().run(folder));
+    }
+
+    /** A demo's typing over its working folder; the exit status. */
+    interface Typing {
+        int run(File folder) throws IOException;
+    }
+
+    /**
+     * Loads the library, copies the files of the given folders into a fresh working folder and
+     * types there, then exits with the typing's status. The engine learns into its writable
+     * files: it works on copies, so every run starts from the images as built.
+     */
+    static void runOnCopies(String[] args, String usage, Typing typing) throws IOException {
         if (args.length == 0) {
-            System.err.println("usage: EnglishDemo <folder>... (the startup scripts, the English"
-                               + " scripts and the English images)");
+            System.err.println(usage);
             System.exit(2);
         }
         System.loadLibrary("marovia");
-        // The engine learns into its writable files: it works on copies, so every run starts
-        // from the images as built.
         for (String folder : args) {
             if (!new File(folder).isDirectory()) {
                 System.err.println("not a folder: " + folder);
@@ -65,7 +78,7 @@ public final class EnglishDemo {
         int status;
         try {
             for (String folder : args) copyFiles(new File(folder).toPath(), work);
-            status = new EnglishDemo().run(work.toFile());
+            status = typing.run(work.toFile());
         } finally {
             deleteTree(work);
         }
@@ -76,7 +89,7 @@ public final class EnglishDemo {
         Storage storage = new Storage(folder, "en");
         marovia.initialImeCore(englishSettings(), storage, new Config(), new OS());
         try {
-            if (!startEnglishInput(marovia)) return 1;
+            if (!startInput(marovia, "en")) return 1;
             type();
             return 0;
         } finally {
@@ -100,14 +113,14 @@ public final class EnglishDemo {
         return settings;
     }
 
-    /** Starts input in a plain text field; false (with a message) where English did not load. */
-    static boolean startEnglishInput(Marovia marovia) {
+    /** Starts input in a plain text field; false (with a message) where the language did not load. */
+    static boolean startInput(Marovia marovia, String language) {
         marovia.fireStartInputOperation(CAPS_NONE, INPUT_TYPE_TEXT);
         marovia.processEvent();
         marovia.fireStartInputViewOperation(CAPS_NONE, INPUT_TYPE_TEXT);
         marovia.processEvent();
-        if (!"en".equals(marovia.getCurrentLanguageId()) || marovia.getErrorCode() != 0) {
-            System.err.println("English did not load: error " + marovia.getErrorCode() + " "
+        if (!language.equals(marovia.getCurrentLanguageId()) || marovia.getErrorCode() != 0) {
+            System.err.println(language + " did not load: error " + marovia.getErrorCode() + " "
                                + marovia.getErrorMsg());
             return false;
         }
@@ -162,6 +175,11 @@ public final class EnglishDemo {
     }
 
     private List<String> firstPage() {
+        return firstPage(marovia);
+    }
+
+    /** The texts of the first candidate page, best first. */
+    static List<String> firstPage(Marovia marovia) {
         List<String> words = new ArrayList<>();
         if (!marovia.hasCandidate()) return words;
         int first = marovia.getCandidateFirstIndex();

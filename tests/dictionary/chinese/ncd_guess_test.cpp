@@ -243,3 +243,27 @@ TEST_F(NcdGuessTest, SeparatorJoinsTheSpans) {
 }
 
 }  // namespace
+
+namespace {
+
+// A matrix reused by smaller guesses reads as a freshly cleared one everywhere: the scoring
+// reads the cell below the last column (row n), which a larger guess had marked empty.
+TEST(NcdGuessMatrixTest, ClearingAfterALargerGuessLeavesWhatAFreshClearLeaves) {
+    MatrixHolder reused;
+    MatrixHolder fresh;
+    ncd_guess_clear_matrix(reused.matrix, 6);
+    reused.matrix->cells[5][5].cost = 7;
+    reused.matrix->cells[1][4].length = 3;
+    for (int n : {3, 1, 5, 0}) {
+        ncd_guess_clear_matrix(reused.matrix, n);
+        std::memset(fresh.matrix->cells, 0, sizeof(fresh.matrix->cells));
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) fresh.matrix->cells[i][j].cost = NCD_GUESS_EMPTY;
+        }
+        EXPECT_EQ(std::memcmp(reused.matrix->cells, fresh.matrix->cells, sizeof(fresh.matrix->cells)), 0)
+            << n;
+        if (n > 0) EXPECT_EQ(reused.matrix->cells[n][n - 1].cost, 0) << n;
+    }
+}
+
+}  // namespace
