@@ -8,7 +8,9 @@ int DuplicateFilter::filter(u16string& text, const u16string& prediction,
                             intptr_t aux_int2) {
     CandidateItem* existing = nullptr;
     for (CandidateItem* item : *items_) {
-        if (item->get_text() == text) {
+        // u16string's == compares the units before the lengths: most held words differ in length.
+        const u16string& held = item->get_text();
+        if (held.size() == text.size() && held == text) {
             existing = item;
             break;
         }

@@ -64,6 +64,12 @@ static u16string units_until_zero(const vqunicode_t* units, size_t capacity) {
     return u16string(units, units + n);
 }
 
+static void assign_until_zero(u16string& out, const vqunicode_t* units, size_t capacity) {
+    size_t n = 0;
+    while (n < capacity && units[n] != 0) ++n;
+    out.assign(units, units + n);
+}
+
 static void fill_letters(key_letters* out, const u16string& text) {
     const size_t n = std::min<size_t>(text.size(), VQ_KEY_LETTERS_SIZE);
     std::copy(text.begin(), text.begin() + static_cast<long>(n), out->letters);
@@ -315,22 +321,30 @@ void DictionaryEngine::load_word(uint32_t index) {
     ICharTraits* language_traits = traits();
     PendingInput* pending = env.pending_input;
 
-    const u16string w = units_until_zero(r.item.word, VQ_WORD_SIZE);
-    u16string t = w;
+    // Every word of a page is loaded into the same holder: the scratch and the holder's strings
+    // keep their room, so a load allocates nothing once they have grown.
+    u16string& w = word_units_;
+    assign_until_zero(w, r.item.word, VQ_WORD_SIZE);
+    const u16string* output = &w;
     if (traditional_output()) {
         if (conversion_index_ >= traditional_page_.count) {
             conversion_index_ = 0;
             simp_to_trad(w);
         }
         if (conversion_index_ < traditional_page_.count) {
-            t = units_until_zero(traditional_items_[conversion_index_].item.word, VQ_WORD_SIZE);
+            assign_until_zero(traditional_units_, traditional_items_[conversion_index_].item.word,
+                              VQ_WORD_SIZE);
+            output = &traditional_units_;
             ++conversion_index_;
             if (conversion_index_ < traditional_page_.count) --page_index_;
         }
     }
+    const u16string& t = *output;
 
-    u16string compact;
-    u16string spaced;
+    u16string& compact = word.spelled_input;
+    u16string& spaced = word.spaced_input;
+    compact.clear();
+    spaced.clear();
     split_evidence(r.evidence, VQ_EVIDENCE_SIZE, compact, spaced);
 
     if (pending != nullptr && pending->has_part(PendingPart::kComposing) &&
@@ -395,8 +409,6 @@ void DictionaryEngine::load_word(uint32_t index) {
             word.spaced_input = w;
             word.input_length = static_cast<int>(w.size());
         } else {
-            word.spelled_input = compact;
-            word.spaced_input = spaced;
             word.input_length = static_cast<int>(r.evidence_count);
         }
     } else if (!recompose.empty()) {
@@ -405,9 +417,8 @@ void DictionaryEngine::load_word(uint32_t index) {
         word.spaced_input = word.spelled_input;
         word.input_length = static_cast<int>(word.spelled_input.size());
     } else {
+        // The evidence is already in the holder's input strings.
         word.source = tag_source;
-        word.spelled_input = compact;
-        word.spaced_input = spaced;
         word.input_length = static_cast<int>(r.evidence_count);
     }
     word.cloud_extra = in_cloud_range(tag_source) ? tag_source - kCloudFirst : 0;

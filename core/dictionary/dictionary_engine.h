@@ -131,6 +131,8 @@ private:
     DictionaryWordHolder end_cursor_;
     uint32_t page_index_ = 0;
     uint32_t conversion_index_ = 0;
+    u16string word_units_;         // load_word's scratch: the word as the dictionary gives it
+    u16string traditional_units_;  // and its traditional form
     dictionary_handle* handle_ = nullptr;
     dictionary_input request_ = {};
     result_item items_[kPageSize] = {};

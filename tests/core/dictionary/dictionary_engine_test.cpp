@@ -129,6 +129,22 @@ TEST(DictionaryEngineTest, UpperMarksOfTheRecordsCapitaliseTheSpelledInput) {
     EXPECT_EQ(cursor->get_word()->get_input_length(), 3);
 }
 
+TEST(DictionaryEngineTest, EachPageWordCarriesOnlyItsOwnForms) {
+    // The words of a page are loaded one after another into the same holder.
+    DictionaryAdapter f;
+    f.open();
+    f.module().results = {kvtest::result(u("longer"), 1, 0, u("longer")),
+                          kvtest::result(u("ab"), 2, 0, u("ab"))};
+    compose(*f.environment.pending_input, "ab", {0, 0});
+    IWordHolder* cursor = search_composing(f);
+    EXPECT_EQ(u16string_to_utf8(cursor->get_word()->get_aux_text1()), "longer");
+    cursor->next();
+    EXPECT_EQ(u16string_to_utf8(cursor->get_word()->get_text()), "ab");
+    EXPECT_EQ(u16string_to_utf8(cursor->get_word()->get_prediction()), "ab");
+    EXPECT_EQ(u16string_to_utf8(cursor->get_word()->get_aux_text1()), "ab");
+    EXPECT_EQ(u16string_to_utf8(cursor->get_word()->get_aux_text2()), "ab ");
+}
+
 TEST(DictionaryEngineTest, RecomposeTextGoesBeforeTheWord) {
     struct Row {
         const char* recompose;
