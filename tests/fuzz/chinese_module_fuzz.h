@@ -1,6 +1,6 @@
-// What the pinyin and zhuyin module targets share: the key callback, the empty user image and the
-// reading of one round's search input, history and pages from the fuzzer's input (header only:
-// the targets are built outside CMake).
+// What the pinyin and zhuyin module targets share: the main image, the module opened over it and
+// an empty user image, the key callback, and a round's search, history and association read off
+// the fuzzer's input (header only: the targets are built outside CMake).
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,10 @@
 
 #include "dictionary/chinese/ncd_module.h"
 #include "fuzz_input.h"
+#include "support/chinese/chinese_image_builder.h"
 #include "support/chinese/user_dictionary_fixture.h"
 #include "support/dictionary/image_fixture.h"
+#include "support/dictionary/ram_image_fixture.h"
 
 namespace kvfuzz {
 
@@ -74,27 +76,71 @@ inline void read_search_input(FuzzInput& in, ChineseKeys* keys, vqunicode_t (*fi
     out_input->request_size = in.byte() % 41;
 }
 
-// Searches and turns one page over the caller's items and spelling list.
-inline result_page search_and_page(FuzzInput& in, const dictionary_ops& ops,
-                                   dictionary_handle* handle, const dictionary_input& input,
-                                   result_item* items, filter_spelling_list* list) {
-    result_page page = {};
-    page.items = items;
-    page.spelling_list = list;
-    ops.search(handle, &input, &page);
-    ops.retrieve_next_page(handle, in.byte() % 41, &page);
-    return page;
-}
+// A main image built once, where the host keeps it.
+struct ChineseRom {
+    explicit ChineseRom(const kvtest::ChineseImageSpec& plan)
+        : bytes(kvtest::build_chinese_image(plan).bytes),
+          file(kvtest::memory_record(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                     VQ_MEMORY_HOST, VQ_RomFile)) {}
+    std::vector<uint8_t> bytes;
+    dictionary_file file;
+};
 
-// A history of the page's items (page->count > 0) with tags from the input.
-inline word_history read_history(FuzzInput& in, const result_page& page) {
+// The module opened over the main image and a fresh empty user image (user_name names it in
+// its header); closed at the end. handle is null when the module refused the files.
+struct ChineseModuleRun {
+    ChineseModuleRun(ChineseRom* rom, const char* user_name, void (*build_ops)(dictionary_ops*))
+        : user(kvtest::RamStorage::kHeap, empty_user_image(user_name)) {
+        user.record()->role = VQ_UsrFile;
+        build_ops(&ops);
+        dictionary_file* files[] = {&rom->file, user.record()};
+        handle = ops.initialize(files, 2);
+    }
+    ~ChineseModuleRun() {
+        if (handle != nullptr) ops.deinitialize(handle);
+    }
+    ChineseModuleRun(const ChineseModuleRun&) = delete;
+    ChineseModuleRun& operator=(const ChineseModuleRun&) = delete;
+
+    kvtest::RamFile user;
+    dictionary_ops ops = {};
+    dictionary_handle* handle = nullptr;
+};
+
+// A round's page (over its own items and spelling list) and history.
+struct ChineseRound {
+    std::vector<result_item> items = std::vector<result_item>(40);
+    filter_spelling_list list = {};
+    result_page page = {};
     word_history history = {};
+};
+
+// One round: a search read off the input and one page turned; then, when it found anything, a
+// history of its items selected and their association asked for. False when the search found
+// nothing.
+inline bool play_round(FuzzInput& in, const ChineseModuleRun& run, ChineseKeys* keys,
+                       vqunicode_t (*filter_unit)(uint8_t), bool with_strokes,
+                       ChineseRound* out_round) {
+    dictionary_input input;
+    chinese_info info;
+    read_search_input(in, keys, filter_unit, with_strokes, &input, &info);
+    result_page& page = out_round->page;
+    page = {};
+    page.items = out_round->items.data();
+    page.spelling_list = &out_round->list;
+    run.ops.search(run.handle, &input, &page);
+    run.ops.retrieve_next_page(run.handle, in.byte() % 41, &page);
+    if (page.count == 0) return false;
+    word_history& history = out_round->history;
+    history = {};
     history.history_size = in.byte() % 9;  // beyond five is clamped
     for (uint32_t i = 0; i < VQ_MAX_HISTORY; ++i) {
         history.history_items[i] = page.items[i % page.count].item;
         history.history_items[i].tag = in.byte() % 10;
     }
-    return history;
+    run.ops.after_word_selected(run.handle, &history);
+    run.ops.retrieve_next_word_candidates(run.handle, &history, in.byte() % 41, &page);
+    return true;
 }
 
 }  // namespace kvfuzz
