@@ -204,6 +204,12 @@ int ncd_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, res
 int ncps_search(dictionary_handle* handle, const dictionary_input* input, result_page* page);
 int ncps_retrieve_next_page(dictionary_handle* handle, uint32_t request_size, result_page* page);
 void ncd_reset_search_state(ncd_module_state* state);
+// The start both searches share: the last search's state and the page emptied, the input's
+// options and the search limits taken. False when the input is refused (no codes, or more than
+// the record holds).
+bool ncd_begin_search(ncd_module_state* state, const dictionary_input* input, result_page* page);
+// The results of the user dictionary and the cell dictionaries after a main search.
+int ncd_user_result_count(const ncd_module_state* state);
 // Reads the keys into the key cells and picks the automaton; 0, or -1 when the main search is
 // off for this input (full pinyin) or the page is to be empty (double pinyin).
 int ncd_read_keys(ncd_module_state* state, const dictionary_input* input);

@@ -463,24 +463,37 @@ void ncd_first_place_pass(merge_iter* iter, int need, int lower_best) {
     for (int i = 0; i < kept_count; ++i) ncd_binary_heap_insert(heap, kept[i].key, kept[i].value);
 }
 
-int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_page* page) {
-    if (handle == nullptr || input == nullptr || page == nullptr) return 0;
-    ncd_module_state* state = ncd_state(handle);
+bool ncd_begin_search(ncd_module_state* state, const dictionary_input* input, result_page* page) {
     ncd_reset_search_state(state);
     NCUD_check_reload(state->user);
     if (page->spelling_list != nullptr) page->spelling_list->count = 0;
     page->count = 0;
     // More codes than the record holds is refused like an empty input.
-    if (input->input_codes_size == 0 || input->input_codes_size > VQ_MAX_INPUT_CODES) return 0;
+    if (input->input_codes_size == 0 || input->input_codes_size > VQ_MAX_INPUT_CODES) return false;
     state->chinese = input->chinese;
     state->input_options = input->options;
     state->py_options = input->chinese != nullptr ? input->chinese->py_options : 0;
-    state->shuangpin = (state->py_options & OPTION_SHUANGPIN) ? 1 : 0;
-    ncd_set_scoring_options(&state->scoring_options, 2, 0);
     const bool unbounded = (state->py_options & NCD_PY_OPTION_NO_LIMITS) != 0;
     state->search.result_limit = unbounded ? 0x7fffffff : NCD_RESULT_LIMIT;
     state->search.node_limit = unbounded ? 0x7fffffff : NCD_NODE_LIMIT;
     state->search.limit_reached = 0;
+    return true;
+}
+
+int ncd_user_result_count(const ncd_module_state* state) {
+    int count = state->user != nullptr ? static_cast<int>(state->user->result_count) : 0;
+    for (int32_t i = 0; i < state->cell_count; ++i) {
+        count += static_cast<int>(state->cells[i]->result_count);
+    }
+    return count;
+}
+
+int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_page* page) {
+    if (handle == nullptr || input == nullptr || page == nullptr) return 0;
+    ncd_module_state* state = ncd_state(handle);
+    if (!ncd_begin_search(state, input, page)) return 0;
+    state->shuangpin = (state->py_options & OPTION_SHUANGPIN) ? 1 : 0;
+    ncd_set_scoring_options(&state->scoring_options, 2, 0);
     ncd_set_bihua_mask(&state->strokes, input);
     const int keys = ncd_read_keys(state, input);
     if (keys != 0 && state->shuangpin) return 0;
@@ -498,10 +511,7 @@ int ncd_search(dictionary_handle* handle, const dictionary_input* input, result_
     int user_results = 0;
     if (state->main_search) {
         search_candidates(state, input, &summary);
-        if (state->user != nullptr) user_results = static_cast<int>(state->user->result_count);
-        for (int32_t i = 0; i < state->cell_count; ++i) {
-            user_results += static_cast<int>(state->cells[i]->result_count);
-        }
+        user_results = ncd_user_result_count(state);
     }
     if (state->main_search) ncd_search_guess(state, input, &summary);
     if (state->western_search && state->western_words != nullptr) {

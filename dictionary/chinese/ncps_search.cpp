@@ -229,21 +229,10 @@ void find_valid_tones(ncd_module_state* state, result_page* page) {
 int ncps_search(dictionary_handle* handle, const dictionary_input* input, result_page* page) {
     if (handle == nullptr || input == nullptr || page == nullptr) return 0;
     ncd_module_state* state = ncd_state(handle);
-    ncd_reset_search_state(state);
-    NCUD_check_reload(state->user);
-    if (page->spelling_list != nullptr) page->spelling_list->count = 0;
-    page->count = 0;
     memset(page->tone_flags, 0, sizeof(page->tone_flags));
-    if (input->input_codes_size == 0 || input->input_codes_size > VQ_MAX_INPUT_CODES) return 0;
-    state->chinese = input->chinese;
-    state->input_options = input->options;
-    state->py_options = input->chinese != nullptr ? input->chinese->py_options : 0;
+    if (!ncd_begin_search(state, input, page)) return 0;
     state->shuangpin = 0;
     ncd_set_scoring_options(&state->scoring_options, 2, 1);
-    const bool unbounded = (state->py_options & NCD_PY_OPTION_NO_LIMITS) != 0;
-    state->search.result_limit = unbounded ? 0x7fffffff : NCD_RESULT_LIMIT;
-    state->search.node_limit = unbounded ? 0x7fffffff : NCD_NODE_LIMIT;
-    state->search.limit_reached = 0;
     state->main_search = read_keys(state, input) == 0 ? 1 : 0;
     bool single_letters = true;
     for (int k = 0; k < state->key_positions; ++k) single_letters &= state->key_cells[k].count == 1;
@@ -253,10 +242,7 @@ int ncps_search(dictionary_handle* handle, const dictionary_input* input, result
     int user_results = 0;
     if (state->main_search) {
         search_candidates(state, &summary);
-        if (state->user != nullptr) user_results = static_cast<int>(state->user->result_count);
-        for (int32_t i = 0; i < state->cell_count; ++i) {
-            user_results += static_cast<int>(state->cells[i]->result_count);
-        }
+        user_results = ncd_user_result_count(state);
         state->guess = run_guess(state, summary);
     }
     const int capacity = (state->main_search ? state->result_count + user_results : 0) +

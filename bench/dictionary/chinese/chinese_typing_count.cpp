@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "dictionary/chinese/ncd_module.h"
+#include "support/chinese/opened_chinese_module.h"
 #include "support/chinese/rime_data.h"
 #include "support/chinese/user_dictionary_fixture.h"
 #include "support/dictionary/image_fixture.h"
-#include "support/dictionary/ram_image_fixture.h"
 
 namespace {
 
@@ -29,15 +29,6 @@ struct Measure {
     dictionary_handle* handle;
     const std::vector<TypedWord>* words;
 };
-
-int one_key(uint32_t code, void*, key_letters* precise, key_letters* correction,
-            key_letters* symbols) {
-    precise->count = 1;
-    precise->letters[0] = static_cast<vqunicode_t>(code);
-    correction->count = 0;
-    symbols->count = 0;
-    return 0;
-}
 
 // {pinyin, word} of each line "pinyin<TAB>word<TAB>count".
 std::vector<std::pair<std::string, std::u16string>> read_words(const std::string& path,
@@ -64,7 +55,7 @@ extern "C" __attribute__((noinline)) int64_t kv_measure(const Measure* m) {
     std::vector<result_item> items(10);
     for (const TypedWord& w : *m->words) {
         dictionary_input input = {};
-        input.key_callback = one_key;
+        input.key_callback = kvtest::one_letter_key;
         input.request_size = 10;
         chinese_info info = {};
         input.chinese = &info;
@@ -99,24 +90,13 @@ int main(int argc, char** argv) {
     }
     const kvtest::ChineseImageSpec plan =
         zhuyin ? kvtest::terra_zhuyin_spec(dir, true) : kvtest::luna_pinyin_spec(dir);
-    std::vector<uint8_t> rom = kvtest::build_chinese_image(plan).bytes;
-    dictionary_file rom_file = kvtest::memory_record(rom.data(), static_cast<uint32_t>(rom.size()),
-                                                     VQ_MEMORY_HOST, VQ_RomFile);
-    std::vector<uint8_t> usr = kvtest::user_image(kvtest::store_part({}), 4096);
-    const std::vector<uint8_t> header =
-        kvtest::image_header(zhuyin ? "cht.usr" : "chs.usr", "5.008", "1.0");
-    std::copy(header.begin(), header.end(), usr.begin());
-    kvtest::RamFile user(kvtest::RamStorage::kHeap, usr);
-    user.record()->role = VQ_UsrFile;
-    dictionary_ops ops = {};
-    zhuyin ? ncps_build_ops(&ops) : ncd_build_ops(&ops);
-    dictionary_file* files[] = {&rom_file, user.record()};
-    dictionary_handle* handle = ops.initialize(files, 2);
+    const kvtest::OpenedChineseModule module(plan, zhuyin ? "cht.usr" : "chs.usr",
+                                             zhuyin ? ncps_build_ops : ncd_build_ops);
+    dictionary_handle* handle = module.handle();
     if (handle == nullptr) {
         fprintf(stderr, "the %s dictionary does not open\n", what.c_str());
         return 1;
     }
-    handle->ops = ops;
 
     std::vector<TypedWord> words;
     const kvtest::TerraReadings readings(dir, true);
@@ -129,8 +109,7 @@ int main(int argc, char** argv) {
     }
     const Measure m = {handle, &words};
     const int64_t found = kv_measure(&m);
-    printf("%s: %zu words, %zu keys, %lld found on their first page\n", what.c_str(),
-           words.size(), keys, static_cast<long long>(found));
-    ops.deinitialize(handle);
+    printf("%s: %zu words, %zu keys, %lld found on their first page\n", what.c_str(), words.size(),
+           keys, static_cast<long long>(found));
     return 0;
 }
