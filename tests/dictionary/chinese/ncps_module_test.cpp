@@ -328,12 +328,12 @@ TEST_F(NcpsModuleTest, AssociationFindsZhuyinPhrases) {
 }
 
 TEST(NcpsEvidenceTest, StopsAtTheEvidenceSize) {
-    kvtest::ChineseImageSpec spec = kvtest::zhuyin_spec();
-    kvtest::OpenedChineseImage image(kvtest::build_chinese_image(spec).bytes, NCD_IMAGE_ZHUYIN,
+    kvtest::ChineseImageSpec plan = kvtest::zhuyin_spec();
+    kvtest::OpenedChineseImage image(kvtest::build_chinese_image(plan).bytes, NCD_IMAGE_ZHUYIN,
                                      "5.008");
     ASSERT_EQ(image.load_result(), 0);
     // Initial, final, separator over and over: far more than 128 units.
-    const std::vector<uint8_t> cycle = kvtest::zhuyin_path(spec.tokens, "ㄇㄚˉ");
+    const std::vector<uint8_t> cycle = kvtest::zhuyin_path(plan.tokens, "ㄇㄚˉ");
     std::vector<uint8_t> path;
     while (path.size() < 250) {
         path.insert(path.end(), cycle.begin(), cycle.end());
@@ -348,7 +348,7 @@ TEST(NcpsEvidenceTest, StopsAtTheEvidenceSize) {
     EXPECT_EQ(text_of(out.data()), u"ㄇㄚˉ");  // then "`"
     EXPECT_EQ(text_of(out.data() + 4), u"`");
     // Finals numbered 15..53 stand alone.
-    const std::vector<uint8_t> own = kvtest::zhuyin_path(spec.tokens, "ㄇㄚˉ ㄓ");
+    const std::vector<uint8_t> own = kvtest::zhuyin_path(plan.tokens, "ㄇㄚˉ ㄓ");
     ASSERT_EQ(own.size(), 3u);
     ncps_build_evidence(image.context(), own.data(), 3, out.data());
     EXPECT_EQ(text_of(out.data()), u"ㄇㄚˉ");
