@@ -230,11 +230,8 @@ int search_western(curve_main_dict* source, curve_owner* owner, const curve_layo
 }
 
 curve_main_dict* open_western(dictionary_file* file) {
-    curve_main_dict* source = static_cast<curve_main_dict*>(nerith_malloc(sizeof(curve_main_dict)));
+    curve_main_dict* source = curve_new_main_dict(file, CURVE_MAIN_WESTERN);
     if (source == nullptr) return nullptr;
-    memset(source, 0, sizeof(*source));
-    source->kind = CURVE_MAIN_WESTERN;
-    source->store = store_open(file, kIndexStart, 1);
     bool ok = source->store != nullptr;
     uint32_t n = 0;
     uint64_t at = kIndexStart;
@@ -277,6 +274,15 @@ static bool bisect(const uint16_t* lengths, int32_t lo, int32_t hi, int32_t boun
             hi = *probe - 1;
     }
     return false;
+}
+
+curve_main_dict* curve_new_main_dict(dictionary_file* file, uint32_t kind) {
+    curve_main_dict* source = static_cast<curve_main_dict*>(nerith_malloc(sizeof(curve_main_dict)));
+    if (source == nullptr) return nullptr;
+    memset(source, 0, sizeof(*source));
+    source->kind = kind;
+    source->store = store_open(file, kIndexStart, 1);
+    return source;
 }
 
 bool curve_read_rows(curve_main_dict* source, uint64_t at, uint32_t entry_bytes) {

@@ -81,6 +81,9 @@ int curve_search_main_dict(curve_main_dict* source, curve_owner* owner, const cu
 bool curve_bucket_range(const uint16_t* lengths, int32_t count, int32_t low, int32_t high,
                         int32_t* p, int32_t* q);
 int curve_dn_compare(const void* a, const void* b);
+// A zeroed source of `kind` with its store opened past the image header; null when memory runs
+// out. The caller checks `store` and frees a failed open with curve_deinit_main_dict.
+curve_main_dict* curve_new_main_dict(dictionary_file* file, uint32_t kind);
 // Reads the rows (M, the row table) and D at `at`, with D entries of `entry_bytes` after them:
 // false when they do not fit the file or the row starts fall or pass D.
 bool curve_read_rows(curve_main_dict* source, uint64_t at, uint32_t entry_bytes);

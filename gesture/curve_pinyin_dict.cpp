@@ -183,11 +183,8 @@ void offer(curve_main_dict* source, curve_owner* owner, const curve_query* query
 }  // namespace
 
 curve_main_dict* curve_open_pinyin_index(dictionary_file* file) {
-    curve_main_dict* source = static_cast<curve_main_dict*>(nerith_malloc(sizeof(curve_main_dict)));
+    curve_main_dict* source = curve_new_main_dict(file, CURVE_MAIN_PINYIN);
     if (source == nullptr) return nullptr;
-    memset(source, 0, sizeof(*source));
-    source->kind = CURVE_MAIN_PINYIN;
-    source->store = store_open(file, kIndexStart, 1);
     bool ok = source->store != nullptr;
     uint32_t n = 0;
     uint64_t at = kIndexStart;
