@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dictionary/nerith_memory.h"
+#include "dictionary/wchar_utils.h"
 
 candidate_buffer* nwd_candidate_buffer_get_instance() {
     auto* buffer = static_cast<candidate_buffer*>(nerith_malloc(sizeof(candidate_buffer)));
@@ -113,4 +114,20 @@ vqunicode_t* candidate_copy_units(const vqunicode_t* src, int n) {
     memcpy(dst, src, sizeof(vqunicode_t) * static_cast<size_t>(n));
     dst[n] = 0;
     return dst;
+}
+
+result_item* candidate_page_take(result_page* page, int32_t* written, const vqunicode_t* shown) {
+    const int length = shown != nullptr ? wchar_len(shown) : 0;
+    if (length == 0 || length > VQ_WORD_SIZE - 1) return nullptr;
+    result_item* out = &page->items[(*written)++];
+    memset(out, 0, sizeof(*out));
+    wchar_cpy(out->item.word, shown);
+    return out;
+}
+
+void candidate_page_close(candidate_buffer* buffer, result_page* page, int32_t written,
+                          int32_t read) {
+    page->count = static_cast<uint16_t>(written);
+    candidate_buffer_release_front(buffer, read);
+    if (page->spelling_list != nullptr) page->spelling_list->count = 0;
 }

@@ -77,3 +77,10 @@ inline local_candidate_item* candidate_buffer_new_item(candidate_buffer* buffer)
 vqunicode_t* candidate_copy_units(const vqunicode_t* src, int n);
 // Releases the first n items (the ones a page used) and moves the rest to the front.
 void candidate_buffer_release_front(candidate_buffer* buffer, int32_t n);
+// The page's next item showing `shown`, zeroed with the word copied in, *written counted; null
+// (nothing taken) when there is no shown form or it passes the result word's 63 units.
+result_item* candidate_page_take(result_page* page, int32_t* written, const vqunicode_t* shown);
+// Ends a page of `written` items made from the buffer's first `read` candidates: releases
+// those and leaves no spelling list.
+void candidate_page_close(candidate_buffer* buffer, result_page* page, int32_t written,
+                          int32_t read);

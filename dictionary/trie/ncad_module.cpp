@@ -272,12 +272,8 @@ void fill_page(ncad_handle* h, uint32_t request, result_page* page) {
             continue;
         }
         if (c == nullptr) continue;
-        const vqunicode_t* shown = shown_form(c);
-        const int length = shown != nullptr ? wchar_len(shown) : 0;
-        if (length == 0 || length > VQ_WORD_SIZE - 1) continue;
-        result_item* out = &page->items[written++];
-        memset(out, 0, sizeof(*out));
-        wchar_cpy(out->item.word, shown);
+        result_item* out = candidate_page_take(page, &written, shown_form(c));
+        if (out == nullptr) continue;
         fill_evidence(h, c, out->evidence);
         out->item.tag = kImageTag;
         out->item.idx = c->dn;
@@ -286,9 +282,7 @@ void fill_page(ncad_handle* h, uint32_t request, result_page* page) {
         out->source = &h->common;
         out->evidence_count = static_cast<uint32_t>(h->input.wd.position_count);
     }
-    page->count = static_cast<uint16_t>(written);
-    candidate_buffer_release_front(buffer, read);
-    if (page->spelling_list != nullptr) page->spelling_list->count = 0;
+    candidate_page_close(buffer, page, written, read);
 }
 
 // Frees the candidates from `from` on that fail `keep`, closing the gaps.

@@ -124,12 +124,9 @@ void fill_search_page(nhindi_handle* h, uint32_t request, result_page* page) {
     for (; read < buffer->count && static_cast<uint32_t>(written) < request; ++read) {
         local_candidate_item* c = buffer->items[read];
         if (c == nullptr) continue;
-        const vqunicode_t* shown = c->display != nullptr ? c->display : c->word;
-        const int length = shown != nullptr ? wchar_len(shown) : 0;
-        if (length == 0 || length > VQ_WORD_SIZE - 1) continue;
-        result_item* out = &page->items[written++];
-        memset(out, 0, sizeof(*out));
-        wchar_cpy(out->item.word, shown);
+        result_item* out =
+            candidate_page_take(page, &written, c->display != nullptr ? c->display : c->word);
+        if (out == nullptr) continue;
         out->item.idx = c->dn;
         out->item.tag = c->kind;
         out->item.priority = (c->priority & 0x0FFF) > 7 ? 7 : (c->priority & 0x0FFF);
@@ -141,9 +138,7 @@ void fill_search_page(nhindi_handle* h, uint32_t request, result_page* page) {
         }
         out->evidence_count = static_cast<uint32_t>(n);
     }
-    page->count = static_cast<uint16_t>(written);
-    candidate_buffer_release_front(buffer, read);
-    if (page->spelling_list != nullptr) page->spelling_list->count = 0;
+    candidate_page_close(buffer, page, written, read);
 }
 
 // The image keeps no score: order by priority, stably.

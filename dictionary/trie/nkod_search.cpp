@@ -129,11 +129,8 @@ void fill_page(nkod_handle* h, uint32_t request, result_page* page) {
         local_candidate_item* c = buffer->items[read];
         if (c == nullptr) continue;
         const vqunicode_t* shown = shown_form(c);
-        const int shown_length = shown != nullptr ? wchar_len(shown) : 0;
-        if (shown_length == 0 || shown_length > VQ_WORD_SIZE - 1) continue;
-        result_item* out = &page->items[written++];
-        memset(out, 0, sizeof(*out));
-        wchar_cpy(out->item.word, shown);
+        result_item* out = candidate_page_take(page, &written, shown);
+        if (out == nullptr) continue;
         if (h->mode == NKOD_MODE_SEARCH) {
             search_evidence(h, shown, out->evidence);
             out->evidence_count = static_cast<uint32_t>(h->input.wd.position_count);
@@ -147,9 +144,7 @@ void fill_page(nkod_handle* h, uint32_t request, result_page* page) {
         out->item.tag = h->mode == NKOD_MODE_FOLLOWERS ? static_cast<uint32_t>(NKOD_TAG_FOLLOWER) : c->kind;
         out->source = &h->common;
     }
-    page->count = static_cast<uint16_t>(written);
-    candidate_buffer_release_front(buffer, read);
-    if (page->spelling_list != nullptr) page->spelling_list->count = 0;
+    candidate_page_close(buffer, page, written, read);
 }
 
 // Positions of one key letter each over `keys`, held in the input's own buffer.
