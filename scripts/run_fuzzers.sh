@@ -119,7 +119,7 @@ trap 'status=$?; fuzz_summary || status=1; exit $status' EXIT
 
 # Western-type image: seeds from the test builder, then the fuzzer over them.
 fuzz_target wd_image_fuzz --seeds tests/fuzz/wd_image_seeds.cpp \
-  tests/support/trie/trie_image_builder.cpp tests/support/dictionary/image_fixture.cpp \
+  tests/support/trie/trie_image_builder.cpp tests/support/dictionary/image_fixture.cpp dictionary/wchar_utils.cpp \
   "${support[@]}" "${frame[@]}" "${trie[@]}"
 
 # Image header and versions, and the image check of every dictionary type.
